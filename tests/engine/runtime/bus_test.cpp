@@ -1,0 +1,68 @@
+// Bus dispatch order, nested dispatch and removal while dispatching.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+using engine::Event;
+
+TEST(EventBus, RegistrationOrderAndHandledResult) {
+  auto rt = headlessRuntime();
+  auto& bus = rt->bus();
+  std::vector<int> order;
+  bus.addEventListener("countryDone", [&](const Event&) { order.push_back(1); return false; });
+  bus.addEventListener("countryDone", [&](const Event& e) {
+    order.push_back(2);
+    return e.text("country") == "Alhambra";
+  });
+  bus.addEventListener("other", [&](const Event&) { order.push_back(99); return true; });
+  EXPECT_TRUE(bus.dispatchEvent(Event("countryDone", {{"country", "Alhambra"}})));
+  EXPECT_FALSE(bus.dispatchEvent(Event("countryDone", {{"country", "Xingha"}})));
+  EXPECT_FALSE(bus.dispatchEvent(Event("nobody")));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 1, 2}));
+}
+
+TEST(EventBus, RemovalDuringDispatchAndNestedDispatch) {
+  auto rt = headlessRuntime();
+  auto& bus = rt->bus();
+  std::vector<std::string> log;
+  engine::ListenerId second = 0, self = 0;
+  self = bus.addEventListener("a", [&](const Event&) {
+    log.push_back("first");
+    bus.removeEventListener(self);   // itself
+    bus.removeEventListener(second); // one not yet called: must not be called now
+    bus.addEventListener("a", [&](const Event&) { log.push_back("added"); return false; });
+    bus.dispatchEvent(Event("b"));
+    return false;
+  });
+  second = bus.addEventListener("a", [&](const Event&) { log.push_back("second"); return false; });
+  bus.addEventListener("b", [&](const Event&) { log.push_back("nested"); return false; });
+  bus.dispatchEvent(Event("a"));
+  // A listener added during a dispatch waits for the next one.
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "nested"}));
+  bus.dispatchEvent(Event("a"));
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "nested", "added"}));
+  EXPECT_FALSE(bus.removeEventListener(second));
+}
+
+TEST(EventBus, ThrowingListenerIsReportedAndOthersStillRun) {
+  auto rt = headlessRuntime();
+  std::string where;
+  rt->errors().set([&](const engine::ErrorInfo& e) { where = e.where; });
+  bool ran = false;
+  rt->bus().addEventListener("calculateDecade", [](const Event&) -> bool { throw std::logic_error("x"); });
+  rt->bus().addEventListener("calculateDecade", [&](const Event&) { ran = true; return false; });
+  rt->bus().dispatchEvent(Event("calculateDecade"));
+  EXPECT_EQ(where, "bus:calculateDecade");
+  EXPECT_TRUE(ran);
+}
+
+TEST(Event, TypedReadsFallBackOnWrongTypes) {
+  Event e("x", {{"n", "7"}, {"s", 3}, {"b", 1}});
+  EXPECT_EQ(e.number("n", -1), -1);
+  EXPECT_EQ(e.text("s", "def"), "def");
+  EXPECT_FALSE(e.flag("b"));
+  EXPECT_EQ(e.object("nope"), nullptr);
+}

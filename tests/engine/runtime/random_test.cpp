@@ -1,0 +1,63 @@
+// The generator: fixed sequence per seed, ranges, and the draw record.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/runtime/random.h"
+
+TEST(Random, SameSeedSameMixedSequence) {
+  engine::Random a(42), b(7);
+  b.seed(42);
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 3 == 0)
+      ASSERT_EQ(a.uniform(), b.uniform());
+    else
+      ASSERT_EQ(a.whole(1 + i % 13), b.whole(1 + i % 13));
+  }
+}
+
+TEST(Random, KnownFirstOutputsOfTheAlgorithm) {
+  // xoshiro256** seeded by splitmix64 from 0: the first splitmix64 output is
+  // 0xe220a8397b1dcdaf, and the first xoshiro256** output follows from it by hand.
+  engine::Random r(0);
+  uint64_t s1 = 0x6e789e6aa1b965f4ULL; // second splitmix64 output from 0
+  uint64_t x = s1 * 5;
+  x = (x << 7) | (x >> 57);
+  EXPECT_EQ(r.raw(), x * 9);
+}
+
+TEST(Random, WholeStaysInRangeAndCoversIt) {
+  engine::Random r(1);
+  std::vector<int> seen(8, 0);
+  for (int i = 0; i < 4000; ++i) {
+    auto v = r.whole(7);
+    ASSERT_GE(v, 1);
+    ASSERT_LE(v, 7);
+    ++seen[v];
+  }
+  for (int v = 1; v <= 7; ++v) EXPECT_GT(seen[v], 400) << v;
+  EXPECT_EQ(r.whole(1), 1);
+  EXPECT_EQ(r.whole(0), 1); // guarded rather than undefined
+  for (int i = 0; i < 1000; ++i) {
+    double u = r.uniform();
+    ASSERT_GE(u, 0.0);
+    ASSERT_LT(u, 1.0);
+  }
+}
+
+TEST(Random, ObserverSeesSeedsAndDrawsInOrder) {
+  engine::Random r;
+  std::vector<engine::Draw> draws;
+  r.setObserver([&](const engine::Draw& d) { draws.push_back(d); });
+  r.seed(99);
+  auto w = r.whole(6);
+  auto u = r.uniform();
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws[0].kind, engine::Draw::Kind::seed);
+  EXPECT_EQ(draws[0].seed, 99u);
+  EXPECT_EQ(draws[1].kind, engine::Draw::Kind::whole);
+  EXPECT_EQ(draws[1].max, 6);
+  EXPECT_EQ(draws[1].value, w);
+  EXPECT_EQ(draws[2].kind, engine::Draw::Kind::uniform);
+  EXPECT_EQ(draws[2].value, u);
+}

@@ -1,0 +1,48 @@
+// Frames on the virtual clock, the idle wait and the command line.
+#include <gtest/gtest.h>
+
+#include "engine/runtime/command_line.h"
+#include "engine/runtime/frame_loop.h"
+#include "fixture.h"
+
+TEST(Runtime, AdvanceRunsThirtyFramesASecondAndEnterFrame) {
+  auto rt = headlessRuntime();
+  int frames = 0;
+  rt->bus().addEventListener("enterFrame", [&](const engine::Event&) { ++frames; return false; });
+  rt->advance(1000);
+  EXPECT_EQ(frames, 30);
+  EXPECT_EQ(rt->now(), 1000);
+}
+
+TEST(Runtime, IdleWaitFollowsTheNextTimerAndBusyWork) {
+  auto rt = headlessRuntime();
+  EXPECT_EQ(engine::idleWaitMs(*rt, false), 1000);
+  rt->performWithDelay(250, [](const engine::TimerEvent&) {});
+  EXPECT_EQ(engine::idleWaitMs(*rt, false), 250);
+  EXPECT_EQ(engine::idleWaitMs(*rt, true), 33);
+  rt->addPump([] { return true; });
+  rt->tick();
+  EXPECT_TRUE(rt->busy());
+}
+
+TEST(Runtime, LifecycleListenersSeeEventsAndSurviveThrows) {
+  auto rt = headlessRuntime();
+  std::vector<engine::AppEvent> seen;
+  rt->lifecycle().add([](engine::AppEvent) { throw std::runtime_error("x"); });
+  rt->lifecycle().add([&](engine::AppEvent e) { seen.push_back(e); });
+  rt->lifecycle().dispatch(engine::AppEvent::suspend);
+  rt->lifecycle().dispatch(engine::AppEvent::exit);
+  EXPECT_EQ(seen, (std::vector<engine::AppEvent>{engine::AppEvent::suspend, engine::AppEvent::exit}));
+  EXPECT_EQ(rt->errors().reported(), 2);
+}
+
+TEST(CommandLine, FlagsValuesRepeatsAndErrors) {
+  const char* argv[] = {"velbora", "--headless", "--seed", "12", "--strategy", "Alhambra=random",
+                        "--strategy=Xingha=knowledge", "--size", "x", "--documents"};
+  engine::CommandLine cl(10, argv, {"headless"});
+  EXPECT_TRUE(cl.has("headless"));
+  EXPECT_EQ(cl.integer("seed").value(), 12);
+  EXPECT_EQ(cl.values("strategy"), (std::vector<std::string>{"Alhambra=random", "Xingha=knowledge"}));
+  EXPECT_FALSE(cl.integer("size").has_value());
+  EXPECT_EQ(cl.errors().size(), 2u); // --documents without a value, --size not a number
+}
