@@ -5,21 +5,61 @@
 
 namespace engine {
 
+namespace {
+uint32_t slotOf(TimerId id) { return static_cast<uint32_t>(id & 0xffffffffu) - 1; }
+uint32_t generationOf(TimerId id) { return static_cast<uint32_t>(id >> 32); }
+} // namespace
+
+const Timers::Timer* Timers::find(TimerId id) const {
+  if (id == 0) return nullptr;
+  uint32_t slot = slotOf(id);
+  if (slot >= slots_.size()) return nullptr;
+  const Timer& t = slots_[slot];
+  return t.live && t.generation == generationOf(id) ? &t : nullptr;
+}
+
+void Timers::release(uint32_t slot) {
+  Timer& t = slots_[slot];
+  t.live = false;
+  t.fn = nullptr;
+  ++t.generation;
+  free_.push_back(slot);
+  --liveCount_;
+}
+
 TimerId Timers::performWithDelay(int64_t delayMs, Callback fn, int iterations) {
   // A repeating timer of 0 ms would fire without end inside one advance.
   if (delayMs < 0) delayMs = 0;
   if (iterations != 1 && delayMs == 0) delayMs = 1;
-  TimerId id = nextId_++;
-  uint64_t seq = nextSeq_++;
-  live_.emplace(id, Timer{std::move(fn), delayMs, iterations, 0, seq});
-  queue_.push({clock_.nowMs() + delayMs, seq, id});
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Timer& t = slots_[slot];
+  t.fn = std::move(fn);
+  t.delay = delayMs;
+  t.remaining = iterations;
+  t.count = 0;
+  t.seq = nextSeq_++;
+  t.live = true;
+  ++liveCount_;
+  TimerId id = (static_cast<uint64_t>(t.generation) << 32) | (slot + 1);
+  queue_.push({clock_.nowMs() + delayMs, t.seq, id});
   return id;
 }
 
-bool Timers::cancel(TimerId id) { return live_.erase(id) != 0; }
+bool Timers::cancel(TimerId id) {
+  if (!find(id)) return false;
+  release(slotOf(id));
+  return true;
+}
 
 void Timers::dropCancelledHead() const {
-  while (!queue_.empty() && live_.count(queue_.top().id) == 0) queue_.pop();
+  while (!queue_.empty() && !find(queue_.top().id)) queue_.pop();
 }
 
 std::optional<int64_t> Timers::nextDue() const {
@@ -35,16 +75,17 @@ int Timers::fireDue(int64_t until, const std::function<void(int64_t)>& beforeEac
     if (queue_.empty() || queue_.top().due > until) break;
     Entry e = queue_.top();
     queue_.pop();
-    auto it = live_.find(e.id);
-    Timer& t = it->second;
+    Timer& t = *find(e.id);
     ++t.count;
-    bool last = t.remaining > 0 && t.count >= t.remaining;
-    // Reschedule before running, so a callback that cancels itself cancels the next firing.
-    Callback fn = last ? std::move(t.fn) : t.fn;
+    const bool last = t.remaining > 0 && t.count >= t.remaining;
     TimerEvent ev{e.id, t.count, e.due};
+    // Reschedule before running, so a callback that cancels itself cancels the next firing.
+    Callback fn;
     if (last) {
-      live_.erase(it);
+      fn = std::move(t.fn);
+      release(slotOf(e.id));
     } else {
+      fn = t.fn;
       queue_.push({e.due + t.delay, t.seq, e.id});
     }
     if (beforeEach) beforeEach(e.due);

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 #include <queue>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/errors.h"
@@ -32,8 +32,8 @@ public:
   TimerId performWithDelay(int64_t delayMs, Callback fn, int iterations = 1);
   // Harmless for an unknown, fired or already cancelled id.
   bool cancel(TimerId id);
-  bool pending(TimerId id) const { return live_.count(id) != 0; }
-  size_t size() const { return live_.size(); }
+  bool pending(TimerId id) const { return find(id) != nullptr; }
+  size_t size() const { return liveCount_; }
   std::optional<int64_t> nextDue() const;
 
   // Fires every timer due at or before `until`, in order; beforeEach(due) runs just before
@@ -41,12 +41,16 @@ public:
   int fireDue(int64_t until, const std::function<void(int64_t)>& beforeEach = {});
 
 private:
+  // Timers live in reusable slots; an id carries its slot and the slot's generation, so a
+  // stale id never reaches a newer timer.
   struct Timer {
     Callback fn;
-    int64_t delay;
-    int remaining; // 0 or below: forever
+    int64_t delay = 0;
+    int remaining = 0; // 0 or below: forever
     int count = 0;
-    uint64_t seq;
+    uint64_t seq = 0;
+    uint32_t generation = 0;
+    bool live = false;
   };
   struct Entry {
     int64_t due;
@@ -56,12 +60,16 @@ private:
   };
 
   void dropCancelledHead() const;
+  const Timer* find(TimerId id) const;
+  Timer* find(TimerId id) { return const_cast<Timer*>(std::as_const(*this).find(id)); }
+  void release(uint32_t slot);
 
   const Clock& clock_;
   ErrorHook& errors_;
-  TimerId nextId_ = 1;
   uint64_t nextSeq_ = 1;
-  std::unordered_map<TimerId, Timer> live_;
+  std::vector<Timer> slots_;
+  std::vector<uint32_t> free_;
+  size_t liveCount_ = 0;
   mutable std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
 };
 
