@@ -1,0 +1,607 @@
+// Drawing the display tree with SDL's renderer; text through SDL_ttf, pictures through
+// SDL_image. Every shape becomes triangles, so rotation and scale need no special cases.
+#include "engine/backend/sdl/sdl_canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "engine/backend/sdl/fonts.h"
+
+namespace engine {
+
+namespace {
+constexpr size_t TEXT_CACHE_SOFT_LIMIT = 512;
+
+struct TextTexture {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  uint64_t used = 0;
+};
+
+struct Picture {
+  SDL_Surface* surface = nullptr; // kept so that a texture can be made again
+  SDL_Texture* tex = nullptr;
+};
+
+SDL_Color toSdl(const Color& c, double alpha) {
+  auto u8 = [](double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  return {u8(c.r), u8(c.g), u8(c.b), u8(c.a * alpha)};
+}
+} // namespace
+
+struct SdlCanvas::Impl {
+  Display& display;
+  SDL_Surface* target = nullptr; // off-screen only
+  SDL_Renderer* r = nullptr;
+  bool ownsRenderer = false;
+  uint64_t frame = 0;
+  uint64_t rasterised = 0;
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  std::map<std::string, std::string> fontPaths; // name -> file
+  std::set<std::string> warnedFonts;
+  std::unordered_map<std::string, TextTexture> texts;
+  std::unordered_map<std::string, Point> measured;
+  std::unordered_map<std::string, Picture> pictures;
+  std::set<std::string> unreadable;
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> idx;
+
+  explicit Impl(Display& d) : display(d) {}
+  ~Impl() {
+    for (auto& [k, t] : texts)
+      SDL_DestroyTexture(t.tex);
+    for (auto& [k, p] : pictures) {
+      if (p.tex) SDL_DestroyTexture(p.tex);
+      SDL_FreeSurface(p.surface);
+    }
+    for (auto& [k, f] : fonts)
+      TTF_CloseFont(f);
+    if (ownsRenderer && r) SDL_DestroyRenderer(r);
+    if (target) SDL_FreeSurface(target);
+  }
+
+  // --- fonts and text
+  std::string fontPath(const std::string& name) {
+    auto it = fontPaths.find(name);
+    if (it != fontPaths.end()) return it->second;
+    auto p = resolveFont(name, display.runtime().folders().resource());
+    if (!p) {
+      const bool bold = name.find("old") != std::string::npos;
+      if (warnedFonts.insert(name).second)
+        display.console("font not found: " + name + ", using the system font");
+      p = systemFont(bold);
+    }
+    return fontPaths[name] = p->string();
+  }
+
+  TTF_Font* font(const std::string& name, int px) {
+    px = std::clamp(px, 1, 1000);
+    auto key = std::make_pair(fontPath(name), px);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(key.first.c_str(), px);
+    if (!f && warnedFonts.insert(key.first).second)
+      display.console("font could not be opened: " + key.first);
+    return fonts[key] = f;
+  }
+
+  static std::string textKey(const TextStyle& s, const std::string& text, double scale) {
+    return s.font + '\x1f' + std::to_string(std::lround(s.fontSize * scale)) + '\x1f' +
+           std::to_string(std::lround(s.wrapWidth * scale)) + '\x1f' +
+           std::to_string(static_cast<int>(s.align)) + '\x1f' + text;
+  }
+
+  SDL_Surface* rasterise(const TextStyle& s, const std::string& text, double scale) {
+    TTF_Font* f = font(s.font, static_cast<int>(std::lround(s.fontSize * scale)));
+    if (!f || text.empty()) return nullptr;
+    TTF_SetFontWrappedAlign(f, s.align == Align::center  ? TTF_WRAPPED_ALIGN_CENTER
+                               : s.align == Align::right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                         : TTF_WRAPPED_ALIGN_LEFT);
+    const Uint32 wrap = static_cast<Uint32>(std::max(0L, std::lround(s.wrapWidth * scale)));
+    ++rasterised;
+    return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+  }
+
+  Point measure(const TextStyle& s, const std::string& text) {
+    const std::string key = textKey(s, text, 1);
+    auto it = measured.find(key);
+    if (it != measured.end()) return it->second;
+    Point size{0, 0};
+    TTF_Font* f = font(s.font, static_cast<int>(std::lround(s.fontSize)));
+    if (!f) {
+      size = estimateTextSize(s, text);
+    } else if (text.empty()) {
+      size = {0, static_cast<double>(TTF_FontLineSkip(f))};
+    } else if (s.wrapWidth <= 0) {
+      // One line per "\n": the widest line by the number of lines.
+      int lines = 0, widest = 0;
+      size_t start = 0;
+      for (;;) {
+        size_t nl = text.find('\n', start);
+        std::string line =
+            text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        int w = 0, h = 0;
+        if (!line.empty()) TTF_SizeUTF8(f, line.c_str(), &w, &h);
+        widest = std::max(widest, w);
+        ++lines;
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+      }
+      size = {static_cast<double>(widest), static_cast<double>(lines * TTF_FontLineSkip(f))};
+    } else if (SDL_Surface* surf = rasterise(s, text, 1)) {
+      size = {static_cast<double>(surf->w), static_cast<double>(surf->h)};
+      SDL_FreeSurface(surf);
+    }
+    measured[key] = size;
+    return size;
+  }
+
+  TextTexture* textTexture(const Text& t) {
+    const double scale = display.content().scale;
+    const std::string key = textKey(t.style(), t.text(), scale);
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+      TextTexture tt;
+      if (SDL_Surface* surf = rasterise(t.style(), t.text(), scale)) {
+        tt.tex = SDL_CreateTextureFromSurface(r, surf);
+        tt.w = surf->w;
+        tt.h = surf->h;
+        SDL_FreeSurface(surf);
+        if (tt.tex) SDL_SetTextureBlendMode(tt.tex, SDL_BLENDMODE_BLEND);
+      }
+      it = texts.emplace(key, tt).first;
+    }
+    it->second.used = frame;
+    return it->second.tex ? &it->second : nullptr;
+  }
+
+  void trimTextCache() {
+    if (texts.size() <= TEXT_CACHE_SOFT_LIMIT) return;
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (it->second.used != frame) {
+        SDL_DestroyTexture(it->second.tex);
+        it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // --- pictures
+  Picture* picture(const std::string& path) {
+    auto it = pictures.find(path);
+    if (it == pictures.end()) {
+      if (unreadable.count(path)) return nullptr;
+      SDL_Surface* s = IMG_Load(path.c_str());
+      if (!s) {
+        unreadable.insert(path);
+        return nullptr;
+      }
+      it = pictures.emplace(path, Picture{s, nullptr}).first;
+    }
+    return &it->second;
+  }
+
+  SDL_Texture* pictureTexture(const std::string& path, int* w, int* h) {
+    Picture* p = picture(path);
+    if (!p) return nullptr;
+    if (!p->tex) {
+      p->tex = SDL_CreateTextureFromSurface(r, p->surface);
+      if (p->tex) SDL_SetTextureBlendMode(p->tex, SDL_BLENDMODE_BLEND);
+    }
+    *w = p->surface->w;
+    *h = p->surface->h;
+    return p->tex;
+  }
+
+  // --- geometry
+  void vertex(const Affine& m, Point p, SDL_Color c, float u = 0, float v = 0) {
+    Point q = m.apply(p);
+    verts.push_back({{static_cast<float>(q.x), static_cast<float>(q.y)}, c, {u, v}});
+  }
+
+  void flush(SDL_Texture* tex = nullptr) {
+    if (!verts.empty()) {
+      // Opaque fills need no blending, which the software renderer does much faster.
+      bool opaque = true;
+      for (auto& v : verts)
+        opaque = opaque && v.color.a == 255;
+      SDL_SetRenderDrawBlendMode(r, opaque && !tex ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(r, tex, verts.data(), static_cast<int>(verts.size()),
+                         idx.empty() ? nullptr : idx.data(), static_cast<int>(idx.size()));
+    }
+    verts.clear();
+    idx.clear();
+  }
+
+  // Unrotated, unmirrored: rectangles and pictures can take the renderer's fast paths.
+  static bool axisAligned(const Affine& m) { return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0; }
+
+  void fillRect(const Affine& m, Bounds b, SDL_Color c) {
+    if (c.a == 0) return;
+    Bounds px = m.map(b);
+    SDL_FRect fr{static_cast<float>(px.xMin), static_cast<float>(px.yMin),
+                 static_cast<float>(px.width()), static_cast<float>(px.height())};
+    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(r, &fr);
+  }
+
+  // The outline of a box with rounded corners, clockwise from the top-left arc.
+  static void roundedOutline(Bounds b, double radius, int perCorner, std::vector<Point>& out) {
+    out.clear();
+    radius = std::clamp(radius, 0.0, std::min(b.width(), b.height()) / 2);
+    const Point centres[4] = {{b.xMin + radius, b.yMin + radius},
+                              {b.xMax - radius, b.yMin + radius},
+                              {b.xMax - radius, b.yMax - radius},
+                              {b.xMin + radius, b.yMax - radius}};
+    for (int c = 0; c < 4; ++c) {
+      const double a0 = M_PI + c * M_PI / 2;
+      for (int i = 0; i <= perCorner; ++i) {
+        const double a = a0 + (perCorner ? i * (M_PI / 2) / perCorner : 0);
+        out.push_back({centres[c].x + radius * std::cos(a), centres[c].y + radius * std::sin(a)});
+      }
+    }
+  }
+
+  static int segmentsFor(double radiusPx) {
+    if (radiusPx <= 0.5) return 0;
+    return std::clamp(static_cast<int>(std::ceil(std::sqrt(radiusPx) * 1.5)), 2, 24);
+  }
+
+  void fillPolygon(const Affine& m, const std::vector<Point>& poly, Point centre, SDL_Color c) {
+    if (poly.size() < 3 || c.a == 0) return;
+    const int base = static_cast<int>(verts.size());
+    vertex(m, centre, c);
+    for (auto& p : poly)
+      vertex(m, p, c);
+    const int n = static_cast<int>(poly.size());
+    for (int i = 0; i < n; ++i) {
+      idx.push_back(base);
+      idx.push_back(base + 1 + i);
+      idx.push_back(base + 1 + (i + 1) % n);
+    }
+  }
+
+  void ring(const Affine& m, const std::vector<Point>& outer, const std::vector<Point>& inner,
+            SDL_Color c) {
+    if (outer.size() != inner.size() || outer.size() < 3 || c.a == 0) return;
+    const int base = static_cast<int>(verts.size());
+    const int n = static_cast<int>(outer.size());
+    for (int i = 0; i < n; ++i) {
+      vertex(m, outer[i], c);
+      vertex(m, inner[i], c);
+    }
+    for (int i = 0; i < n; ++i) {
+      const int o0 = base + 2 * i, i0 = o0 + 1, o1 = base + 2 * ((i + 1) % n), i1 = o1 + 1;
+      idx.insert(idx.end(), {o0, o1, i0, i0, o1, i1});
+    }
+  }
+
+  void quad(const Affine& m, Point a, Point b, Point c, Point d, SDL_Color col) {
+    const int base = static_cast<int>(verts.size());
+    vertex(m, a, col), vertex(m, b, col), vertex(m, c, col), vertex(m, d, col);
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+
+  void segment(const Affine& m, Point p, Point q, double hw, SDL_Color c) {
+    const double dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
+    if (len == 0) return;
+    const double nx = -dy / len * hw, ny = dx / len * hw;
+    quad(m, {p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny},
+         c);
+  }
+
+  void disc(const Affine& m, Point p, double radius, double pxScale, SDL_Color c) {
+    std::vector<Point> poly;
+    const int n = std::max(6, segmentsFor(radius * pxScale) * 4);
+    for (int i = 0; i < n; ++i)
+      poly.push_back(
+          {p.x + radius * std::cos(2 * M_PI * i / n), p.y + radius * std::sin(2 * M_PI * i / n)});
+    fillPolygon(m, poly, p, c);
+  }
+
+  // --- the tree
+  void drawShape(const Shape& s, const Affine& m, double alpha) {
+    const Bounds box = s.localBox();
+    if ((s.kind() == Kind::rect || s.cornerRadius() <= 0) && axisAligned(m)) {
+      fillRect(m, box, toSdl(s.fillColor(), alpha));
+      if (const double h = s.strokeWidth() / 2; h > 0) {
+        const SDL_Color c = toSdl(s.strokeColor(), alpha);
+        const Bounds o{box.xMin - h, box.yMin - h, box.xMax + h, box.yMax + h};
+        const Bounds i{box.xMin + h, box.yMin + h, box.xMax - h, box.yMax - h};
+        if (i.width() <= 0 || i.height() <= 0) {
+          fillRect(m, o, c);
+        } else {
+          fillRect(m, {o.xMin, o.yMin, o.xMax, i.yMin}, c);
+          fillRect(m, {o.xMin, i.yMax, o.xMax, o.yMax}, c);
+          fillRect(m, {o.xMin, i.yMin, i.xMin, i.yMax}, c);
+          fillRect(m, {i.xMax, i.yMin, o.xMax, i.yMax}, c);
+        }
+      }
+      return;
+    }
+    const double pxScale = std::sqrt(std::abs(m.det()));
+    const double rad = s.kind() == Kind::rect ? 0 : s.cornerRadius();
+    const double sw = s.strokeWidth();
+    const int n = segmentsFor((rad + sw / 2) * pxScale);
+    std::vector<Point> poly;
+    roundedOutline(box, rad, n, poly);
+    fillPolygon(m, poly, box.centre(), toSdl(s.fillColor(), alpha));
+    if (sw > 0) {
+      // The stroke straddles the edge, half inside and half outside.
+      std::vector<Point> outer, inner;
+      const double h = sw / 2;
+      roundedOutline({box.xMin - h, box.yMin - h, box.xMax + h, box.yMax + h}, rad + h, n, outer);
+      Bounds in{box.xMin + h, box.yMin + h, box.xMax - h, box.yMax - h};
+      if (in.width() <= 0 || in.height() <= 0) {
+        fillPolygon(m, outer, box.centre(), toSdl(s.strokeColor(), alpha));
+      } else {
+        roundedOutline(in, std::max(0.0, rad - h), n, inner);
+        ring(m, outer, inner, toSdl(s.strokeColor(), alpha));
+      }
+    }
+    flush();
+  }
+
+  void drawLine(const Line& l, const Affine& m, double alpha) {
+    const auto& pts = l.points();
+    const double hw = l.strokeWidth() / 2;
+    if (pts.size() < 2 || hw <= 0) return;
+    const SDL_Color c = toSdl(l.strokeColor(), alpha);
+    const double pxScale = std::sqrt(std::abs(m.det()));
+    const size_t n = pts.size(), segs = l.closed() ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i)
+      segment(m, pts[i], pts[(i + 1) % n], hw, c);
+    // Round joins, so that bends show no notch.
+    if (hw * pxScale > 1)
+      for (size_t i = l.closed() ? 0 : 1; i < (l.closed() ? n : n - 1); ++i)
+        disc(m, pts[i], hw, pxScale, c);
+    flush();
+  }
+
+  void texturedQuad(SDL_Texture* tex, const Affine& m, Bounds dst, float u0, float v0, float u1,
+                    float v1, SDL_Color c) {
+    if (axisAligned(m)) {
+      int tw = 0, th = 0;
+      SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+      SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)),
+                   static_cast<int>(std::lround((u1 - u0) * tw)),
+                   static_cast<int>(std::lround((v1 - v0) * th))};
+      Bounds px = m.map(dst);
+      SDL_FRect fr{static_cast<float>(px.xMin), static_cast<float>(px.yMin),
+                   static_cast<float>(px.width()), static_cast<float>(px.height())};
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_RenderCopyF(r, tex, &src, &fr);
+      return;
+    }
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const int base = static_cast<int>(verts.size());
+    vertex(m, {dst.xMin, dst.yMin}, c, u0, v0);
+    vertex(m, {dst.xMax, dst.yMin}, c, u1, v0);
+    vertex(m, {dst.xMax, dst.yMax}, c, u1, v1);
+    vertex(m, {dst.xMin, dst.yMax}, c, u0, v1);
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    flush(tex);
+  }
+
+  void drawText(const Text& t, const Affine& m, double alpha) {
+    TextTexture* tt = textTexture(t);
+    if (!tt) return;
+    const double scale = display.content().scale;
+    const Bounds box = t.localBox();
+    const double tw = tt->w / scale;
+    double th = tt->h / scale;
+    float v1 = 1;
+    if (t.style().boxHeight > 0 && th > box.height()) {
+      v1 = static_cast<float>(box.height() / th);
+      th = box.height();
+    }
+    double x0 = box.xMin;
+    if (t.style().align == Align::center)
+      x0 += (box.width() - tw) / 2;
+    else if (t.style().align == Align::right)
+      x0 += box.width() - tw;
+    texturedQuad(tt->tex, m, {x0, box.yMin, x0 + tw, box.yMin + th}, 0, 0, 1, v1,
+                 toSdl(t.fillColor(), alpha));
+  }
+
+  void drawImage(const Image& img, const Affine& m, double alpha) {
+    const Bounds box = img.localBox();
+    int w = 0, h = 0;
+    SDL_Texture* tex = img.missing() ? nullptr : pictureTexture(img.path(), &w, &h);
+    if (!tex) {
+      // The placeholder: a grey box with a cross, the size the screen asked for.
+      std::vector<Point> poly;
+      roundedOutline(box, 0, 0, poly);
+      fillPolygon(m, poly, box.centre(), toSdl({0.55, 0.55, 0.55, 1}, alpha));
+      const double hw = std::max(1.0, std::min(box.width(), box.height()) / 40);
+      const SDL_Color dark = toSdl({0.3, 0.3, 0.3, 1}, alpha);
+      segment(m, {box.xMin, box.yMin}, {box.xMax, box.yMax}, hw, dark);
+      segment(m, {box.xMax, box.yMin}, {box.xMin, box.yMax}, hw, dark);
+      flush();
+      return;
+    }
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (img.sheet() && w > 0 && h > 0) {
+      const auto& f = img.sheet()->frames[static_cast<size_t>(img.frame() - 1)];
+      u0 = static_cast<float>(f.x) / w, v0 = static_cast<float>(f.y) / h;
+      u1 = static_cast<float>(f.x + f.w) / w, v1 = static_cast<float>(f.y + f.h) / h;
+    }
+    texturedQuad(tex, m, box, u0, v0, u1, v1, toSdl(img.fillColor(), alpha));
+  }
+
+  void draw(const DisplayObject& o, const Affine& parent, double parentAlpha,
+            const Bounds& screenPx) {
+    if (!o.isVisible()) return;
+    const double alpha = parentAlpha * o.alpha();
+    if (alpha <= 0) return;
+    const Affine m = parent * Affine::local(o.x(), o.y(), o.rotation(), o.xScale(), o.yScale());
+    if (o.kind() == Kind::group) {
+      for (auto& c : static_cast<const Group&>(o).children())
+        draw(*c, m, alpha, screenPx);
+      return;
+    }
+    // Leaves wholly off screen cost nothing more.
+    Bounds b = o.localBox();
+    const double grow = o.strokeWidth();
+    if (!m.map({b.xMin - grow, b.yMin - grow, b.xMax + grow, b.yMax + grow}).intersects(screenPx))
+      return;
+    switch (o.kind()) {
+    case Kind::rect:
+    case Kind::roundedRect:
+    case Kind::circle:
+      drawShape(static_cast<const Shape&>(o), m, alpha);
+      break;
+    case Kind::line:
+      drawLine(static_cast<const Line&>(o), m, alpha);
+      break;
+    case Kind::text:
+      drawText(static_cast<const Text&>(o), m, alpha);
+      break;
+    case Kind::image:
+    case Kind::sprite:
+      drawImage(static_cast<const Image&>(o), m, alpha);
+      break;
+    case Kind::group:
+      break;
+    }
+  }
+
+  void render() {
+    ++frame;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const ContentArea& c = display.content();
+    const Bounds screen{0, 0, static_cast<double>(c.pixelWidth),
+                        static_cast<double>(c.pixelHeight)};
+    draw(*display.stage(), c.pixelTransform(), 1, screen);
+    SDL_RenderFlush(r);
+    trimTextCache();
+    display.markDrawn();
+  }
+
+  SDL_Surface* readBack() {
+    if (target) return target;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s) SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+    return s;
+  }
+
+  bool makeOffscreen() {
+    const ContentArea& c = display.content();
+    for (auto& [k, t] : texts)
+      SDL_DestroyTexture(t.tex);
+    texts.clear();
+    for (auto& [k, p] : pictures)
+      if (p.tex) SDL_DestroyTexture(p.tex), p.tex = nullptr;
+    if (r) SDL_DestroyRenderer(r);
+    if (target) SDL_FreeSurface(target);
+    target = SDL_CreateRGBSurfaceWithFormat(0, c.pixelWidth, c.pixelHeight, 32,
+                                            SDL_PIXELFORMAT_ARGB8888);
+    r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    ownsRenderer = true;
+    return r != nullptr;
+  }
+};
+
+namespace {
+void initLibraries() {
+  if (!TTF_WasInit()) TTF_Init();
+  static bool img = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+  (void)img;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+}
+} // namespace
+
+SdlCanvas::SdlCanvas(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  impl_->display.setMedia(this);
+}
+
+SdlCanvas::~SdlCanvas() {
+  if (impl_->display.media() == this) impl_->display.setMedia(nullptr);
+}
+
+std::unique_ptr<SdlCanvas> SdlCanvas::offscreen(Display& display) {
+  initLibraries();
+  auto impl = std::make_unique<Impl>(display);
+  if (!impl->makeOffscreen()) {
+    display.console(std::string("off-screen renderer failed: ") + SDL_GetError());
+    return nullptr;
+  }
+  return std::unique_ptr<SdlCanvas>(new SdlCanvas(std::move(impl)));
+}
+
+std::unique_ptr<SdlCanvas> SdlCanvas::forRenderer(Display& display, void* sdlRenderer) {
+  initLibraries();
+  auto impl = std::make_unique<Impl>(display);
+  impl->r = static_cast<SDL_Renderer*>(sdlRenderer);
+  return std::unique_ptr<SdlCanvas>(new SdlCanvas(std::move(impl)));
+}
+
+void SdlCanvas::render() { impl_->render(); }
+
+void SdlCanvas::resize() {
+  if (!impl_->target) return;
+  const ContentArea& c = impl_->display.content();
+  if (impl_->target->w != c.pixelWidth || impl_->target->h != c.pixelHeight) impl_->makeOffscreen();
+  impl_->display.invalidate();
+}
+
+bool SdlCanvas::savePng(const std::string& file, std::string* error) {
+  if (impl_->display.needsRedraw() || impl_->frame == 0) render();
+  SDL_Surface* s = impl_->readBack();
+  if (!s) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  const int rc = IMG_SavePNG(s, file.c_str());
+  if (s != impl_->target) SDL_FreeSurface(s);
+  if (rc != 0) {
+    if (error) *error = std::string("cannot write ") + file + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+SdlCanvas::Rgba SdlCanvas::pixel(int x, int y) {
+  if (impl_->display.needsRedraw() || impl_->frame == 0) render();
+  SDL_Surface* s = impl_->readBack();
+  Rgba out{0, 0, 0, 0};
+  if (s && x >= 0 && y >= 0 && x < s->w && y < s->h) {
+    SDL_LockSurface(s);
+    Uint32 v = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
+    SDL_UnlockSurface(s);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+    out = {r, g, b, a};
+  }
+  if (s && s != impl_->target) SDL_FreeSurface(s);
+  return out;
+}
+
+Point SdlCanvas::measureText(const TextStyle& style, const std::string& text) {
+  return impl_->measure(style, text);
+}
+
+std::optional<Point> SdlCanvas::imageSize(const std::string& path) {
+  Picture* p = impl_->picture(path);
+  if (!p) return std::nullopt;
+  return Point{static_cast<double>(p->surface->w), static_cast<double>(p->surface->h)};
+}
+
+size_t SdlCanvas::cachedTexts() const { return impl_->texts.size(); }
+uint64_t SdlCanvas::textRasterisations() const { return impl_->rasterised; }
+
+} // namespace engine

@@ -1,0 +1,375 @@
+// The display: factories, screen size, input dispatch and hit testing.
+#include "engine/display/display.h"
+
+#include <cmath>
+
+#include "engine/display/media.h"
+
+namespace engine {
+
+Display::Display(Runtime& rt, int pixelWidth, int pixelHeight)
+    : rt_(rt), ctx_(std::make_shared<DisplayContext>()) {
+  stage_ = std::make_shared<Group>(ctx_);
+  content_ = ContentArea::letterbox(pixelWidth, pixelHeight);
+  scenes_ = std::make_unique<Scenes>(*this);
+}
+
+Display::~Display() {
+  scenes_.reset();
+  ctx_->media = nullptr;
+  ctx_->console = nullptr;
+  // Objects callers still hold stay valid but leave the tree.
+  stage_->removeSelf();
+}
+
+DisplayRef Display::place(const GroupRef& parent, DisplayRef obj) {
+  (parent ? parent : stage_)->insert(obj);
+  return obj;
+}
+
+void Display::insert(const GroupRef& parent, const DisplayRef& obj) { place(parent, obj); }
+
+GroupRef Display::newGroup(const GroupRef& parent) {
+  auto g = std::make_shared<Group>(ctx_);
+  place(parent, g);
+  return g;
+}
+
+ShapeRef Display::newRect(const GroupRef& parent, double x, double y, double w, double h) {
+  auto s = std::make_shared<Shape>(Kind::rect, ctx_, w, h, 0);
+  s->setPosition(x, y);
+  place(parent, s);
+  return s;
+}
+
+ShapeRef Display::newRoundedRect(const GroupRef& parent, double x, double y, double w, double h,
+                                 double radius) {
+  auto s = std::make_shared<Shape>(Kind::roundedRect, ctx_, w, h, radius);
+  s->setPosition(x, y);
+  place(parent, s);
+  return s;
+}
+
+ShapeRef Display::newCircle(const GroupRef& parent, double x, double y, double radius) {
+  auto s = std::make_shared<Shape>(Kind::circle, ctx_, 2 * radius, 2 * radius, radius);
+  s->setPosition(x, y);
+  place(parent, s);
+  return s;
+}
+
+LineRef Display::newLine(const GroupRef& parent, const std::vector<Point>& points) {
+  auto l = std::make_shared<Line>(ctx_, points);
+  place(parent, l);
+  return l;
+}
+
+TextRef Display::newText(const GroupRef& parent, const TextOptions& o) {
+  TextStyle st{o.font, o.fontSize > 0 ? o.fontSize : 24, std::max(0.0, o.width),
+               std::max(0.0, o.height), o.align};
+  auto t = std::make_shared<Text>(ctx_, o.text, st);
+  t->setPosition(o.x, o.y);
+  place(parent, t);
+  return t;
+}
+
+ImageRef Display::newImage(const GroupRef& parent, const std::string& file, Dir dir,
+                           std::optional<double> w, std::optional<double> h) {
+  const std::string path = rt_.folders().path(file, dir).string();
+  std::optional<Point> size = ctx_->media ? ctx_->media->imageSize(path) : std::nullopt;
+  const bool missing = !size;
+  if (missing) console("image not found: " + file);
+  const double dw = w && h ? *w : size ? size->x : 100;
+  const double dh = w && h ? *h : size ? size->y : 100;
+  auto img = std::make_shared<Image>(ctx_, file, path, dw, dh, missing);
+  place(parent, img);
+  return img;
+}
+
+ImageSheetRef Display::newImageSheet(const std::string& file, Dir dir, const SheetOptions& o) {
+  auto sheet = std::make_shared<ImageSheet>();
+  sheet->file = file;
+  sheet->path = rt_.folders().path(file, dir).string();
+  std::optional<Point> size = ctx_->media ? ctx_->media->imageSize(sheet->path) : std::nullopt;
+  const int fw = std::max(1, o.frameWidth), fh = std::max(1, o.frameHeight);
+  const int cols = size ? std::max(1, static_cast<int>(size->x) / fw) : 1;
+  for (int i = 0; i < std::max(1, o.numFrames); ++i)
+    sheet->frames.push_back({(i % cols) * fw, (i / cols) * fh, fw, fh});
+  return sheet;
+}
+
+ImageRef Display::newSprite(const GroupRef& parent, const ImageSheetRef& sheet, int frame,
+                            std::optional<double> w, std::optional<double> h) {
+  if (!sheet || sheet->frames.empty()) return nullptr;
+  const bool missing = !(ctx_->media && ctx_->media->imageSize(sheet->path));
+  if (missing) console("image not found: " + sheet->file);
+  const auto& f = sheet->frames.front();
+  auto img =
+      std::make_shared<Image>(ctx_, sheet, frame, w && h ? *w : f.w, w && h ? *h : f.h, missing);
+  place(parent, img);
+  return img;
+}
+
+void Display::setScreenSize(int pixelWidth, int pixelHeight, Insets safe) {
+  content_ = ContentArea::letterbox(pixelWidth, pixelHeight, safe);
+  invalidate();
+  auto copy = resize_;
+  for (auto& [id, fn] : copy)
+    rt_.errors().guard("resize", [&] { fn(content_); });
+}
+
+uint64_t Display::onResize(std::function<void(const ContentArea&)> fn) {
+  resize_[nextResize_] = std::move(fn);
+  return nextResize_++;
+}
+
+void Display::removeResizeListener(uint64_t id) { resize_.erase(id); }
+
+void Display::setMedia(MediaSource* media) {
+  ctx_->media = media;
+  invalidate();
+}
+
+void Display::setConsole(std::function<void(const std::string&)> fn) {
+  ctx_->console = std::move(fn);
+}
+
+// --- hit testing
+
+namespace {
+void collectHits(const DisplayRef& obj, const Affine& parentM, double parentAlpha, Point p,
+                 std::vector<DisplayRef>& out, bool& hitAny) {
+  hitAny = false;
+  if (!obj->isVisible()) return;
+  const double alpha = parentAlpha * obj->alpha();
+  const Affine m =
+      parentM * Affine::local(obj->x(), obj->y(), obj->rotation(), obj->xScale(), obj->yScale());
+  if (obj->kind() == Kind::group) {
+    auto& kids = static_cast<const Group&>(*obj).children();
+    for (size_t i = kids.size(); i-- > 0;) {
+      bool hit = false;
+      collectHits(kids[i], m, alpha, p, out, hit);
+      hitAny = hitAny || hit;
+    }
+    if (hitAny) out.push_back(obj);
+    return;
+  }
+  if (alpha <= 0 && !obj->isHitTestable()) return;
+  if (m.det() == 0) return;
+  Point local = m.inverse().apply(p);
+  if (obj->localBox().contains(local.x, local.y)) {
+    out.push_back(obj);
+    hitAny = true;
+  }
+}
+} // namespace
+
+std::vector<DisplayRef> Display::hitTest(double x, double y) const {
+  std::vector<DisplayRef> out;
+  bool any = false;
+  collectHits(stage_, Affine{}, 1, {x, y}, out, any);
+  // The stage takes what nothing else took, wherever it lands.
+  if (!any) out.push_back(stage_);
+  return out;
+}
+
+// --- input
+
+bool Display::inputBlocked() const { return scenes_->changing(); }
+
+void Display::touch(Phase phase, double x, double y, int64_t id) {
+  if (phase == Phase::began) {
+    touches_[id] = {x, y, true};
+  } else if (!touches_.count(id)) {
+    return; // a touch that began while input was blocked, or never began
+  }
+  Touch t = touches_[id];
+  if (std::hypot(x - t.xStart, y - t.yStart) > TAP_TOLERANCE) touches_[id].tapOk = t.tapOk = false;
+  const bool ends = phase == Phase::ended || phase == Phase::cancelled;
+  if (!inputBlocked() || focus(id)) dispatchTouch(phase, x, y, id, t);
+  if (ends) {
+    touches_.erase(id);
+    focus_.erase(id);
+    if (phase == Phase::ended && t.tapOk && !inputBlocked()) dispatchTap(x, y);
+  }
+}
+
+void Display::dispatchTouch(Phase phase, double x, double y, int64_t id, const Touch& t) {
+  TouchEvent e{phase, x, y, t.xStart, t.yStart, id, rt_.now(), nullptr};
+  if (auto f = focus(id)) {
+    e.target = f;
+    f->dispatchTouch(e, rt_.errors());
+    return;
+  }
+  for (auto& obj : hitTest(x, y)) {
+    if (obj->removed() || !obj->hasTouchListeners()) continue;
+    e.target = obj;
+    if (obj->dispatchTouch(e, rt_.errors())) break;
+    if (focus(id)) break; // a listener took the focus without claiming the event
+  }
+}
+
+void Display::dispatchTap(double x, double y) {
+  const int64_t now = rt_.now();
+  if (now - lastTapTime_ <= MULTI_TAP_MS &&
+      std::hypot(x - lastTap_.x, y - lastTap_.y) <= TAP_TOLERANCE)
+    ++tapCount_;
+  else
+    tapCount_ = 1;
+  lastTapTime_ = now;
+  lastTap_ = {x, y};
+  TapEvent e{x, y, tapCount_, now, nullptr};
+  for (auto& obj : hitTest(x, y)) {
+    if (obj->removed() || !obj->hasTapListeners()) continue;
+    e.target = obj;
+    if (obj->dispatchTap(e, rt_.errors())) break;
+  }
+}
+
+void Display::tapAt(double x, double y) {
+  touch(Phase::began, x, y, 0);
+  touch(Phase::ended, x, y, 0);
+}
+
+bool Display::key(const std::string& keyName, const std::string& phase) {
+  Event e("key", Json{{"keyName", keyName}, {"phase", phase}});
+  return rt_.bus().dispatchEvent(e);
+}
+
+void Display::setFocus(const DisplayRef& obj, int64_t touchId) {
+  if (!obj || obj->removed())
+    focus_.erase(touchId);
+  else
+    focus_[touchId] = obj;
+}
+
+DisplayRef Display::focus(int64_t touchId) const {
+  auto it = focus_.find(touchId);
+  if (it == focus_.end()) return nullptr;
+  auto obj = it->second.lock();
+  return obj && !obj->removed() ? obj : nullptr;
+}
+
+// --- finding things
+
+namespace {
+template <class T>
+void collectVisible(const DisplayRef& obj, Kind a, Kind b, const Bounds& screen,
+                    std::vector<std::shared_ptr<T>>& out) {
+  if (!obj->isVisible() || obj->alpha() <= 0) return;
+  if (obj->kind() == Kind::group) {
+    auto& kids = static_cast<const Group&>(*obj).children();
+    for (size_t i = kids.size(); i-- > 0;)
+      collectVisible(kids[i], a, b, screen, out);
+  } else if ((obj->kind() == a || obj->kind() == b) && obj->contentBounds().intersects(screen)) {
+    out.push_back(std::static_pointer_cast<T>(obj));
+  }
+}
+} // namespace
+
+std::vector<TextRef> Display::visibleTexts() const {
+  std::vector<TextRef> out;
+  collectVisible(stage_, Kind::text, Kind::text, content_.visible(), out);
+  return out;
+}
+
+std::vector<ImageRef> Display::visibleImages() const {
+  std::vector<ImageRef> out;
+  collectVisible(stage_, Kind::image, Kind::sprite, content_.visible(), out);
+  return out;
+}
+
+namespace {
+Json colorJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+} // namespace
+
+Json Display::dumpObject(const DisplayObject& o) {
+  Json j{{"kind", kindName(o.kind())}, {"x", o.x()},           {"y", o.y()},
+         {"width", o.width()},         {"height", o.height()}, {"alpha", o.alpha()},
+         {"isVisible", o.isVisible()}};
+  if (o.kind() != Kind::group && o.kind() != Kind::line) {
+    j["anchorX"] = o.anchorX();
+    j["anchorY"] = o.anchorY();
+  }
+  if (o.xScale() != 1 || o.yScale() != 1) {
+    j["xScale"] = o.xScale();
+    j["yScale"] = o.yScale();
+  }
+  if (o.rotation() != 0) j["rotation"] = o.rotation();
+  Bounds b = o.contentBounds();
+  j["bounds"] = {{"xMin", b.xMin}, {"yMin", b.yMin}, {"xMax", b.xMax}, {"yMax", b.yMax}};
+  switch (o.kind()) {
+  case Kind::group: {
+    Json kids = Json::array();
+    for (auto& c : static_cast<const Group&>(o).children())
+      kids.push_back(dumpObject(*c));
+    j["children"] = std::move(kids);
+    break;
+  }
+  case Kind::rect:
+  case Kind::roundedRect:
+  case Kind::circle:
+    j["fill"] = colorJson(o.fillColor());
+    if (o.strokeWidth() > 0) {
+      j["stroke"] = colorJson(o.strokeColor());
+      j["strokeWidth"] = o.strokeWidth();
+    }
+    if (o.kind() == Kind::roundedRect)
+      j["cornerRadius"] = static_cast<const Shape&>(o).cornerRadius();
+    if (o.kind() == Kind::circle) j["radius"] = static_cast<const Shape&>(o).radius();
+    break;
+  case Kind::line: {
+    auto& l = static_cast<const Line&>(o);
+    j["stroke"] = colorJson(o.strokeColor());
+    j["strokeWidth"] = o.strokeWidth();
+    j["closed"] = l.closed();
+    Json pts = Json::array();
+    for (auto& p : l.points())
+      pts.push_back({o.x() + p.x, o.y() + p.y});
+    j["points"] = std::move(pts);
+    break;
+  }
+  case Kind::text: {
+    auto& t = static_cast<const Text&>(o);
+    j["text"] = t.text();
+    j["font"] = t.style().font;
+    j["fontSize"] = t.style().fontSize;
+    j["align"] = alignName(t.style().align);
+    j["fill"] = colorJson(o.fillColor());
+    break;
+  }
+  case Kind::image:
+  case Kind::sprite: {
+    auto& i = static_cast<const Image&>(o);
+    j["image"] = i.file();
+    if (i.missing()) j["missing"] = true;
+    if (o.kind() == Kind::sprite) j["frame"] = i.frame();
+    if (!(o.fillColor() == Color{})) j["fill"] = colorJson(o.fillColor());
+    break;
+  }
+  }
+  if (!o.fields.empty()) j["fields"] = o.fields;
+  if (!o.refs.empty()) {
+    Json r = Json::object();
+    for (auto& [k, v] : o.refs) {
+      auto d = std::dynamic_pointer_cast<DisplayObject>(v);
+      r[k] = d ? kindName(d->kind()) : (v ? "object" : "null");
+    }
+    j["refs"] = std::move(r);
+  }
+  return j;
+}
+
+Json Display::dump() const {
+  Json j{{"content",
+          {{"width", content_.contentWidth},
+           {"height", content_.contentHeight},
+           {"actualContentWidth", content_.actualContentWidth},
+           {"actualContentHeight", content_.actualContentHeight},
+           {"screenOriginX", content_.screenOriginX},
+           {"screenOriginY", content_.screenOriginY}}},
+         {"scene", scenes_->current()},
+         {"stage", dumpObject(*stage_)}};
+  return j;
+}
+
+} // namespace engine

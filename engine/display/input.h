@@ -1,0 +1,53 @@
+// Touch, tap and key events as handlers see them, and the focused text field hook.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class DisplayObject;
+
+enum class Phase { began, moved, ended, cancelled };
+const char* phaseName(Phase p); // "began", "moved", "ended", "cancelled"
+
+// Coordinates are content coordinates.
+struct TouchEvent {
+  Phase phase = Phase::began;
+  double x = 0, y = 0;
+  double xStart = 0, yStart = 0;
+  int64_t id = 0;                        // one per finger; the mouse is 0
+  int64_t time = 0;                      // runtime milliseconds
+  std::shared_ptr<DisplayObject> target; // the object whose listener is being called
+};
+
+struct TapEvent {
+  double x = 0, y = 0;
+  int numTaps = 1; // 2 for a double tap, ...
+  int64_t time = 0;
+  std::shared_ptr<DisplayObject> target;
+};
+
+// Key events also go out on the runtime bus as "key" with the fields keyName and phase
+// ("down", "up"). Escape and the back key are "back"; the left arrow is "left".
+struct KeyEvent {
+  std::string keyName;
+  std::string phase;
+};
+
+using TouchListener = std::function<bool(const TouchEvent&)>;
+using TapListener = std::function<bool(const TapEvent&)>;
+
+// A text field that has the keyboard focus registers itself with the display; typed text
+// and the submit key go to it.
+class TextInput {
+public:
+  virtual ~TextInput() = default;
+  virtual void typeText(const std::string& text) = 0;
+  virtual void submit() = 0;
+  virtual void backspace() {}
+};
+
+} // namespace engine

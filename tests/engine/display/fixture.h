@@ -1,0 +1,26 @@
+// A headless screen on a virtual clock, with the console lines it wrote, for the display tests.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/headless.h"
+#include "engine/runtime/runtime.h"
+
+struct Screen {
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<engine::HeadlessScreen> hs;
+  std::vector<std::string> console;
+
+  explicit Screen(int w = 1920, int h = 1200,
+                  std::string resources = VELBORA_TEST_DIR "/fixtures") {
+    rt = engine::Runtime::headless(engine::Folders("/nonexistent-docs", resources, "/tmp"),
+                                   engine::SystemInfo{});
+    hs = std::make_unique<engine::HeadlessScreen>(*rt, w, h);
+    hs->display().setConsole([this](const std::string& l) { console.push_back(l); });
+  }
+  engine::Display& d() { return hs->display(); }
+  engine::SdlCanvas& canvas() { return hs->canvas(); }
+  engine::ScriptDriver& driver() { return hs->driver(); }
+};

@@ -1,0 +1,199 @@
+// Hit testing, propagation, touch focus and taps.
+#include <gtest/gtest.h>
+
+#include "tests/engine/display/fixture.h"
+
+using namespace engine;
+
+namespace {
+// Records which objects saw which events, by name.
+struct Log {
+  std::vector<std::string> lines;
+  TapListener tap(const std::string& name, bool handled) {
+    return [this, name, handled](const TapEvent&) {
+      lines.push_back(name);
+      return handled;
+    };
+  }
+  TouchListener touch(const std::string& name, bool handled) {
+    return [this, name, handled](const TouchEvent& e) {
+      lines.push_back(name + ":" + phaseName(e.phase));
+      return handled;
+    };
+  }
+};
+} // namespace
+
+TEST(HitTest, TapGoesDownUntilAHandlerReturnsTrue) {
+  Screen s;
+  Log log;
+  auto bottom = s.d().newRect(nullptr, 500, 500, 200, 200);
+  auto middle = s.d().newRect(nullptr, 500, 500, 200, 200);
+  auto top = s.d().newRect(nullptr, 500, 500, 200, 200);
+  bottom->addTapListener(log.tap("bottom", true));
+  middle->addTapListener(log.tap("middle", true));
+  top->addTapListener(log.tap("top", false));
+  s.d().tapAt(500, 500);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"top", "middle"}));
+
+  // An object without listeners does not block what lies under it.
+  log.lines.clear();
+  auto cover = s.d().newRect(nullptr, 500, 500, 400, 400);
+  (void)cover;
+  s.d().tapAt(450, 450);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"top", "middle"}));
+
+  // Outside every object nothing but the stage is hit.
+  log.lines.clear();
+  s.d().tapAt(1500, 1000);
+  EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(HitTest, VisibilityAlphaAndHitTestable) {
+  struct Case {
+    const char* name;
+    double alpha;
+    bool visible, hitTestable, receives;
+  };
+  const Case cases[] = {
+      {"opaque", 1, true, false, true},
+      {"nearly transparent", 0.01, true, false, true},
+      {"fully transparent", 0, true, false, false},
+      {"transparent but hit-testable", 0, true, true, true},
+      {"invisible", 1, false, false, false},
+      {"invisible and hit-testable", 1, false, true, false},
+  };
+  for (const auto& c : cases) {
+    Screen s;
+    int got = 0;
+    auto r = s.d().newRect(nullptr, 300, 300, 100, 100);
+    r->setAlpha(c.alpha);
+    r->setVisible(c.visible);
+    r->setHitTestable(c.hitTestable);
+    r->addTapListener([&](const TapEvent&) { return ++got, true; });
+    s.d().tapAt(300, 300);
+    EXPECT_EQ(got == 1, c.receives) << c.name;
+  }
+}
+
+TEST(HitTest, GroupsChildrenAndTransforms) {
+  Screen s;
+  Log log;
+  auto g = s.d().newGroup();
+  g->setPosition(1000, 200);
+  g->setScale(2, 2);
+  // Child at local (50, 50), 100x40, rotated a quarter turn: in content it covers
+  // x 1060..1140, y 200..400 (group origin 1000,200; scaled by 2).
+  auto child = s.d().newRect(g, 50, 50, 100, 40);
+  child->setRotation(90);
+  child->addTapListener(log.tap("child", false));
+  g->addTapListener(log.tap("group", true));
+  auto under = s.d().newRect(nullptr, 1100, 300, 600, 600);
+  under->toBack();
+  under->addTapListener(log.tap("under", true));
+
+  s.d().tapAt(1100, 220); // inside the rotated child
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"child", "group"}));
+  log.lines.clear();
+  s.d().tapAt(1190, 300); // in the child's unrotated box but not in the rotated one
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"under"}));
+
+  // The group only counts where a child is hit, not over the gaps of its bounds.
+  auto far = s.d().newRect(g, 400, 50, 10, 10);
+  (void)far;
+  log.lines.clear();
+  s.d().tapAt(1300, 300);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"under"}));
+}
+
+TEST(Touch, FocusKeepsEveryPhaseOnItsObject) {
+  Screen s;
+  Log log;
+  auto knob = s.d().newCircle(nullptr, 200, 200, 50);
+  auto other = s.d().newRect(nullptr, 600, 200, 200, 200);
+  other->addTouchListener(log.touch("other", true));
+  auto focusing = knob->addTouchListener([&](const TouchEvent& e) {
+    log.lines.push_back(std::string("knob:") + phaseName(e.phase));
+    if (e.phase == Phase::began) s.d().setFocus(e.target, e.id);
+    EXPECT_EQ(e.xStart, 200);
+    return true;
+  });
+  s.d().touch(Phase::began, 200, 200);
+  s.d().touch(Phase::moved, 400, 200);
+  s.d().touch(Phase::moved, 600, 200); // over "other", but the knob has the focus
+  s.d().touch(Phase::ended, 600, 200);
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"knob:began", "knob:moved", "knob:moved", "knob:ended"}));
+  EXPECT_EQ(s.d().focus(), nullptr); // the focus ends with its touch
+
+  // Without focus, later phases go to whatever lies under the finger.
+  log.lines.clear();
+  EXPECT_TRUE(knob->removeListener(focusing));
+  knob->addTouchListener(log.touch("knob", true));
+  s.d().touch(Phase::began, 200, 200);
+  s.d().touch(Phase::moved, 600, 200);
+  s.d().touch(Phase::cancelled, 600, 200);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"knob:began", "other:moved", "other:cancelled"}));
+}
+
+TEST(Touch, TapsAreSeparateFromTouchesAndCountRepeats) {
+  Screen s;
+  Log log;
+  auto below = s.d().newRect(nullptr, 500, 500, 300, 300);
+  below->addTapListener([&](const TapEvent& e) {
+    log.lines.push_back("below taps=" + std::to_string(e.numTaps));
+    return true;
+  });
+  // A cover that takes touches but lets taps through.
+  auto cover = s.d().newRect(nullptr, 500, 500, 1000, 1000);
+  cover->addTouchListener(log.touch("cover", true));
+
+  s.d().tapAt(500, 500);
+  s.rt->advance(100);
+  s.d().tapAt(505, 505);
+  s.rt->advance(Display::MULTI_TAP_MS + 1);
+  s.d().tapAt(500, 500);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"cover:began", "cover:ended", "below taps=1",
+                                                 "cover:began", "cover:ended", "below taps=2",
+                                                 "cover:began", "cover:ended", "below taps=1"}));
+
+  // A touch that slides beyond the tolerance is no tap.
+  log.lines.clear();
+  s.d().touch(Phase::began, 500, 500);
+  s.d().touch(Phase::moved, 500 + Display::TAP_TOLERANCE + 5, 500);
+  s.d().touch(Phase::ended, 500, 500);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"cover:began", "cover:moved", "cover:ended"}));
+}
+
+TEST(Touch, HandlersThatRemoveObjectsOrThrowAreSafe) {
+  Screen s;
+  Log log;
+  auto below = s.d().newRect(nullptr, 500, 500, 100, 100);
+  below->addTapListener(log.tap("below", true));
+  auto top = s.d().newRect(nullptr, 500, 500, 100, 100);
+  top->addTapListener([&](const TapEvent&) {
+    below->removeSelf(); // the next candidate goes away mid-dispatch
+    top->removeSelf();
+    return false;
+  });
+  s.d().tapAt(500, 500);
+  EXPECT_TRUE(log.lines.empty());
+
+  auto thrower = s.d().newRect(nullptr, 800, 500, 100, 100);
+  thrower->addTapListener([](const TapEvent&) -> bool { throw std::runtime_error("boom"); });
+  const int before = s.rt->errors().reported();
+  s.d().tapAt(800, 500);
+  EXPECT_EQ(s.rt->errors().reported(), before + 1);
+}
+
+TEST(Keys, GoOutOnTheBus) {
+  Screen s;
+  std::vector<std::string> seen;
+  s.rt->bus().addEventListener("key", [&](const Event& e) {
+    seen.push_back(e.text("keyName") + ":" + e.text("phase"));
+    return e.text("keyName") == "back";
+  });
+  EXPECT_TRUE(s.d().key("back", "up"));
+  EXPECT_FALSE(s.d().key("left", "down"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"back:up", "left:down"}));
+}
