@@ -6,20 +6,111 @@
 #include <memory>
 #include <sstream>
 
+#include "app/startup.h"
+#include "common/qv.h"
+#include "common/settings.h"
 #include "engine/backend/headless/headless.h"
+#include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/display/display.h"
+#include "engine/net/curl_transport.h"
+#include "engine/net/network.h"
+#include "engine/net/stub_transport.h"
 #include "engine/runtime/command_line.h"
 #include "engine/runtime/frame_loop.h"
 #include "engine/runtime/runtime.h"
 
 namespace {
 
-// The start-up sequence wires the game's modules onto the display here. `driver` is set in
-// headless runs, so that modules can add script commands (print-log, print-settings).
-void startApp(engine::Runtime& rt, engine::Display& display, engine::ScriptDriver* driver) {
-  (void)rt, (void)display, (void)driver;
+// What a run keeps alive: the network and the game's composition root.
+struct App {
+  std::unique_ptr<engine::Network> network;
+  std::unique_ptr<app::Game> game;
+  std::vector<std::string> consoleLines; // every console line of the run, for the scripts
+};
+
+// Runs the start-up on the display. `driver` is set in headless runs, where the network is a
+// stub (nothing leaves the machine) and scripts get the commands print-log, expect-log and
+// print-settings.
+std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
+                              engine::SdlCanvas& canvas, engine::ScriptDriver* driver,
+                              app::StartupOptions options) {
+  auto a = std::make_unique<App>();
+  if (driver)
+    a->network =
+        std::make_unique<engine::Network>(rt, std::make_unique<engine::StubTransport>(rt.clock()));
+  else
+    a->network = std::make_unique<engine::Network>(rt, engine::makeCurlTransport());
+  a->game = std::make_unique<app::Game>(rt, display, a->network.get(), options);
+  a->game->saveScreen = [&canvas](const std::filesystem::path& file) {
+    std::string error;
+    const bool ok = canvas.savePng(file.string(), &error);
+    if (!ok) std::fprintf(stderr, "velbora: screenshot failed: %s\n", error.c_str());
+    return ok;
+  };
+  App* app = a.get();
+  QV.logOutput = [app](const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    app->consoleLines.push_back(line);
+  };
+  if (driver) {
+    driver->addCommand("print-log", [app](const std::vector<std::string>&) {
+      std::string all;
+      for (const auto& l : app->consoleLines)
+        all += (all.empty() ? "" : "\n") + l;
+      return engine::CommandResult::pass(all);
+    });
+    driver->addCommand("expect-log", [app](const std::vector<std::string>& args) {
+      if (args.size() != 1) return engine::CommandResult::fail("expect-log wants one text");
+      for (const auto& l : app->consoleLines)
+        if (l == args[0]) return engine::CommandResult::pass("logged: " + args[0]);
+      return engine::CommandResult::fail("not logged: " + args[0]);
+    });
+    driver->addCommand("expect-not-log", [app](const std::vector<std::string>& args) {
+      if (args.size() != 1) return engine::CommandResult::fail("expect-not-log wants one text");
+      for (const auto& l : app->consoleLines)
+        if (l == args[0]) return engine::CommandResult::fail("logged: " + args[0]);
+      return engine::CommandResult::pass("not logged: " + args[0]);
+    });
+    driver->addCommand("print-settings", [](const std::vector<std::string>&) {
+      return engine::CommandResult::pass(common::encodeJson(lobal.data()));
+    });
+  }
+  a->game->start();
+  return a;
 }
+
+// Passes the script's lines through at once, except that it holds each line back until the
+// next one begins: the verdict stays the last line of the output even though the exit save
+// writes its lines after the script ended.
+class HoldLastLine : public std::streambuf {
+public:
+  explicit HoldLastLine(std::ostream& out) : out_(out) {}
+  void release() {
+    out_ << held_;
+    out_.flush();
+    held_.clear();
+  }
+
+protected:
+  int overflow(int c) override {
+    if (c == EOF) return 0;
+    if (lineDone_) {
+      out_ << held_;
+      out_.flush();
+      held_.clear();
+      lineDone_ = false;
+    }
+    held_ += static_cast<char>(c);
+    if (c == '\n') lineDone_ = true;
+    return c;
+  }
+
+private:
+  std::ostream& out_;
+  std::string held_;
+  bool lineDone_ = false;
+};
 
 bool parseSize(const std::string& s, int& w, int& h) {
   char x = 0;
@@ -41,25 +132,33 @@ int runHeadless(const engine::CommandLine& cl, engine::Folders folders, engine::
   }
   info.pixelWidth = w, info.pixelHeight = h;
   auto rt = engine::Runtime::headless(std::move(folders), std::move(info));
-  if (auto seed = cl.integer("seed")) rt->random().seed(static_cast<uint64_t>(*seed));
+  app::StartupOptions options;
+  if (auto seed = cl.integer("seed")) options.seed = static_cast<uint64_t>(*seed);
   if (!cl.errors().empty()) {
     for (const auto& e : cl.errors())
       std::fprintf(stderr, "velbora: %s\n", e.c_str());
     return 2;
   }
   engine::HeadlessScreen screen(*rt, w, h);
-  startApp(*rt, screen.display(), &screen.driver());
   auto text = engine::readFile(*script);
   if (!text) {
     std::cout << "script failed at line 0: cannot read " << *script << "\n";
     return 1;
   }
-  auto result = screen.driver().runText(*text, std::cout);
-  std::cout.flush();
+  auto app = startApp(*rt, screen.display(), screen.canvas(), &screen.driver(), options);
+  HoldLastLine hold(std::cout);
+  std::ostream out(&hold);
+  auto result = screen.driver().runText(*text, out);
+  // The end of the script is the end of the run: the settings are saved as on exit.
+  rt->lifecycle().dispatch(engine::AppEvent::exit);
+  std::fflush(stderr);
+  hold.release();
+  QV.detachDisplay();
+  QV.logOutput = nullptr;
   return result.passed ? 0 : 1;
 }
 
-int runWindowed(engine::Folders folders, engine::SystemInfo info) {
+int runWindowed(const engine::CommandLine& cl, engine::Folders folders, engine::SystemInfo info) {
   auto rt = engine::Runtime::realtime(std::move(folders), std::move(info));
   engine::Display display(*rt);
   std::string error;
@@ -70,8 +169,17 @@ int runWindowed(engine::Folders folders, engine::SystemInfo info) {
   }
   rt->system().pixelWidth = display.content().pixelWidth;
   rt->system().pixelHeight = display.content().pixelHeight;
-  startApp(*rt, display, nullptr);
+  app::StartupOptions options;
+  if (auto seed = cl.integer("seed")) options.seed = static_cast<uint64_t>(*seed);
+  if (!cl.errors().empty()) {
+    for (const auto& e : cl.errors())
+      std::fprintf(stderr, "velbora: %s\n", e.c_str());
+    return 2;
+  }
+  auto app = startApp(*rt, display, window->canvas(), nullptr, options);
   engine::runFrameLoop(*rt, *window);
+  QV.detachDisplay();
+  QV.logOutput = nullptr;
   return 0;
 }
 
@@ -94,5 +202,5 @@ int main(int argc, char** argv) {
   if (cl.has("simulator")) info.environment = "simulator";
 
   return cl.has("headless") ? runHeadless(cl, std::move(folders), std::move(info))
-                            : runWindowed(std::move(folders), std::move(info));
+                            : runWindowed(cl, std::move(folders), std::move(info));
 }

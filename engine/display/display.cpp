@@ -144,7 +144,13 @@ void collectHits(const DisplayRef& obj, const Affine& parentM, double parentAlph
   const Affine m =
       parentM * Affine::local(obj->x(), obj->y(), obj->rotation(), obj->xScale(), obj->yScale());
   if (obj->kind() == Kind::group) {
-    auto& kids = static_cast<const Group&>(*obj).children();
+    auto& g = static_cast<const Group&>(*obj);
+    if (const auto& clip = g.clip()) {
+      if (m.det() == 0) return;
+      const Point local = m.inverse().apply(p);
+      if (!clip->contains(local.x, local.y)) return;
+    }
+    auto& kids = g.children();
     for (size_t i = kids.size(); i-- > 0;) {
       bool hit = false;
       collectHits(kids[i], m, alpha, p, out, hit);
@@ -231,6 +237,26 @@ void Display::tapAt(double x, double y) {
 }
 
 bool Display::key(const std::string& keyName, const std::string& phase) {
+  if (phase == "down") {
+    if (auto field = textFocus()) {
+      bool taken = keyName == "enter" || keyName == "deleteBack";
+      rt_.errors().guard("key", [&] {
+        if (keyName == "enter")
+          field->submit();
+        else if (keyName == "deleteBack")
+          field->backspace();
+        else
+          taken = field->key(keyName);
+      });
+      if (taken) {
+        fieldKeys_.insert(keyName);
+        return true;
+      }
+    }
+  } else if (phase == "up" && fieldKeys_.erase(keyName)) {
+    // Even when the field has let the keyboard go meanwhile (a submit that closed it).
+    return true;
+  }
   Event e("key", Json{{"keyName", keyName}, {"phase", phase}});
   return rt_.bus().dispatchEvent(e);
 }
@@ -252,15 +278,23 @@ DisplayRef Display::focus(int64_t touchId) const {
 // --- finding things
 
 namespace {
+// area: the visible area, cut by the clips of the groups passed on the way down.
 template <class T>
-void collectVisible(const DisplayRef& obj, Kind a, Kind b, const Bounds& screen,
+void collectVisible(const DisplayRef& obj, Kind a, Kind b, const Bounds& area,
                     std::vector<std::shared_ptr<T>>& out) {
   if (!obj->isVisible() || obj->alpha() <= 0) return;
   if (obj->kind() == Kind::group) {
-    auto& kids = static_cast<const Group&>(*obj).children();
+    auto& g = static_cast<const Group&>(*obj);
+    Bounds inner = area;
+    if (g.clip()) {
+      auto cut = area.intersect(g.worldTransform().map(*g.clip()));
+      if (!cut) return;
+      inner = *cut;
+    }
+    auto& kids = g.children();
     for (size_t i = kids.size(); i-- > 0;)
-      collectVisible(kids[i], a, b, screen, out);
-  } else if ((obj->kind() == a || obj->kind() == b) && obj->contentBounds().intersects(screen)) {
+      collectVisible(kids[i], a, b, inner, out);
+  } else if ((obj->kind() == a || obj->kind() == b) && obj->contentBounds().intersects(area)) {
     out.push_back(std::static_pointer_cast<T>(obj));
   }
 }
@@ -295,6 +329,9 @@ Json Display::dumpObject(const DisplayObject& o) {
     j["yScale"] = o.yScale();
   }
   if (o.rotation() != 0) j["rotation"] = o.rotation();
+  if (o.kind() == Kind::group)
+    if (const auto& c = static_cast<const Group&>(o).clip())
+      j["clip"] = {{"xMin", c->xMin}, {"yMin", c->yMin}, {"xMax", c->xMax}, {"yMax", c->yMax}};
   Bounds b = o.contentBounds();
   j["bounds"] = {{"xMin", b.xMin}, {"yMin", b.yMin}, {"xMax", b.xMax}, {"yMax", b.yMax}};
   switch (o.kind()) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,11 +100,14 @@ public:
 
   // --- input, in content coordinates (backends convert through content())
   // Every visible object under the point, topmost first; a group follows its hit children.
+  // A clipping group hides its children at points outside its clip.
   std::vector<DisplayRef> hitTest(double x, double y) const;
   void touch(Phase phase, double x, double y, int64_t id = 0);
   // A whole tap at one point: began, ended and the tap.
   void tapAt(double x, double y);
-  // Dispatches "key" on the bus; true when a listener handled it.
+  // A key: offered first to the focused text field when it goes down (see TextInput), else
+  // dispatched as "key" on the bus. True when the field or a listener handled it. The
+  // release of a key the field took stays off the bus too.
   bool key(const std::string& keyName, const std::string& phase);
   // While an object has the focus for a touch id, every phase of that touch goes to it.
   // A null object releases it. The focus also ends with its touch.
@@ -117,11 +121,12 @@ public:
   std::shared_ptr<TextInput> textFocus() const { return textFocus_.lock(); }
 
   // --- finding things (the headless driver and tests)
-  // Texts that are drawn and lie at least partly in the visible area, topmost first.
+  // Texts that are drawn and lie at least partly in the visible area, inside the clips of
+  // their groups, topmost first.
   std::vector<TextRef> visibleTexts() const;
   std::vector<ImageRef> visibleImages() const;
   // The display tree as JSON: kind, position, size, colours, alpha, visibility, text, image,
-  // extra fields and children of every object.
+  // a group's clip, extra fields and children of every object.
   Json dump() const;
   static Json dumpObject(const DisplayObject& obj);
 
@@ -145,6 +150,7 @@ private:
   std::map<int64_t, std::weak_ptr<DisplayObject>> focus_;
   std::map<int64_t, Touch> touches_;
   std::weak_ptr<TextInput> textFocus_;
+  std::set<std::string> fieldKeys_; // keys the field took, whose release it also takes
   int64_t lastTapTime_ = -1000000;
   Point lastTap_;
   int tapCount_ = 0;

@@ -128,6 +128,13 @@ Affine DisplayObject::worldTransform() const {
 
 Bounds DisplayObject::contentBounds() const { return worldTransform().map(localBox()); }
 
+std::optional<Bounds> DisplayObject::clippedBounds() const {
+  std::optional<Bounds> b = contentBounds();
+  for (auto p = parent(); p && b; p = p->parent())
+    if (p->clip_) b = b->intersect(p->worldTransform().map(*p->clip_));
+  return b;
+}
+
 Point DisplayObject::contentToLocal(double x, double y) const {
   Affine m = worldTransform();
   if (m.det() == 0) return {0, 0};
@@ -311,6 +318,22 @@ void Group::onRemove() {
   }
 }
 
+void Group::setClip(std::optional<Bounds> localRect) {
+  if (clip_ == localRect) return;
+  clip_ = localRect;
+  changed();
+}
+
+namespace {
+// Children wholly outside the clip shrink the group to a point on the clip's edge.
+Bounds cutTo(const Bounds& b, const Bounds& clip) {
+  if (auto in = b.intersect(clip)) return *in;
+  auto near = [](double v, double lo, double hi) { return std::clamp(v, lo, hi); };
+  const double x = near(b.xMin, clip.xMin, clip.xMax), y = near(b.yMin, clip.yMin, clip.yMax);
+  return {x, y, x, y};
+}
+} // namespace
+
 Bounds Group::childBounds() const {
   bool any = false;
   Bounds b;
@@ -320,7 +343,7 @@ Bounds Group::childBounds() const {
     b = any ? b.unite(cb) : cb;
     any = true;
   }
-  return b;
+  return any && clip_ ? cutTo(b, *clip_) : b;
 }
 
 Bounds Group::contentBounds() const {
@@ -335,7 +358,7 @@ Bounds Group::contentBounds() const {
     b = any ? b.unite(cb) : cb;
     any = true;
   }
-  return b;
+  return clip_ ? cutTo(b, worldTransform().map(*clip_)) : b;
 }
 
 // --- Shape

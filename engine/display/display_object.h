@@ -106,6 +106,9 @@ public:
   Affine worldTransform() const;
   // Bounds in content coordinates.
   virtual Bounds contentBounds() const;
+  // The content bounds cut by the clip of every group above; nullopt when a clip leaves
+  // nothing of the object.
+  std::optional<Bounds> clippedBounds() const;
   Point localToContent(double x, double y) const { return worldTransform().apply({x, y}); }
   Point contentToLocal(double x, double y) const;
   // Whether it is drawn at all: in a tree under the root, visible and not fully transparent,
@@ -190,6 +193,13 @@ public:
   // Where the object lies among the children, bottom first; nullopt when it is not a child.
   std::optional<size_t> indexOf(const DisplayObject* obj) const;
 
+  // A clipping group draws its children only inside this rectangle of its own local units
+  // (through its world transform, whose bounds the canvas takes: clipping groups are meant to
+  // stay unrotated), and hit testing finds no child at points outside it. Its size and bounds
+  // are its children's, cut to the rectangle. nullopt: no clipping.
+  void setClip(std::optional<Bounds> localRect);
+  const std::optional<Bounds>& clip() const { return clip_; }
+
   double width() const override { return childBounds().width(); }
   double height() const override { return childBounds().height(); }
   Bounds localBox() const override { return childBounds(); }
@@ -201,6 +211,7 @@ private:
   void detach(DisplayObject* obj);
   void onRemove() override;
   std::vector<DisplayRef> children_;
+  std::optional<Bounds> clip_;
 };
 
 using GroupRef = std::shared_ptr<Group>;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -30,6 +31,7 @@ struct Point {
 struct Bounds {
   double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 
+  bool operator==(const Bounds&) const = default;
   double width() const { return xMax - xMin; }
   double height() const { return yMax - yMin; }
   Point centre() const { return {(xMin + xMax) / 2, (yMin + yMax) / 2}; }
@@ -38,6 +40,13 @@ struct Bounds {
   }
   bool intersects(const Bounds& o) const {
     return xMin <= o.xMax && o.xMin <= xMax && yMin <= o.yMax && o.yMin <= yMax;
+  }
+  // The common part, as intersects() judges it; nullopt when they do not meet.
+  std::optional<Bounds> intersect(const Bounds& o) const {
+    Bounds b{std::max(xMin, o.xMin), std::max(yMin, o.yMin), std::min(xMax, o.xMax),
+             std::min(yMax, o.yMax)};
+    if (b.xMin > b.xMax || b.yMin > b.yMax) return std::nullopt;
+    return b;
   }
   Bounds unite(const Bounds& o) const {
     return {std::min(xMin, o.xMin), std::min(yMin, o.yMin), std::max(xMax, o.xMax),

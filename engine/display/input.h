@@ -31,7 +31,9 @@ struct TapEvent {
 };
 
 // Key events also go out on the runtime bus as "key" with the fields keyName and phase
-// ("down", "up"). Escape and the back key are "back"; the left arrow is "left".
+// ("down", "up"), unless the focused text field took them. Escape and the back key are
+// "back"; the arrows "left", "right", "up", "down"; Return "enter"; Backspace "deleteBack";
+// Delete "deleteForward"; Home "home"; End "end".
 struct KeyEvent {
   std::string keyName;
   std::string phase;
@@ -41,13 +43,20 @@ using TouchListener = std::function<bool(const TouchEvent&)>;
 using TapListener = std::function<bool(const TapEvent&)>;
 
 // A text field that has the keyboard focus registers itself with the display; typed text
-// and the submit key go to it.
+// and the keys pressed while it has the focus go to it before anyone else sees them:
+// "enter" to submit(), "deleteBack" to backspace(), any other key to key().
 class TextInput {
 public:
   virtual ~TextInput() = default;
   virtual void typeText(const std::string& text) = 0;
   virtual void submit() = 0;
   virtual void backspace() {}
+  // A key going down ("left", "home", "deleteForward"...); true when the field used it, which
+  // keeps the key (and its release) off the bus.
+  virtual bool key(const std::string& keyName) {
+    (void)keyName;
+    return false;
+  }
 };
 
 } // namespace engine

@@ -51,6 +51,7 @@ struct SdlCanvas::Impl {
   std::set<std::string> unreadable;
   std::vector<SDL_Vertex> verts;
   std::vector<int> idx;
+  std::vector<SDL_Rect> clips; // the clipping groups being drawn, innermost last
 
   explicit Impl(Display& d) : display(d) {}
   ~Impl() {
@@ -446,8 +447,13 @@ struct SdlCanvas::Impl {
     if (alpha <= 0) return;
     const Affine m = parent * Affine::local(o.x(), o.y(), o.rotation(), o.xScale(), o.yScale());
     if (o.kind() == Kind::group) {
-      for (auto& c : static_cast<const Group&>(o).children())
-        draw(*c, m, alpha, screenPx);
+      auto& g = static_cast<const Group&>(o);
+      if (!g.clip()) {
+        for (auto& c : g.children())
+          draw(*c, m, alpha, screenPx);
+        return;
+      }
+      drawClipped(g, m, alpha, screenPx);
       return;
     }
     // Leaves wholly off screen cost nothing more.
@@ -476,8 +482,30 @@ struct SdlCanvas::Impl {
     }
   }
 
+  // The clip in whole pixels, inside any clip around it; the renderer's clip rectangle is
+  // the axis-aligned bounds of the group's clip, which is exact for unrotated groups.
+  void drawClipped(const Group& g, const Affine& m, double alpha, const Bounds& screenPx) {
+    auto cut = screenPx.intersect(m.map(*g.clip()));
+    if (!cut) return;
+    const long x0 = std::lround(cut->xMin), y0 = std::lround(cut->yMin);
+    const long x1 = std::lround(cut->xMax), y1 = std::lround(cut->yMax);
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                        static_cast<int>(y1 - y0)};
+    const Bounds inner{static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
+                       static_cast<double>(y1)};
+    clips.push_back(rect);
+    SDL_RenderSetClipRect(r, &clips.back());
+    for (auto& c : g.children())
+      draw(*c, m, alpha, inner);
+    clips.pop_back();
+    SDL_RenderSetClipRect(r, clips.empty() ? nullptr : &clips.back());
+  }
+
   void render() {
     ++frame;
+    clips.clear();
+    SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);

@@ -94,16 +94,7 @@ struct SdlWindow::Impl {
     case SDL_KEYUP: {
       if (e.key.repeat) break;
       const bool down = e.type == SDL_KEYDOWN;
-      if (auto field = display.textFocus(); field && down) {
-        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) {
-          field->submit();
-          break;
-        }
-        if (e.key.keysym.sym == SDLK_BACKSPACE) {
-          field->backspace();
-          break;
-        }
-      }
+      // The display offers it to the focused text field first (Return, Backspace, arrows).
       std::string name = keyNameFor(e.key.keysym.sym);
       if (!name.empty()) display.key(name, down ? "down" : "up");
       break;
@@ -143,6 +134,12 @@ std::string keyNameFor(int sym) {
     return "enter";
   case SDLK_BACKSPACE:
     return "deleteBack";
+  case SDLK_DELETE:
+    return "deleteForward";
+  case SDLK_HOME:
+    return "home";
+  case SDLK_END:
+    return "end";
   case SDLK_TAB:
     return "tab";
   case SDLK_SPACE:

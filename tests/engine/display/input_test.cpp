@@ -1,5 +1,8 @@
-// Hit testing, propagation, touch focus and taps.
+// Hit testing, clips, propagation, touch focus, taps and keys.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
 
 #include "tests/engine/display/fixture.h"
 
@@ -186,6 +189,42 @@ TEST(Touch, HandlersThatRemoveObjectsOrThrowAreSafe) {
   EXPECT_EQ(s.rt->errors().reported(), before + 1);
 }
 
+TEST(HitTest, AClipHidesChildrenOutsideItAndCutsTheGroupsBounds) {
+  Screen s;
+  Log log;
+  auto under = s.d().newRect(nullptr, 960, 600, 1920, 1200);
+  under->addTapListener(log.tap("under", true));
+  // Clip local 0..100 x 0..50 at (200, 200), scale 2: content x 200..400, y 200..300.
+  auto g = s.d().newGroup();
+  g->setPosition(200, 200);
+  g->setScale(2, 2);
+  g->setClip(Bounds{0, 0, 100, 50});
+  auto child = s.d().newRect(g, 50, 25, 200, 100); // content 100..500 x 150..350
+  child->addTapListener(log.tap("child", true));
+  s.d().tapAt(300, 250);
+  s.d().tapAt(450, 250); // the child's part right of the clip
+  s.d().tapAt(300, 320); // and below it
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"child", "under", "under"}));
+  EXPECT_EQ(g->contentBounds(), (Bounds{200, 200, 400, 300}));
+  EXPECT_DOUBLE_EQ(g->width(), 100);
+
+  // A text wholly outside is not visible; one that is partly inside is tapped inside.
+  auto hidden = s.d().newText(g, {.text = "Hidden", .x = 50, .y = 120, .fontSize = 20});
+  auto half = s.d().newText(g, {.text = "Half", .x = 90, .y = 25, .fontSize = 20});
+  half->setAnchorX(0.2); // its middle lies right of the clip
+  ASSERT_GT(half->contentBounds().centre().x, 400);
+  EXPECT_FALSE(hidden->clippedBounds());
+  std::vector<std::string> shown;
+  for (auto& t : s.d().visibleTexts())
+    shown.push_back(t->text());
+  EXPECT_EQ(shown, std::vector<std::string>{"Half"});
+  log.lines.clear();
+  EXPECT_TRUE(s.driver().runLine("tap \"Half\"").ok);
+  EXPECT_EQ(log.lines, std::vector<std::string>{"child"});
+  g->setClip(std::nullopt);
+  EXPECT_EQ(g->contentBounds().xMax, 500);
+}
+
 TEST(Keys, GoOutOnTheBus) {
   Screen s;
   std::vector<std::string> seen;
@@ -196,4 +235,59 @@ TEST(Keys, GoOutOnTheBus) {
   EXPECT_TRUE(s.d().key("back", "up"));
   EXPECT_FALSE(s.d().key("left", "down"));
   EXPECT_EQ(seen, (std::vector<std::string>{"back:up", "left:down"}));
+}
+
+namespace {
+// A field that takes the keys in `takes`, and can let the keyboard go on submit.
+struct KeyField : TextInput {
+  Display* d = nullptr;
+  std::vector<std::string> seen;
+  std::vector<std::string> takes{"left", "home"};
+  bool dropOnSubmit = false;
+  void typeText(const std::string& t) override { seen.push_back("type " + t); }
+  void submit() override {
+    seen.push_back("submit");
+    if (dropOnSubmit) d->setTextFocus(nullptr);
+  }
+  void backspace() override { seen.push_back("backspace"); }
+  bool key(const std::string& k) override {
+    if (k == "boom") throw std::runtime_error("boom");
+    seen.push_back("key " + k);
+    return std::find(takes.begin(), takes.end(), k) != takes.end();
+  }
+};
+} // namespace
+
+TEST(Keys, TheFocusedFieldSeesThemFirstAndKeepsWhatItTakesOffTheBus) {
+  Screen s;
+  std::vector<std::string> bus;
+  s.rt->bus().addEventListener("key", [&](const Event& e) {
+    bus.push_back(e.text("keyName") + ":" + e.text("phase"));
+    return false;
+  });
+  auto field = std::make_shared<KeyField>();
+  field->d = &s.d();
+  s.d().setTextFocus(field);
+  auto press = [&](const std::string& k) {
+    const bool down = s.d().key(k, "down");
+    const bool up = s.d().key(k, "up");
+    return down && up;
+  };
+  EXPECT_TRUE(press("left"));
+  EXPECT_FALSE(press("back")); // offered, not taken: out on the bus
+  EXPECT_TRUE(press("deleteBack"));
+  field->dropOnSubmit = true;
+  EXPECT_TRUE(press("enter")); // its release stays off the bus although the focus went
+  EXPECT_EQ(field->seen,
+            (std::vector<std::string>{"key left", "key back", "backspace", "submit"}));
+  EXPECT_EQ(bus, (std::vector<std::string>{"back:down", "back:up"}));
+
+  // Without a field every key is the bus's; a field that throws lets the key through.
+  bus.clear();
+  press("left");
+  s.d().setTextFocus(field);
+  const int errors = s.rt->errors().reported();
+  press("boom");
+  EXPECT_EQ(s.rt->errors().reported(), errors + 1);
+  EXPECT_EQ(bus, (std::vector<std::string>{"left:down", "left:up", "boom:down", "boom:up"}));
 }

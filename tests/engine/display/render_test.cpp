@@ -1,4 +1,5 @@
-// Pictures of known scenes checked at a few pixels, text caching, fonts and missing images.
+// Pictures of known scenes checked at a few pixels, clips, text caching, fonts and missing
+// images.
 // Tolerance 0 except where noted: SDL's software blender divides by 256 rather than 255,
 // so half-transparent pixels get 3.
 #include <gtest/gtest.h>
@@ -180,4 +181,38 @@ TEST(Render, ImagesSheetsAndMissingFiles) {
   auto p = s.canvas().pixel(1400 - 100, 800 - 10); // the placeholder's grey, not the black screen
   EXPECT_GT(p.r, 60);
   EXPECT_EQ(p.r, p.g);
+}
+
+TEST(Render, ClipsCutChildrenThroughTheGroupTransformAndNest) {
+  Screen s;
+  auto& d = s.d();
+  // Clip local 0..100 x 0..50 at (200, 200), scale 2: content x 200..400, y 200..300.
+  auto g = d.newGroup();
+  g->setPosition(200, 200);
+  g->setScale(2, 2);
+  g->setClip(Bounds{0, 0, 100, 50});
+  d.newRect(g, 50, 25, 200, 100)->setFillColor(1, 0, 0); // content 100..500 x 150..350
+  // A clip reaching beyond its parent's: local 75..200 x 0..25, content 350..600 x 200..250,
+  // of which only x 350..400 is inside the outer clip. A circle, drawn as triangles.
+  auto inner = d.newGroup(g);
+  inner->setClip(Bounds{75, 0, 200, 25});
+  d.newCircle(inner, 90, 12.5, 50)->setFillColor(1, 1, 0);
+  // Drawn after the clipped group: not cut any more.
+  d.newRect(nullptr, 700, 250, 100, 100)->setFillColor(0, 0, 1);
+
+  struct Case {
+    int x, y, r, g, b;
+  };
+  const Case cases[] = {
+      {200, 250, 255, 0, 0}, {199, 250, 0, 0, 0}, // the left edge
+      {399, 280, 255, 0, 0}, {400, 280, 0, 0, 0}, // the right edge
+      {250, 299, 255, 0, 0}, {250, 300, 0, 0, 0}, // the bottom edge
+      {250, 199, 0, 0, 0},                        // above the top edge
+      {375, 225, 255, 255, 0}, {399, 225, 255, 255, 0}, // both clips
+      {400, 225, 0, 0, 0},                              // the outer clip cuts the inner one
+      {345, 225, 255, 0, 0}, {375, 255, 255, 0, 0},     // beside and below the inner clip
+      {700, 250, 0, 0, 255},
+  };
+  for (const Case& c : cases)
+    expectPixel(s.canvas(), c.x, c.y, c.r, c.g, c.b);
 }

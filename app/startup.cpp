@@ -1,0 +1,383 @@
+// The start-up sequence in its order, the navigation hooks, and the wiring of the services.
+#include "app/startup.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/app_vars.h"
+#include "common/keys/app_hooks.h"
+#include "common/keys/back_key.h"
+#include "common/keys/snapshot.h"
+#include "common/metrics.h"
+#include "common/panels/qv_panels.h"
+#include "common/qv.h"
+#include "common/services/analytics.h"
+#include "common/services/app_flags.h"
+#include "common/services/remote_log.h"
+#include "common/services/service_config.h"
+#include "common/settings.h"
+#include "engine/display/display.h"
+#include "engine/native/screen_capture.h"
+#include "engine/native/system_ui.h"
+#include "engine/net/network.h"
+#include "engine/runtime/runtime.h"
+#include "game/model/blackboard.h"
+#include "game/model/model_ui.h"
+#include "game/model/turns.h"
+
+namespace app {
+
+namespace {
+
+const std::string WIDE_SPLASH = "KDR_splash_screen_wide.png";
+const std::string XWIDE_SPLASH = "KDR_splash_screen_xwide.png";
+
+// The card table's rows as the model keeps them.
+std::vector<model::CardRecord> toCards(const common::QVTable::Records& rows) {
+  std::vector<model::CardRecord> cards;
+  cards.reserve(rows.size());
+  auto field = [](const std::map<std::string, std::string>& row, const char* key) {
+    auto it = row.find(key);
+    return it == row.end() ? std::string() : it->second;
+  };
+  for (const auto& row : rows)
+    cards.push_back({field(row, "topic"), field(row, "subtopic"), field(row, "priority"),
+                     field(row, "qrcode"), field(row, "cardnum"), field(row, "helper")});
+  return cards;
+}
+
+// The trade prices of the countries that have any, by country and product name.
+std::string tradePricesJson() {
+  common::Json all = common::Json::object();
+  for (int c = 0; c < NUMCOUNTRIES; ++c) {
+    common::Json prices = common::Json::object();
+    bool any = false;
+    for (model::Product p : model::all<model::Product>()) {
+      const double v = BB.tradePrices[static_cast<size_t>(c)][p];
+      prices[std::string(model::keyName(p))] = v;
+      any = any || v != 0;
+    }
+    if (any) all[BB.countryName(c)] = prices;
+  }
+  return common::encodeJson(all);
+}
+
+common::MetricsInput metricsOf(const engine::ContentArea& c, const std::string& model) {
+  common::MetricsInput in;
+  in.contentWidth = c.contentWidth;
+  in.contentHeight = c.contentHeight;
+  in.visibleWidth = c.actualContentWidth;
+  in.visibleHeight = c.actualContentHeight;
+  in.originY = c.screenOriginY;
+  in.insetTop = c.safeInsets.top;
+  in.insetLeft = c.safeInsets.left;
+  in.insetBottom = c.safeInsets.bottom;
+  in.insetRight = c.safeInsets.right;
+  in.model = model;
+  return in;
+}
+
+} // namespace
+
+std::optional<std::string> androidSystemUi(const std::string& platformVersion) {
+  const std::string head = platformVersion.substr(0, 3);
+  char* end = nullptr;
+  const double v = std::strtod(head.c_str(), &end);
+  if (head.empty() || end != head.c_str() + head.size() ||
+      std::isspace(static_cast<unsigned char>(head[0])))
+    return std::nullopt;
+  return v >= 4.4 ? "immersiveSticky" : "lowProfile";
+}
+
+int repairedPlayers(const nlohmann::json* stored) {
+  // Not a number, or more players than countries, would index past the five countries.
+  if (!stored || !stored->is_number()) return NUMCOUNTRIES;
+  const double n = stored->get<double>();
+  if (n < 1 || n > NUMCOUNTRIES) return NUMCOUNTRIES;
+  return static_cast<int>(n);
+}
+
+// What the model shows or sends, on the screens and services of this app.
+class Game::ModelBridge : public model::ModelUi {
+public:
+  ModelBridge(Game& game) : game_(game) {}
+  void gotoScene(const std::string& name) override { game_.goScene(name); }
+  void removePauseGroup() override {
+    QV.remove(QV.pauseGroup);
+    QV.pauseGroup = nullptr;
+  }
+  void logglyLog(const std::string& line) override {
+    if (game_.remoteLog_)
+      common::logglyLog(*game_.remoteLog_, game_.rt_.system().isSimulator(), line);
+  }
+  void alertBig(const std::string& head, const std::string& msg) override {
+    QV.alertBig(head, msg);
+  }
+  void microAlert(const std::string& text) override { QV.microAlert(text); }
+  // The overlays and buttons below belong to screens that later parts of the game add; until
+  // then the model's calls change nothing on screen.
+  void openCalcOverlay() override {}
+  void spinner(bool) override {}
+  void removeCalcOverlay() override {}
+  void setTradeBal() override {}
+  void showEconomies() override {}
+  void setNextButtonLabel(const std::string&) override {}
+  void hideNextButton() override {}
+  void showStateButton() override {}
+
+private:
+  Game& game_;
+};
+
+Game::Game(engine::Runtime& rt, engine::Display& display, engine::Network* network,
+           StartupOptions options)
+    : print([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }), rt_(rt),
+      display_(display), network_(network), options_(options),
+      modelUi_(std::make_unique<ModelBridge>(*this)),
+      systemUi_(
+          std::make_unique<engine::SystemUi>([](const std::string& line) { QV.console(line); })) {}
+
+Game::~Game() = default;
+
+void Game::goScene(const std::string& name) { display_.scenes().gotoScene(name); }
+
+void Game::start() {
+  // The app's flags and names.
+  VERSION = "1.23";
+  DEBUG = true;
+  OPENSANS = true;
+  LOGGLY = false;
+  ALLOWREMOTE = false;
+  INFOHEADER = "Credits";
+  VARIANT = "Velbora";
+  BackupAPPName = VARIANT;
+  appName = VARIANT;
+  gameApp = VARIANT;
+  // The particle-effects library is not loaded: no screen uses it.
+
+  APPbuttonLabels = ButtonLabels{std::nullopt, std::nullopt, "Return to menu", "About"};
+  QVnavStyle = "simple";
+
+  showSplash();
+
+  // The app constants: the library's ids of this app and the product name for the screens.
+  common::app = "tessary";
+  common::game = "mtessary";
+  gameApp = VARIANT;
+
+  // Screen metrics and fonts.
+  common::applyMetrics(metricsOf(display_.content(), rt_.system().model));
+  setFonts();
+
+  // The persisted settings, completed from the defaults.
+  loadDefaults(rt_.folders().documents());
+
+  const int players = repairedPlayers(lobal.find("numPlayers"));
+  if (!lobal.has("numPlayers") || lobal["numPlayers"] != players) lobal.set("numPlayers", players);
+  print("numPlayers main: " + str(players));
+
+  // The utility table, its error listener and the remote-logging and analytics services.
+  QV.setUp(rt_);
+  QV.attachDisplay(display_);
+  display_.setConsole([](const std::string& line) { QV.console(line); });
+  wireServices();
+
+  // The request layer and the search overlay are not part of this build yet.
+
+  QV.ensureGlobal("whenCatTre", 6);
+  WHENCATAS = static_cast<int>(lobal.integer("whenCatTre", 6));
+  WHENTREATY = WHENCATAS;
+
+  // The game-state table with its effect tables, simulated countries, first draw of the start
+  // values and its "resetGame" listener (the settings overlay is not part of this build yet;
+  // the table is built here in its place).
+  model::loadBlackboard({modelUi_.get(), options_.seed});
+
+  // The world-events table is built with its module; nothing to do at start-up.
+
+  common::installSaveOnExit(rt_);
+
+  if (const model::RGB* board = model::lookup(BB.appColors, "board"))
+    ALERTBG = common::Colour{(*board)[0], (*board)[1], (*board)[2]};
+  labelFontI = "OpenSans-Italic";
+
+  BB.cards = toCards(QV.parseCSVFile("Velbora.csv", engine::Dir::resource, "topics/"));
+
+  BB.MAXCYCLES = static_cast<int>(lobal.integer("simYears", 10));
+  BB.CATASPCT = lobal.number("catasPct", 7.5);
+
+  systemUi_->setStatusBar(engine::StatusBar::hidden);
+
+  rt_.random().seed(options_.seed ? *options_.seed
+                                  : static_cast<uint64_t>(rt_.clock().wallSeconds()));
+
+  QVsettingsIcon = "settings";
+  QVnavigationIcon = "back_arrow";
+
+  if (!lobal.has("UID")) {
+    lobal.set("UID", QV.fetchUID("VL"));
+    if (db()) QV.console("UID: " + lobal.text("UID"));
+  }
+
+  QVanalytics.ga = nullptr;
+
+  if (lobal.flag("debug")) DEBUG = true;
+  QV.console("debug: " + str(DEBUG) + ":" + str(lobal.find("debug") ? str(lobal["debug"]) : "nil"));
+
+  defineHooks();
+  installKeys();
+
+  lobal.set("decade", 1);
+  QV.console("tradePrices: " + tradePricesJson());
+
+  // Only the game-state table hears this first reset: the coordinator is not loaded yet.
+  rt_.bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+
+  lobal.set("useCards", false);
+  NUMSIMS = 20;
+
+  if (rt_.system().platform == "android")
+    if (std::optional<std::string> ui = androidSystemUi(rt_.system().platformVersion))
+      systemUi_->setProperty("androidSystemUiVisibility", *ui);
+  if (modWid > 0) systemUi_->setProperty("prefersHomeIndicatorAutoHidden", true);
+
+  // The decade coordinator with the model's listeners of the decade step; from here on
+  // "resetGame" reaches it too.
+  model::turns::loadTurns();
+
+  if (lobal.text("alias") == "?") lobal.set("alias", lobal.text("UID"));
+
+  VLrestart = [this] {
+    BB.step = "Setup";
+    if (splash_) splash_->removeSelf();
+    splash_ = nullptr;
+    QV.console("restarting");
+    goScene("menu");
+  };
+
+  if (!lobal.has("experience")) lobal.set("experience", 0);
+  ALLOWREMOTE = false;
+
+  const int64_t delay = lobal.number("experience") > 2 ? 750 : 1500;
+  rt_.performWithDelay(delay, [](const engine::TimerEvent&) {
+    if (VLrestart) VLrestart();
+  });
+}
+
+void Game::showSplash() {
+  const engine::ContentArea& c = display_.content();
+  const std::string file =
+      c.actualContentHeight / c.actualContentWidth > 0.6 ? WIDE_SPLASH : XWIDE_SPLASH;
+  splash_ = display_.newImage(nullptr, file, engine::Dir::resource);
+  const engine::Bounds v = c.visible();
+  splash_->setPosition((v.xMin + v.xMax) / 2, (v.yMin + v.yMax) / 2);
+  if (splash_->height() > 0) {
+    const double s = c.actualContentHeight / splash_->height();
+    splash_->setScale(s, s);
+  }
+}
+
+void Game::wireServices() {
+  std::string problems;
+  common::ServiceConfig config = common::loadServiceConfig(rt_.folders().documents(), &problems);
+  if (!problems.empty()) print(problems.substr(0, problems.size() - 1));
+
+  common::HttpPost post;
+  if (network_) {
+    post = [net = network_](const std::string& url, const std::string& body, auto done) {
+      engine::HttpRequest req;
+      req.method = "POST";
+      req.url = url;
+      req.body = body;
+      req.headers = {{"Content-Type", "application/json"}};
+      net->request(std::move(req), [done](const engine::HttpResponse& r) {
+        done(r.isError || r.status >= 400, r.body);
+      });
+    };
+  }
+  remoteLog_ = std::make_unique<common::LoggingController>(config, rt_.system(), post);
+  remoteLog_->print = print;
+
+  QVanalytics = common::Analytics{};
+  QVanalytics.config = config;
+  QVanalytics.logglyLog = [this](const std::string& line) {
+    common::logglyLog(*remoteLog_, rt_.system().isSimulator(), line);
+  };
+
+  common::ErrorListenerHost host{
+      print, [](const std::string& head, const std::string& msg) { QV.alert(head, msg); }};
+  common::installErrorListener(rt_.errors(), *remoteLog_, rt_.system().isSimulator(), host);
+}
+
+void Game::defineHooks() {
+  engine::Runtime& rt = rt_;
+  auto feedback = [](const common::HookEvent* e) {
+    if (e && e->target) QV.pressButton(e->target);
+  };
+  APPgoHome = [this, &rt, feedback](const common::HookEvent* e) {
+    if (e) feedback(e);
+    if (!BB.context.empty()) {
+      QV.console("context: " + BB.context);
+      rt.performWithDelay(10, [this](const engine::TimerEvent&) {
+        QV.console("not going to country menu");
+        goScene("home");
+      });
+    } else {
+      rt.performWithDelay(50, [this](const engine::TimerEvent&) { goScene("menu"); });
+    }
+    return true;
+  };
+  APPrestart = [this, &rt, feedback](const common::HookEvent* e) {
+    if (!e || !e->endedOrTap()) return true;
+    feedback(e);
+    gameStarted = false;
+    display_.scenes().removeScene("menu");
+    for (auto& c : BB.countries)
+      c = model::CountryChoice{};
+    BB.resetGameVals(static_cast<int>(lobal.integer("numPlayers", 1)));
+    const std::string target = BB.context.empty() ? "menu" : BB.context + "_menu";
+    BB.context.clear();
+    rt.performWithDelay(150, [this, target](const engine::TimerEvent&) { goScene(target); });
+    return true;
+  };
+  APPgoSummary = [this, feedback](const common::HookEvent* e) {
+    if (!e || !e->endedOrTap()) return true;
+    feedback(e);
+    BB.context = e->target ? e->target->text("context") : "";
+    goScene("balance");
+    return true;
+  };
+}
+
+void Game::installKeys() {
+  const bool simulator = rt_.system().isSimulator();
+  // The library's own pause window first, then the yes/no dialog, then the table's slots.
+  std::vector<common::OverlaySlot> slots = {
+      common::objectSlot(QVpauseGroup),  common::slotOf(QVYNgroup),
+      common::objectSlot(QV.pauseGroup), common::objectSlot(QV.messageGroup),
+      common::objectSlot(QV.helpGroup),  common::objectSlot(QV.alertGroup)};
+  backKey_ = std::make_unique<common::BackKey>(display_, std::move(slots), simulator);
+  const std::string& platform = rt_.system().platform;
+  backKey_->install(platform == "ios" || platform == "macos" || platform == "tvos");
+
+  capture_ = std::make_unique<engine::ScreenCapture>(
+      display_, [this](const std::string& file, std::string* error) {
+        const bool ok = saveScreen && saveScreen(file);
+        if (!ok && error) *error = "no screen to capture";
+        return ok;
+      });
+  snapshot_ = std::make_unique<common::Snapshot>(
+      rt_, [this]() -> engine::ObjectRef { return capture_->capture(); },
+      [this](const engine::ObjectRef& shot, const std::filesystem::path& p) {
+        auto image = std::dynamic_pointer_cast<engine::Image>(shot);
+        return image && capture_->save(image, p.filename().string(), engine::Dir::temporary);
+      },
+      [this] {
+        const engine::ContentArea& c = display_.content();
+        return std::pair<int, int>{c.pixelWidth, c.pixelHeight};
+      });
+  snapshot_->install(simulator);
+}
+
+} // namespace app

@@ -1,0 +1,78 @@
+// The model's per-decade arithmetic: one country's formulas and bust test, one rebalancing of
+// world trade, and the game reset.
+#include <benchmark/benchmark.h>
+
+#include "common/qv.h"
+#include "common/settings.h"
+#include "engine/runtime/runtime.h"
+#include "game/model/app_utils.h"
+#include "game/model/trade.h"
+
+using namespace model;
+
+namespace {
+
+struct World {
+  World() {
+    rt = engine::Runtime::headless(engine::Folders("/nonexistent", "/nonexistent", "/nonexistent"),
+                                   engine::SystemInfo{});
+    DEBUG = false;
+    QV.logOutput = [](const std::string&) {};
+    loadDefaults("/nonexistent");
+    QV.setUp(*rt);
+    BB = Blackboard{};
+    loadBlackboard({nullptr, 42});
+    rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+  }
+  std::unique_ptr<engine::Runtime> rt;
+};
+
+void BM_OneCountryFormulas(benchmark::State& state) {
+  World w;
+  const int c = 2, d = 1;
+  auto& D = BB.deltas[c];
+  auto& E = BB.econState[c];
+  D[Coef::workerSalaries] = 0.12;
+  D[Coef::execSalaries] = -0.3;
+  D[Coef::randPct] = 0.05;
+  D[Coef::educSpend] = 0.02;
+  for (auto _ : state) {
+    D[Coef::priceIndex] = 0.04; // keep the running delta from drifting across iterations
+    D[Coef::priceIndex] = utils::calcPriceIndex(d, c);
+    E[Econ::profit].set(d + 1, utils::calcProfit(d, c));
+    E[Econ::unempl].set(d + 1, utils::calcUnempl(d, c));
+    E[Econ::deficit].set(d + 1, utils::calcDeficit(d, c));
+    E[Econ::col].set(d + 1, utils::calcCol(d, c));
+    E[Econ::consumerSpend].set(d + 1, utils::calcCspend(d, c));
+    E[Econ::GDP].set(d + 1, utils::calcGDP(d, c));
+    E[Econ::gap].set(d + 1, utils::calcGap(d, c));
+    benchmark::DoNotOptimize(utils::isBusted(c, false, d));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OneCountryFormulas);
+
+void BM_BalanceTrade(benchmark::State& state) {
+  World w;
+  const double start[NUMCOUNTRIES] = {18, 18, 20, 22, 30};
+  for (auto _ : state) {
+    for (size_t c = 0; c < NUMCOUNTRIES; ++c)
+      for (Product p : all<Product>())
+        BB.currentValues[c][p] = start[(c + static_cast<size_t>(p)) % NUMCOUNTRIES];
+    calculations::balanceTrade();
+    benchmark::DoNotOptimize(BB.currentValues[0][Product::security]);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BalanceTrade);
+
+void BM_GameReset(benchmark::State& state) {
+  World w;
+  const engine::Event reset("resetGame", {{"action", "reset"}});
+  for (auto _ : state)
+    benchmark::DoNotOptimize(BlackboardReset(reset));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GameReset);
+
+} // namespace

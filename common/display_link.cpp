@@ -1,0 +1,40 @@
+// The toolkit's binding to the display: console lines, and the metrics on every resize.
+#include "common/display_link.h"
+
+#include "common/metrics.h"
+#include "common/qv.h"
+#include "engine/display/display.h"
+#include "engine/runtime/runtime.h"
+
+namespace common {
+
+MetricsInput metricsInputFrom(const engine::ContentArea& area) {
+  MetricsInput in;
+  in.contentWidth = area.contentWidth;
+  in.contentHeight = area.contentHeight;
+  in.visibleWidth = area.actualContentWidth;
+  in.visibleHeight = area.actualContentHeight;
+  in.originY = area.screenOriginY;
+  in.insetTop = area.safeInsets.top;
+  in.insetLeft = area.safeInsets.left;
+  in.insetBottom = area.safeInsets.bottom;
+  in.insetRight = area.safeInsets.right;
+  return in;
+}
+
+void setTextOf(const engine::ObjectRef& obj, const std::string& text); // qv_display.cpp
+
+uint64_t connectDisplay(engine::Display& display) {
+  display.setConsole([](const std::string& line) { QV.console(line); });
+  QV.setObjectText = setTextOf;
+  const std::string model = display.runtime().system().model;
+  auto apply = [model](const engine::ContentArea& area) {
+    MetricsInput in = metricsInputFrom(area);
+    in.model = model;
+    applyMetrics(in);
+  };
+  apply(display.content());
+  return display.onResize(apply);
+}
+
+} // namespace common

@@ -1,0 +1,7 @@
+// Storage of the navigation hooks; start-up defines them.
+#include "common/keys/app_hooks.h"
+
+common::Hook APPgoHome;
+common::Hook APPrestart;
+common::Hook APPgoSummary;
+std::function<void()> VLrestart;

@@ -1,0 +1,12 @@
+// Storage of the app's flags; start-up gives them their values.
+#include "common/services/app_flags.h"
+
+std::string VERSION;
+bool ALLOWREMOTE = false;
+std::string INFOHEADER;
+std::string VARIANT;
+std::string BackupAPPName;
+std::string appName;
+std::string QVnavStyle;
+int NUMSIMS = 20;
+std::optional<ButtonLabels> APPbuttonLabels;

@@ -1,0 +1,94 @@
+// The persisted settings `lobal`: a JSON object with the meaning of a dynamic table, and its
+// file "Defaults.json" in the documents folder.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Runtime;
+}
+
+namespace common {
+
+using Json = nlohmann::json;
+
+// A key has a value or is absent. false, 0 and "" are values; JSON null stands for "no value"
+// (setting it removes the key, and nulls inside maps are dropped when the table is saved).
+// Typed reads never throw: a value of another type gives the caller's default and a console
+// line, because the file is outside input (hand-edited or damaged).
+class Settings {
+public:
+  // The whole table, always a JSON object.
+  Json& data() { return data_; }
+  const Json& data() const { return data_; }
+
+  // The entry, created as "no value" when absent, for writes and nested tables:
+  // lobal["prio"]["Alhambra"] = 3. Reading an absent key this way leaves a null behind, which
+  // counts as absent and is never saved.
+  Json& operator[](const std::string& key) { return data_[key]; }
+
+  bool has(const std::string& key) const;    // has a value (false, 0 and "" included)
+  bool truthy(const std::string& key) const; // has a value other than false
+  const Json* find(const std::string& key) const; // nullptr when absent
+  void set(const std::string& key, Json value);   // a null value removes the key
+  void remove(const std::string& key);
+
+  double number(const std::string& key, double def = 0) const;
+  int64_t integer(const std::string& key, int64_t def = 0) const; // a number, truncated
+  std::string text(const std::string& key, const std::string& def = "") const;
+  bool flag(const std::string& key, bool def = false) const;
+  // A copy of a nested list or map; `def` when absent or not a table.
+  Json table(const std::string& key, const Json& def = Json::object()) const;
+  // The nested map under key, made a map when it is absent or not a table.
+  Json& map(const std::string& key);
+
+  // Replaces the whole table; anything but an object gives the empty map.
+  void replace(Json whole);
+
+private:
+  Json data_ = Json::object();
+};
+
+// Entries of a table that a part indexes by number: a JSON list (1-based, as the game counts)
+// or a map whose keys came back from the file as texts ("1", "2", ...). nullptr when absent.
+const Json* byNumber(const Json& table, int64_t n);
+
+// Typed reads of any JSON value, with the same forgiving rules as Settings; `what` names the
+// value in the console line written on a wrong type.
+double asNumber(const Json* v, double def, const std::string& what = "");
+std::string asText(const Json* v, const std::string& def, const std::string& what = "");
+bool asFlag(const Json* v, bool def, const std::string& what = "");
+
+// JSON text that never throws: invalid UTF-8 is replaced, nulls inside maps are dropped.
+std::string encodeJson(const Json& value, int indent = -1);
+// The decoded settings file, or nothing when the text is not a JSON object (damaged, cut,
+// empty, a list, nested absurdly deep).
+std::optional<Json> decodeSettings(const std::string& text);
+
+// Where the store reads and writes; set by loadDefaults.
+std::filesystem::path settingsPath();
+
+// Registers the save on suspend and exit with the runtime's lifecycle.
+void installSaveOnExit(engine::Runtime& rt);
+
+} // namespace common
+
+extern common::Settings lobal;
+extern const std::string prefsFile; // "Defaults.json"
+
+// Reads "Defaults.json" from the documents folder into lobal and fills the defaults. A file
+// that cannot be decoded to a map is kept aside as "Defaults.json.bad" and the defaults are
+// used.
+void loadDefaults(const std::filesystem::path& documentsFolder);
+// Copies into lobal every globalist key that it lacks (a stored false, 0 or "" stays).
+void setDefaults();
+// Writes the whole of lobal atomically; a failed write leaves the old file and keeps the table
+// in memory. Returns whether the file was written.
+bool saveDefaults();
+// Sets lobal[itemName] without saving.
+void addDefaultItem(const std::string& itemName, common::Json theValue);

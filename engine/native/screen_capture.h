@@ -1,0 +1,35 @@
+// Screen capture: the visible area as an image object, or straight into a PNG file.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/display/display.h"
+
+namespace engine {
+
+class ScreenCapture {
+public:
+  // Writes the current picture of the whole screen, at its pixel size, as a PNG (the
+  // canvas's savePng, so no SDL type is needed here).
+  using SavePng = std::function<bool(const std::string& file, std::string* error)>;
+
+  ScreenCapture(Display& display, SavePng save) : display_(display), save_(std::move(save)) {}
+
+  // The visible area as a new image object in `parent` (the stage when null), covering the
+  // visible area. Null, with a console line, when the picture cannot be taken.
+  ImageRef capture(const GroupRef& parent = nullptr);
+  // The screen as the PNG file `name` in the folder.
+  bool captureToFile(const std::string& name, Dir dir, std::string* error = nullptr);
+  // A captured image object as the PNG file `name` in the folder, at the resolution it was
+  // taken in. False for an object that capture() did not make.
+  bool save(const ImageRef& captured, const std::string& name, Dir dir,
+            std::string* error = nullptr);
+
+private:
+  Display& display_;
+  SavePng save_;
+  int taken_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,143 @@
+// Switch drawing, toggling and radio groups.
+#include "engine/widgets/switch_widget.h"
+
+namespace engine {
+
+std::shared_ptr<Switch> Switch::create(Display& display, const GroupRef& parent,
+                                       SwitchOptions options) {
+  auto s = std::make_shared<Switch>(display, std::move(options));
+  s->build();
+  display.insert(parent, s);
+  return s;
+}
+
+Switch::Switch(Display& display, SwitchOptions options)
+    : Group(display.context()), display_(display), options_(std::move(options)),
+      on_(options_.initialSwitchState) {}
+
+void Switch::build() {
+  auto self = std::static_pointer_cast<Group>(shared_from_this());
+  setPosition(options_.x, options_.y);
+  auto& o = options_;
+  if (o.width <= 0 || o.height <= 0) {
+    o.width = o.style == SwitchStyle::onOff ? 96 : 44;
+    o.height = o.style == SwitchStyle::onOff ? 48 : 44;
+  }
+  if (o.sheet && o.frameOn > 0 && o.frameOff > 0) {
+    sprite_ = display_.newSprite(self, o.sheet, on_ ? o.frameOn : o.frameOff, o.width, o.height);
+  }
+  if (!sprite_) {
+    const double w = o.width, h = o.height;
+    switch (o.style) {
+    case SwitchStyle::onOff:
+      track_ = display_.newRoundedRect(self, 0, 0, w, h, h / 2);
+      knob_ = display_.newCircle(self, 0, 0, h / 2 - 4);
+      knob_->setFillColor(1, 1, 1);
+      knob_->setStrokeColor(0.6, 0.6, 0.6);
+      knob_->setStrokeWidth(1);
+      break;
+    case SwitchStyle::checkbox:
+      box_ = display_.newRoundedRect(self, 0, 0, w, h, std::min(w, h) / 8);
+      box_->setFillColor(1, 1, 1);
+      box_->setStrokeColor(0.45, 0.45, 0.45);
+      box_->setStrokeWidth(std::max(2.0, h / 14));
+      tick_ = display_.newLine(self, {{-w * 0.28, 0}, {-w * 0.08, h * 0.22}, {w * 0.3, -h * 0.26}});
+      tick_->setStrokeWidth(std::max(3.0, h / 8));
+      break;
+    case SwitchStyle::radio:
+      box_ = display_.newCircle(self, 0, 0, std::min(w, h) / 2);
+      box_->setFillColor(1, 1, 1);
+      box_->setStrokeColor(0.45, 0.45, 0.45);
+      box_->setStrokeWidth(std::max(2.0, h / 14));
+      dot_ = display_.newCircle(self, 0, 0, std::min(w, h) / 4);
+      break;
+    }
+  }
+  show();
+  std::weak_ptr<Switch> weak = std::static_pointer_cast<Switch>(shared_from_this());
+  addTouchListener([weak](const TouchEvent& e) {
+    auto s = weak.lock();
+    return s && s->onTouch(e);
+  });
+  addTapListener([](const TapEvent&) { return true; });
+}
+
+void Switch::show() {
+  const auto& o = options_;
+  if (sprite_) {
+    sprite_->setFrame(on_ ? o.frameOn : o.frameOff);
+    return;
+  }
+  switch (o.style) {
+  case SwitchStyle::onOff:
+    track_->setFillColor(on_ ? o.onColor : o.offColor);
+    knob_->setX(on_ ? o.width / 2 - o.height / 2 : -(o.width / 2 - o.height / 2));
+    break;
+  case SwitchStyle::checkbox:
+    box_->setFillColor(on_ ? o.onColor : Color{1, 1, 1, 1});
+    tick_->setStrokeColor(1, 1, 1);
+    tick_->setVisible(on_);
+    break;
+  case SwitchStyle::radio:
+    dot_->setFillColor(o.onColor);
+    dot_->setVisible(on_);
+    break;
+  }
+}
+
+void Switch::setState(bool on) {
+  on_ = on;
+  show();
+}
+
+void Switch::call(const SwitchHandler& fn, const char* phase) {
+  if (fn) fn({phase, on_, std::static_pointer_cast<Switch>(shared_from_this())});
+}
+
+bool Switch::onTouch(const TouchEvent& e) {
+  if (removed()) return false;
+  auto keep = std::static_pointer_cast<DisplayObject>(shared_from_this());
+  const bool inside = contentBounds().contains(e.x, e.y);
+  switch (e.phase) {
+  case Phase::began:
+    tracking_ = true;
+    display_.setFocus(keep, e.id);
+    setAlpha(PRESSED_ALPHA);
+    call(options_.onPress, "began");
+    call(options_.onEvent, "began");
+    break;
+  case Phase::moved:
+    if (!tracking_) return true;
+    setAlpha(inside ? PRESSED_ALPHA : 1);
+    call(options_.onEvent, "moved");
+    break;
+  case Phase::ended:
+  case Phase::cancelled:
+    if (!tracking_) return true;
+    tracking_ = false;
+    setAlpha(1);
+    display_.setFocus(nullptr, e.id);
+    if (e.phase == Phase::ended && inside) {
+      if (options_.style == SwitchStyle::radio) {
+        if (auto p = parent()) {
+          for (auto& sib : p->children()) {
+            auto other = std::dynamic_pointer_cast<Switch>(sib);
+            if (other && other.get() != this && other->style() == SwitchStyle::radio)
+              other->setState(false);
+          }
+        }
+        setState(true);
+      } else {
+        setState(!on_);
+      }
+      call(options_.onRelease, "ended");
+      call(options_.onEvent, "ended");
+    } else {
+      call(options_.onEvent, "cancelled");
+    }
+    break;
+  }
+  return true;
+}
+
+} // namespace engine

@@ -1,0 +1,274 @@
+// The developer batch run: whole games of simulated countries, result files, losers.
+#include "game/model/batch.h"
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+
+#include "common/app_vars.h"
+#include "common/device.h"
+#include "common/qv.h"
+#include "common/services/app_flags.h"
+#include "common/settings.h"
+#include "engine/runtime/files.h"
+#include "engine/runtime/runtime.h"
+#include "game/model/app_utils.h"
+#include "game/model/calculations.h"
+#include "game/model/strategy.h"
+#include "game/model/trade.h"
+
+namespace model::calculations {
+
+using nlohmann::json;
+
+namespace {
+
+struct Module {
+  // The highest-tax record of each batch year ("taxCorp:40"), the third element of that year's
+  // `choices` list. Cleared when a batch game starts, as the game's `choices` were at its reset.
+  PerCountry<std::map<int, std::string>> taxTexts;
+  bool rerunPending = false;
+};
+Module M;
+
+// What the board's Start Decade does to the game state, without its catastrophe roll.
+void startBatchYear() {
+  for (int c = 0; c < NUMCOUNTRIES; ++c) {
+    const size_t ci = static_cast<size_t>(c);
+    BB.foreignAid[ci] = NOCOUNTRY;
+    BB.lowestEcons[ci].reset();
+    BB.doneSets[ci].clear();
+    BB.populations[ci] = BB.balance;
+  }
+  BB.PCTAVAIL = 100;
+  BB.turnsOver = false;
+  BB.turnTaken.clear();
+  BB.busted.clear();
+  BB.warnings.clear();
+  lobal.set("decade", utils::decade() + 1);
+}
+
+void playYear(int year, bool record) {
+  for (int c = 0; c < NUMCOUNTRIES; ++c) {
+    const size_t ci = static_cast<size_t>(c);
+    const auto shares = setDistribution();
+    const PrioOrder order = setPrioOrder(c, true);
+    Weights weights{};
+    for (size_t i = 0; i < order.size(); ++i)
+      weights[order[i]] = shares[i];
+    if (record) BB.choices[ci].set(year, {order[0], order[1]});
+
+    const double rate = TAXRATE + (static_cast<double>(QV.random(15)) - 7.5) / 1000;
+    const auto [kind, top] = highestTax(c);
+    BB.countries[ci].tax = {kind, str(top)};
+    if (record) M.taxTexts[ci][year] = kind + ":" + str(top);
+
+    multiplyEffects(c, weights, rate, BB.taxChoices[ci]);
+  }
+  calcAll();
+
+  // The batch tail: every country has taken its turn, and the aid goes to the decade computed.
+  BB.turnTaken.clear();
+  for (int c = 0; c < NUMCOUNTRIES; ++c)
+    BB.turnTaken.push_back(c);
+  if (BB.turnTaken.size() >= static_cast<size_t>(NUMCOUNTRIES)) {
+    BB.turnsOver = true;
+    BB.turnTaken.clear();
+  }
+  QV.console("INCREMENTING DECADE");
+  QV.console("adding foreign aid");
+  const int d = utils::decade();
+  for (int giver = 0; giver < NUMCOUNTRIES; ++giver) {
+    const int beneficiary = BB.foreignAid[static_cast<size_t>(giver)];
+    if (!isCountry(beneficiary)) continue;
+    const Econ k = utils::getLowestEcon(beneficiary);
+    BB.econState[static_cast<size_t>(beneficiary)][k].at(d + 1) +=
+        Blackboard::isDownGood(k) ? -BB.FOREIGNAID : BB.FOREIGNAID;
+  }
+
+  balanceTrade();
+}
+
+int choicesBound() {
+  return std::max({utils::decade(), BB.MAXCYCLES,
+                   static_cast<int>(lobal.integer("simYears", BB.MAXCYCLES))}) +
+         1;
+}
+
+} // namespace
+
+std::pair<std::string, double> highestTax(int country) {
+  std::string kind = "none";
+  double rate = 0;
+  for (TaxKind k : Blackboard::taxOptions) {
+    const double r = BB.taxChoices[static_cast<size_t>(country)][k];
+    if (r > rate) {
+      kind = std::string(keyName(k));
+      rate = r;
+    }
+  }
+  return {kind, rate};
+}
+
+json choicesJson(int country) {
+  if (!isCountry(country)) return nullptr;
+  const size_t ci = static_cast<size_t>(country);
+  std::map<int, json> years;
+  for (int d = 1; d <= choicesBound(); ++d) {
+    auto pair = BB.choices[ci].get(d);
+    if (!pair) continue;
+    json list = {keyName((*pair)[0]), keyName((*pair)[1])};
+    auto tax = M.taxTexts[ci].find(d);
+    if (tax != M.taxTexts[ci].end()) list.push_back(tax->second);
+    years[d] = std::move(list);
+  }
+  const bool gapless = years.empty() || years.rbegin()->first == static_cast<int>(years.size());
+  if (gapless) {
+    json out = json::array();
+    for (auto& [d, list] : years)
+      out.push_back(std::move(list));
+    return out;
+  }
+  json out = json::object();
+  for (auto& [d, list] : years)
+    out[std::to_string(d)] = std::move(list);
+  return out;
+}
+
+std::string resultFragment(int compet, int enlight) {
+  return "\n\n{\"compet\": " + common::encodeJson(choicesJson(compet)) + "," +
+         "\n\"enlight\": " + common::encodeJson(choicesJson(enlight)) + "},";
+}
+
+std::pair<Winner, Winner> findLosers() {
+  Winner trade{1000, NOCOUNTRY};
+  Winner misery{-1000, NOCOUNTRY};
+  const int d = utils::decade();
+  for (int c = 0; c < NUMCOUNTRIES; ++c) {
+    const double balance = calcTradeBalance(c);
+    if (balance < trade.value) trade = {balance, c};
+    const auto& E = BB.econState[static_cast<size_t>(c)];
+    const double sum = E[Econ::unempl][d] + E[Econ::gap][d];
+    if (sum > misery.value) misery = {sum, c};
+  }
+  return {trade, misery};
+}
+
+std::pair<std::string, int> enlightened() {
+  std::string names;
+  int count = 0;
+  const int d = utils::decade();
+  for (int c = 0; c < NUMCOUNTRIES; ++c) {
+    const auto& E = BB.econState[static_cast<size_t>(c)];
+    if (E[Econ::unempl][d] < 5 && E[Econ::gap][d] < 5) {
+      if (count > 0) names += ", ";
+      names += BB.countryName(c);
+      ++count;
+    }
+  }
+  return {count > 0 ? names : "none", count};
+}
+
+bool simulate(const engine::Event* event) {
+  (void)event; // the button feedback belongs to the scene whose button it is
+  M.rerunPending = false;
+  for (auto& texts : M.taxTexts)
+    texts.clear();
+  if (!lobal.has("decade")) lobal.set("decade", 1);
+  gameStarted = true;
+  engine::Runtime* rt = QV.runtime();
+  if (rt) rt->bus().dispatchEvent(engine::Event("hideSettings", {{"action", true}}));
+
+  const bool record = device.isSimulator;
+  const int years = static_cast<int>(lobal.integer("simYears", BB.MAXCYCLES));
+  for (int year = 1; year <= years; ++year) {
+    if (year > 1) startBatchYear();
+    playYear(year, record);
+    // The fifth "countryDone" has closed this decade; a close that ended the game ends the
+    // batch game. Without a coordinator listening, the batch closes it itself.
+    const bool over = !BB.busted.empty() || utils::decade() >= BB.MAXCYCLES;
+    if (over) {
+      if (!summaryShown()) showEndDecade();
+      break;
+    }
+  }
+  return true;
+}
+
+void writeBatchResult() {
+  if (!device.isSimulator) return;
+  if (lobal.text("winMetric") != "tradeBalance" || TESTSTRAT) {
+    QV.console("NOT saving simulation result");
+    return;
+  }
+  QV.console("saving simulation result");
+  engine::Runtime* rt = QV.runtime();
+  if (!rt) return;
+  const auto& folders = rt->folders();
+  // A file that cannot be opened is not written to; the batch goes on.
+  const auto winners = findWinners();
+  engine::appendFile(folders.path(SIMWINNERS, engine::Dir::temporary),
+                     resultFragment(winners.first.country, winners.second.country));
+  const auto losers = findLosers();
+  engine::appendFile(folders.path(SIMLOSERS, engine::Dir::temporary),
+                     resultFragment(losers.first.country, losers.second.country));
+
+  --NUMSIMS;
+  QV.console("sim remaining: " + str(NUMSIMS));
+  if (NUMSIMS <= 0) return;
+  M.rerunPending = true;
+  rt->performWithDelay(50, [rt](const engine::TimerEvent&) {
+    rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+    rt->performWithDelay(100, [](const engine::TimerEvent&) { simulate(); });
+  });
+}
+
+int runBatch(engine::Runtime& rt, int games, std::ostream& report) {
+  rt.system().environment = "simulator";
+  device.isSimulator = true;
+  rt.folders().ensure();
+  TESTSTRAT = false;
+  if (lobal.text("winMetric") != "tradeBalance")
+    report << "batch: winMetric is \"" << lobal.text("winMetric")
+           << "\"; results are recorded only under \"tradeBalance\"\n";
+
+  int status = 0;
+  NUMSIMS = games;
+  if (games > 0) {
+    simulate();
+    // Each game schedules the next one on the clock; a game that did not end schedules none.
+    for (int guard = 0; M.rerunPending && guard < games * 100; ++guard)
+      rt.advance(50);
+    rt.advance(2500); // the game-over and decade-close timers of the last game
+    if (NUMSIMS > 0) {
+      report << "batch: a game did not end (simYears below the game's length?); " << NUMSIMS
+             << " of " << games << " games left\n";
+      status = 1;
+    }
+  }
+
+  // The analysis reads copies of the result files from a data folder.
+  const auto& folders = rt.folders();
+  std::error_code ignored;
+  std::filesystem::create_directories(folders.temporary() / "data", ignored);
+  for (const char* name : {SIMWINNERS, SIMLOSERS}) {
+    auto text = engine::readFile(folders.path(name, engine::Dir::temporary));
+    engine::writeFileAtomic(folders.temporary() / "data" / name, text.value_or(""));
+  }
+
+  const bool debugWas = DEBUG;
+  auto outputWas = QV.logOutput;
+  setDebug(true);
+  QV.logOutput = [&report](const std::string& line) { report << line << "\n"; };
+  StrategyAnalysis analysis;
+  analysis.loadWinLoseData(engine::Dir::temporary);
+  analysis.showWinDistribs("winners");
+  analysis.showWinDistribs("losers");
+  QV.logOutput = std::move(outputWas);
+  setDebug(debugWas);
+  report << "batch: " << (games - std::max(NUMSIMS, 0)) << " games recorded in "
+         << folders.temporary().string() << "\n";
+  return status;
+}
+
+} // namespace model::calculations

@@ -1,0 +1,141 @@
+// Winners and the end of the game.
+#include "game/model/end_game.h"
+
+#include "common/qv.h"
+#include "common/settings.h"
+#include "engine/runtime/runtime.h"
+#include "game/model/app_utils.h"
+#include "game/model/calculations.h"
+#include "game/model/model_ui.h"
+#include "game/model/trade.h"
+#if __has_include("game/model/batch.h")
+#include "game/model/batch.h"
+#define VELBORA_HAS_BATCH 1
+#endif
+
+namespace model::calculations {
+
+namespace {
+
+struct Module {
+  bool summaryShown = false;
+  engine::EventBus* bus = nullptr;
+  engine::ListenerId listener = 0;
+};
+Module M;
+
+std::string goalLines(const utils::GoalLeaders& leaders, std::string& noWinner) {
+  std::string lines;
+  for (Goal g : all<Goal>()) {
+    const auto& entry = leaders[g];
+    if (!entry) {
+      noWinner += "\nThere is no winner for " + std::string(keyName(g));
+      continue;
+    }
+    const auto& who = entry->countries;
+    lines +=
+        "\nThe " + std::string(keyName(g)) + (who.size() > 1 ? " winners are " : " winner is ");
+    lines += BB.countryName(who.empty() ? NOCOUNTRY : who[0]);
+    for (size_t i = 1; i < who.size(); ++i)
+      lines += ", " + BB.countryName(who[i]);
+  }
+  return lines;
+}
+
+} // namespace
+
+std::pair<Winner, Winner> findWinners() {
+  Winner w;
+  const std::string metric = lobal.text("winMetric", "tradeBalance");
+  const auto key = fromKey<Econ>(metric);
+  const bool trade = metric == "tradeBalance";
+  auto score = [&](int c) {
+    return trade ? calcTradeBalance(c) : BB.econState[static_cast<size_t>(c)][*key].last();
+  };
+  if (trade || (key && !Blackboard::isDownGood(*key))) {
+    for (int c = 0; c < NUMCOUNTRIES; ++c) {
+      if (!utils::notBusted(c)) continue;
+      const double s = score(c);
+      if (s > w.value) w = {s, c};
+    }
+  } else if (key) {
+    bool first = true;
+    for (int c = 0; c < NUMCOUNTRIES; ++c) {
+      if (!utils::notBusted(c)) continue;
+      const double s = score(c);
+      if (first || s < w.value) w = {s, c};
+      first = false;
+    }
+  }
+  return {w, Winner{}};
+}
+
+void showEndDecade() {
+  BB.gameOver = !BB.busted.empty();
+  const int d = utils::decade();
+  if (BB.ui) {
+    BB.ui->setNextButtonLabel("Start Year " + std::to_string(d + 1));
+    BB.ui->showStateButton();
+  }
+  if (!(d >= BB.MAXCYCLES || (BB.gameOver && !M.summaryShown))) return;
+
+  BB.gameOver = true;
+  if (BB.ui) BB.ui->hideNextButton();
+  BB.currentPlayer = NOCOUNTRY;
+  if (BB.ui) {
+    BB.ui->setTradeBal();
+    BB.ui->showEconomies();
+  }
+
+  const Winner winner = findWinners().first;
+  const utils::GoalLeaders leaders = utils::getGoalLeaders();
+  std::string noWinner;
+  const std::string goals = goalLines(leaders, noWinner);
+
+  const std::string metric = lobal.text("winMetric", "tradeBalance");
+  const auto* title = lookup(Vocabulary::victoryNames, metric);
+  std::string msg = "\nThe competitive winner is: " + BB.countryName(winner.country) + ", " +
+                    "\nwith the " + (title ? std::string(*title) : metric) + ": " +
+                    str(QV.decimalPlaces(winner.value, 1)) + " million." + "\n\n" + goals + "\n" +
+                    noWinner;
+  if (!BB.busted.empty()) {
+    msg += BB.busted.size() > 1 ? "\n\nSome states are busted: " : "\n\nA state was busted: ";
+    for (const auto& e : BB.busted) {
+      msg += "\n\t\t" + BB.countryName(e.country) + " for ";
+      bool firstKey = true;
+      for (Econ k : e.keys.list()) {
+        if (!firstKey) msg += ",";
+        msg += Blackboard::label(k);
+        firstKey = false;
+      }
+    }
+  }
+  if (BB.ui) BB.ui->alertBig("Game Over!\n" + std::to_string(d) + " decades", msg);
+  BB.gameSummary = msg;
+
+#ifdef VELBORA_HAS_BATCH
+  writeBatchResult();
+#endif
+
+  M.summaryShown = true;
+  if (engine::Runtime* rt = QV.runtime())
+    rt->performWithDelay(1500, [rt](const engine::TimerEvent&) {
+      rt->bus().dispatchEvent(engine::Event("gameOver"));
+    });
+}
+
+bool summaryShown() { return M.summaryShown; }
+
+void loadEndGame() {
+  engine::Runtime* rt = QV.runtime();
+  if (rt && M.bus == &rt->bus() && M.listener) M.bus->removeEventListener(M.listener);
+  M = Module{};
+  if (!rt) return;
+  M.bus = &rt->bus();
+  M.listener = M.bus->addEventListener("resetGame", [](const engine::Event&) {
+    M.summaryShown = false;
+    return false;
+  });
+}
+
+} // namespace model::calculations

@@ -1,0 +1,137 @@
+// Busts and warnings, the warning text, goal metrics and leaders, the weakest indicator.
+#include <cassert>
+
+#include "common/device.h"
+#include "common/qv.h"
+#include "common/settings.h"
+#include "game/model/app_utils.h"
+
+namespace model::utils {
+
+namespace {
+
+// Console lines on the per-decade paths are only built when the console would show them.
+template <class Build> void logLine(Build&& build) {
+  if (DEBUG || lobal.has("isRHV") || device.isHTML5) QV.console(build());
+}
+
+Json keysJson(EconSet keys) {
+  Json out = Json::array();
+  for (Econ k : keys.list())
+    out.push_back(std::string(keyName(k)));
+  return out;
+}
+
+} // namespace
+
+BustResult isBusted(int country, bool earlyWarn, std::optional<int> d) {
+  assert(isCountry(country) && "isBusted needs one of the five countries");
+  const int i = d ? *d : decade();
+  const double upper = earlyWarn ? 6 : 7;
+  const double lower = earlyWarn ? 4 : 3;
+  const auto& E = BB.econState[static_cast<size_t>(country)];
+  BustResult out;
+  for (Econ k : all<Econ>()) {
+    const double v = E[k][i];
+    const bool down = Blackboard::isDownGood(k);
+    if (down ? v >= 10 : v < 0.1)
+      out.busted.insert(k);
+    else if (down ? v > upper : v < lower)
+      out.warned.insert(k);
+  }
+  return out;
+}
+
+bool notBusted(int country) {
+  for (const auto& e : BB.busted)
+    if (e.country == country) return false;
+  return true;
+}
+
+std::string getAllWarnings() {
+  std::vector<CountryKeys> kept;
+  for (int c = 0; c < NUMCOUNTRIES; ++c) {
+    const EconSet w = isBusted(c).warned;
+    if (!w.empty()) kept.push_back({c, w});
+  }
+  logLine([&] {
+    Json list = Json::array();
+    for (const auto& e : kept)
+      list.push_back(Json::array({BB.countryName(e.country), keysJson(e.keys)}));
+    return "checking warnings: " + common::encodeJson(list);
+  });
+  std::string text;
+  for (const auto& e : kept) {
+    text += "\n" + BB.countryName(e.country) + " for ";
+    bool first = true;
+    for (Econ k : e.keys.list()) {
+      if (!first) text += ", ";
+      text += Blackboard::label(k);
+      first = false;
+    }
+  }
+  return text.size() < 3 ? "\nnone" : text;
+}
+
+std::pair<std::vector<CountryKeys>, std::vector<CountryKeys>> getAllWarnBust(std::optional<int> d) {
+  std::pair<std::vector<CountryKeys>, std::vector<CountryKeys>> out;
+  for (int c = 0; c < NUMCOUNTRIES; ++c) {
+    const BustResult r = isBusted(c, false, d);
+    if (!r.busted.empty()) out.first.push_back({c, r.busted});
+    if (!r.warned.empty()) out.second.push_back({c, r.warned});
+  }
+  return out;
+}
+
+double getGoalMetric(Goal goal, int country) {
+  assert(isCountry(country) && "getGoalMetric needs one of the five countries");
+  const auto& E = BB.econState[static_cast<size_t>(country)];
+  double val = 0;
+  for (const GoalTerm& t : Blackboard::econGoalsMetrics[goal])
+    val = val + t.sign * (E[t.key].last() - 5);
+  return val;
+}
+
+GoalLeaders getGoalLeaders() {
+  GoalLeaders leaders;
+  for (int c = 0; c < NUMCOUNTRIES; ++c) {
+    if (!notBusted(c)) continue;
+    for (Goal goal : all<Goal>()) {
+      const double g = getGoalMetric(goal, c);
+      auto& entry = leaders[goal];
+      if (!entry) entry = Leader{0, {NOCOUNTRY}};
+      if (entry->value < g) {
+        entry = Leader{g, {c}};
+      } else if (g == entry->value && g > 0) {
+        entry->countries.push_back(c);
+      }
+    }
+  }
+  return leaders;
+}
+
+Econ getLowestEcon(int ctry, std::optional<int> d) {
+  assert(isCountry(ctry) && "getLowestEcon needs one of the five countries");
+  const int i = d ? *d : decade();
+  const auto& E = BB.econState[static_cast<size_t>(ctry)];
+  // The first indicator stands until a lower one is found, so there is always a result, even
+  // when no value lies below the usual bound of 100.
+  Econ result = Econ::unempl;
+  double lowest = 0;
+  bool any = false;
+  for (Econ k : all<Econ>()) {
+    const double v = E[k][i];
+    const double e = Blackboard::isDownGood(k) ? -v : v;
+    if (!any || e < lowest) {
+      lowest = e;
+      result = k;
+      any = true;
+    }
+  }
+  BB.lowestEcons[static_cast<size_t>(ctry)] = result;
+  logLine(
+      [&] { return "lowest econ: " + BB.countryName(ctry) + ":" + std::string(keyName(result)); });
+  return result;
+}
+
+} // namespace model::utils

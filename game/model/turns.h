@@ -1,0 +1,32 @@
+// The decade coordinator: chains the simulated countries after the human players, applies
+// foreign aid, and closes the decade when all five are done.
+#pragma once
+
+#include <functional>
+
+#include "engine/runtime/event.h"
+
+namespace model::turns {
+
+// Listener of "countryDone" {value, country}. Returns true.
+bool MenuSetDone(const engine::Event& event);
+// Listener of "resetGame" {action}: the decade on "reset", the simulated countries, and the
+// end of every timer this coordinator started for the game that is being left.
+void MenuRestart(const engine::Event& event);
+// Listeners of "hideSettings" and "bustedCountry": the coordinator has no control or mark to
+// change. Return true.
+bool MenuhideSettings(const engine::Event& event);
+bool MenuSetBusted(const engine::Event& event);
+
+// Timers this coordinator has started that have not fired yet.
+size_t pendingTimers();
+
+// Called after the decade close's balanceTrade and showEndDecade (traces).
+void setCloseObserver(std::function<void()> fn);
+
+// Registers the model's cycle listeners on the bus of QV's runtime, in start-up order: the
+// decade step ("calculateDecade"), the end-of-game reset of the summary flag, then the
+// coordinator's four. Replaces an earlier registration.
+void loadTurns();
+
+} // namespace model::turns

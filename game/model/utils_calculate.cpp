@@ -1,0 +1,74 @@
+// The calculate action and its one-shot return to the economy scene.
+#include "game/model/utils_calculate.h"
+
+#include "common/qv.h"
+#include "engine/runtime/runtime.h"
+#include "game/model/blackboard.h"
+#include "game/model/model_ui.h"
+
+namespace model::utils {
+
+namespace {
+
+struct Pending {
+  engine::EventBus* bus = nullptr;
+  engine::ListenerId listener = 0;
+  int country = NOCOUNTRY;
+};
+Pending P;
+
+void dropListener() {
+  if (P.bus && P.listener) P.bus->removeEventListener(P.listener);
+  P = Pending{};
+}
+
+} // namespace
+
+bool calculate(const engine::Event& event) {
+  QV.console("entering calculate");
+  if (BB.ui) BB.ui->removeCalcOverlay();
+  gameStarted = true;
+  if (BB.ui) {
+    BB.ui->openCalcOverlay();
+    BB.ui->spinner(true);
+  }
+  const int country =
+      event.has("country") ? BB.countryIndex(event.text("country")) : BB.currentPlayer;
+  engine::Runtime* rt = QV.runtime();
+  if (!isCountry(country) || BB.doneSets[static_cast<size_t>(country)].calculate || !rt) {
+    if (BB.ui) {
+      BB.ui->spinner(false);
+      BB.ui->removeCalcOverlay();
+    }
+    return true;
+  }
+  dropListener();
+  P.bus = &rt->bus();
+  P.country = country;
+  P.listener = P.bus->addEventListener("countryDone", gotoBalance);
+  rt->bus().dispatchEvent(
+      engine::Event("calculateDecade", Json{{"country", BB.countryName(country)}}));
+  // The step always reports back; should it not, no later country's report may take us away.
+  if (P.listener) {
+    dropListener();
+    if (BB.ui) {
+      BB.ui->spinner(false);
+      BB.ui->removeCalcOverlay();
+    }
+  }
+  return true;
+}
+
+bool gotoBalance(const engine::Event& /*event*/) {
+  if (BB.ui) BB.ui->spinner(false);
+  QV.console("got country done in calc");
+  const int country = P.country;
+  dropListener();
+  if (BB.ui) BB.ui->removeCalcOverlay();
+  BB.context = "country";
+  BB.currentPlayer = country;
+  if (BB.ui) BB.ui->gotoScene("balance");
+  return true;
+}
+
+} // namespace model::utils

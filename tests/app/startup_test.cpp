@@ -1,0 +1,268 @@
+// Start-up on the virtual clock with a temporary documents folder: its order, its timings, the
+// settings it repairs and the hooks it defines.
+#include "app/startup.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "common/keys/app_hooks.h"
+#include "common/qv.h"
+#include "common/services/error_listener.h"
+#include "common/settings.h"
+#include "engine/display/display.h"
+#include "engine/runtime/files.h"
+#include "engine/runtime/runtime.h"
+#include "game/model/blackboard.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Scenes of later parts of the game, as plain screens the tests can tell apart.
+struct Blank : engine::Scene {};
+
+class StartupTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    docs = fs::temp_directory_path() /
+           ("velbora-startup-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    lines.clear();
+    plain.clear();
+  }
+  void TearDown() override {
+    game.reset();
+    display.reset();
+    rt.reset();
+    fs::remove_all(docs);
+  }
+  void writeSettings(const std::string& text) { std::ofstream(docs / "Defaults.json") << text; }
+  // Builds the runtime and the display and runs start-up; `scenes` stand in for later screens.
+  void start(std::vector<std::string> scenes = {"menu", "home", "balance", "country_menu"},
+             std::optional<uint64_t> seed = std::nullopt, std::function<void()> beforeStart = {}) {
+    rt = engine::Runtime::headless(engine::Folders(docs, VELBORA_RESOURCE_DIR, docs / "tmp"),
+                                   engine::SystemInfo{});
+    rt->folders().ensure();
+    display = std::make_unique<engine::Display>(*rt, 1920, 1200);
+    for (const auto& s : scenes)
+      display->scenes().registerScene(s, [] { return std::make_shared<Blank>(); });
+    game = std::make_unique<app::Game>(*rt, *display, nullptr, app::StartupOptions{seed});
+    game->print = [this](const std::string& l) { plain.push_back(l); };
+    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
+    if (beforeStart) beforeStart();
+    game->start();
+    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
+  }
+  std::string scene() const { return display->scenes().current(); }
+  bool logged(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  common::Json savedFile() {
+    return common::Json::parse(engine::readFile(docs / "Defaults.json").value_or("null"), nullptr,
+                               false);
+  }
+
+  fs::path docs;
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<engine::Display> display;
+  std::unique_ptr<app::Game> game;
+  std::vector<std::string> lines, plain;
+};
+
+TEST_F(StartupTest, AFreshInstallOpensTheStartScreenAfter1500ms) {
+  start();
+  EXPECT_TRUE(game->splash() != nullptr);
+  rt->advance(1499);
+  EXPECT_EQ(scene(), "");
+  EXPECT_FALSE(logged("restarting"));
+  rt->advance(1);
+  EXPECT_EQ(scene(), "menu");
+  EXPECT_TRUE(logged("restarting"));
+  EXPECT_EQ(BB.step, "Setup");
+  EXPECT_EQ(game->splash(), nullptr);
+  EXPECT_EQ(plain.front(), "numPlayers main: 1");
+  EXPECT_TRUE(logged("debug: true:nil"));
+  EXPECT_TRUE(logged("UID: " + lobal.text("UID")));
+}
+
+TEST_F(StartupTest, TheStartScreenDelayFollowsTheExperience) {
+  for (auto [experience, delay] : {std::pair{2, 1500}, std::pair{3, 750}}) {
+    SetUp();
+    writeSettings("{\"experience\": " + std::to_string(experience) + "}");
+    start();
+    rt->advance(delay - 1);
+    EXPECT_EQ(scene(), "") << experience;
+    rt->advance(1);
+    EXPECT_EQ(scene(), "menu") << experience;
+    TearDown();
+  }
+}
+
+TEST_F(StartupTest, WithoutTheStartScreenTheSceneManagerSaysSo) {
+  start({});
+  rt->advance(1500);
+  EXPECT_EQ(scene(), "");
+  EXPECT_TRUE(logged("restarting"));
+  // The display's own line for a scene nobody registered reaches the console.
+  EXPECT_GT(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("menu") != std::string::npos; }),
+            0);
+}
+
+TEST_F(StartupTest, StoredSettingsAreRepaired) {
+  struct Case {
+    std::string stored;
+    int players;
+  } cases[] = {
+      {"0", 5}, {"\"x\"", 5}, {"7", 5}, {"-2", 5}, {"3", 3}, {"5", 5},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    writeSettings("{\"numPlayers\": " + c.stored + ", \"useCards\": true, \"alias\": \"?\"}");
+    start();
+    EXPECT_EQ(lobal.integer("numPlayers"), c.players) << c.stored;
+    EXPECT_EQ(plain.front(), "numPlayers main: " + std::to_string(c.players));
+    EXPECT_EQ(*lobal.find("useCards"), false);
+    EXPECT_EQ(lobal.text("alias"), lobal.text("UID"));
+    EXPECT_EQ(lobal.text("UID").rfind("VL", 0), 0u);
+    TearDown();
+  }
+  SetUp();
+  writeSettings(R"({"alias": "Bo", "UID": "VL1", "whenCatTre": false})");
+  start();
+  EXPECT_EQ(lobal.text("alias"), "Bo");
+  EXPECT_EQ(lobal.text("UID"), "VL1");
+  EXPECT_EQ(lobal.integer("whenCatTre"), 6);
+  EXPECT_EQ(WHENCATAS, 6);
+}
+
+TEST_F(StartupTest, ADamagedSettingsFileStartsAndIsReplacedAtTheExitSave) {
+  writeSettings("{\"numPlayers\": 2, \"sound\": fal");
+  start();
+  rt->advance(1500);
+  EXPECT_EQ(scene(), "menu");
+  rt->lifecycle().dispatch(engine::AppEvent::exit);
+  common::Json saved = savedFile();
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_EQ(saved["numPlayers"], 1); // the damaged file's values are lost; the defaults hold
+  EXPECT_EQ(saved["decade"], 1);
+  EXPECT_EQ(saved["useCards"], false);
+  EXPECT_EQ(saved["experience"], 0);
+  EXPECT_EQ(saved["alias"], saved["UID"]);
+  EXPECT_TRUE(saved["prio"].is_object());
+}
+
+TEST_F(StartupTest, TheFirstResetReachesOnlyTheGameStateTable) {
+  std::vector<size_t> listenersAtReset;
+  // The first listener of the new bus sees each reset with the listeners registered by then.
+  auto probe = [&] {
+    rt->bus().addEventListener("resetGame", [&](const engine::Event&) {
+      listenersAtReset.push_back(rt->bus().listenerCount("resetGame"));
+      return false;
+    });
+  };
+  start({"menu"}, std::nullopt, probe);
+  // The probe and the game-state table; the coordinator and the model's other listeners came
+  // after the first reset and hear the next one.
+  EXPECT_EQ(listenersAtReset, std::vector<size_t>{2});
+  const size_t all = rt->bus().listenerCount("resetGame");
+  EXPECT_GT(all, 2u);
+  rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+  EXPECT_EQ(listenersAtReset, (std::vector<size_t>{2, all}));
+  EXPECT_EQ(lobal.integer("decade"), 1);
+  EXPECT_EQ(BB.econState[0][model::Econ::unempl].size(), 1u);
+}
+
+TEST_F(StartupTest, AFixedSeedRepeatsTheRun) {
+  start({"menu"}, 42);
+  auto first = BB.startValues;
+  int64_t draw = rt->random().whole(1000);
+  TearDown();
+  SetUp();
+  start({"menu"}, 42);
+  EXPECT_EQ(BB.startValues, first);
+  EXPECT_EQ(rt->random().whole(1000), draw);
+}
+
+TEST_F(StartupTest, TheNavigationHooksKeepTheirTimings) {
+  start();
+  rt->advance(1500);
+
+  BB.context = "country";
+  APPgoHome(nullptr);
+  EXPECT_TRUE(logged("context: country"));
+  rt->advance(9);
+  EXPECT_EQ(scene(), "menu");
+  rt->advance(1);
+  EXPECT_EQ(scene(), "home");
+  EXPECT_TRUE(logged("not going to country menu"));
+
+  BB.context.clear();
+  APPgoHome(nullptr);
+  rt->advance(49);
+  EXPECT_EQ(scene(), "home");
+  rt->advance(1);
+  EXPECT_EQ(scene(), "menu");
+
+  auto icon = display->newRect(nullptr, 10, 10, 10, 10);
+  icon->fields["context"] = "country";
+  common::HookEvent began{"touch", "began", icon};
+  APPgoSummary(&began);
+  EXPECT_EQ(scene(), "menu");
+  common::HookEvent tap{"tap", "", icon};
+  APPgoSummary(&tap);
+  EXPECT_EQ(scene(), "balance");
+  EXPECT_EQ(BB.context, "country");
+
+  APPrestart(&tap);
+  EXPECT_EQ(display->scenes().scene("menu"), nullptr);
+  EXPECT_EQ(BB.context, "");
+  rt->advance(149);
+  EXPECT_EQ(scene(), "balance");
+  rt->advance(1);
+  EXPECT_EQ(scene(), "country_menu");
+
+  APPrestart(&tap);
+  rt->advance(150);
+  EXPECT_EQ(scene(), "menu");
+}
+
+TEST_F(StartupTest, AnExceptionInATapHandlerGivesTheAlertAndTheGameGoesOn) {
+  start();
+  rt->advance(1500);
+  auto button = display->newRect(nullptr, 500, 500, 100, 100);
+  int line = 0;
+  button->addTapListener([&](const engine::TapEvent&) -> bool {
+    line = __LINE__ + 1;
+    throw common::ProgrammerError("card has no face");
+  });
+  display->tapAt(500, 500);
+  ASSERT_EQ(QV.alertQueue().size(), 1u);
+  EXPECT_EQ(QV.alertQueue()[0].head,
+            common::programmerErrorHead("startup_test " + std::to_string(line)));
+  EXPECT_EQ(QV.alertQueue()[0].msg, "");
+  EXPECT_NE(std::find(plain.begin(), plain.end(), "ERROR: startup_test " + std::to_string(line)),
+            plain.end());
+  APPgoHome(nullptr);
+  rt->advance(50);
+  EXPECT_EQ(scene(), "menu");
+}
+
+TEST(AndroidSystemUi, FollowsTheVersion) {
+  struct Case {
+    const char* version;
+    std::optional<std::string> ui;
+  } cases[] = {{"4.3", "lowProfile"},
+               {"4.4.4", "immersiveSticky"},
+               {"10", "immersiveSticky"},
+               {"abc", std::nullopt},
+               {"", std::nullopt}};
+  for (const auto& c : cases)
+    EXPECT_EQ(app::androidSystemUi(c.version), c.ui) << c.version;
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// The settings store: defaults, stored values that look false, damaged files, failed saves.
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "common/app_vars.h"
+#include "tests/common/toolkit_fixture.h"
+
+using common::Json;
+namespace fs = std::filesystem;
+
+namespace {
+void writeText(const fs::path& p, const std::string& s) {
+  std::ofstream f(p, std::ios::binary);
+  f << s;
+}
+std::string readText(const fs::path& p) {
+  auto s = engine::readFile(p);
+  return s ? *s : std::string("<missing>");
+}
+Json fileJson(const fs::path& p) { return Json::parse(readText(p)); }
+} // namespace
+
+TEST(Settings, FreshInstallHoldsAndWritesEveryDefault) {
+  testkit::Toolkit tk;
+  EXPECT_EQ(lobal.data(), globalist);
+  // Spot checks from the defaults table, including keys no screen reads.
+  EXPECT_EQ(lobal.number("whenCatTre"), 5);
+  EXPECT_EQ(lobal.number("taxTop"), 39);
+  EXPECT_EQ(lobal.number("execSalaries"), 300);
+  EXPECT_TRUE(lobal.flag("remote"));
+  EXPECT_FALSE(lobal.flag("useCards", true));
+  EXPECT_EQ(lobal.text("winMetric"), "tradeBalance");
+  EXPECT_TRUE(lobal.has("balanceExperience"));
+  EXPECT_EQ(globalist.size(), 28u + 18u);
+  ASSERT_TRUE(saveDefaults());
+  EXPECT_EQ(fileJson(tk.documents() / "Defaults.json"), globalist);
+}
+
+TEST(Settings, StoredFalseZeroAndEmptyTextSurviveTheLoad) {
+  testkit::Toolkit tk;
+  writeText(tk.documents() / "Defaults.json",
+            R"({"sound": false, "experience": 0, "currency": "", "alias": "Mia", "extra": [1, {"a": 2}]})");
+  tk.load();
+  EXPECT_FALSE(lobal.flag("sound", true));
+  EXPECT_TRUE(lobal.has("sound"));
+  EXPECT_FALSE(lobal.truthy("sound"));
+  EXPECT_EQ(lobal.number("experience", 9), 0);
+  EXPECT_EQ(lobal.text("currency", "x"), "");
+  EXPECT_EQ(lobal.text("alias"), "Mia");
+  EXPECT_EQ(lobal.table("extra"), (Json{1, {{"a", 2}}}));
+  EXPECT_EQ(lobal.number("whenCatTre"), 5); // missing keys come from the defaults
+}
+
+TEST(Settings, EnsureGlobalReplacesFalseButKeepsZeroAndText) {
+  testkit::Toolkit tk;
+  lobal.set("sound", false);
+  QV.ensureGlobal("sound", true);
+  EXPECT_TRUE(lobal.flag("sound"));
+
+  lobal.set("whenCatTre", 5);
+  QV.ensureGlobal("whenCatTre", 6);
+  EXPECT_EQ(lobal.number("whenCatTre"), 5);
+  lobal.remove("whenCatTre");
+  QV.ensureGlobal("whenCatTre", 6);
+  EXPECT_EQ(lobal.number("whenCatTre"), 6);
+
+  lobal.set("experience", 0);
+  QV.ensureGlobal("experience", 4);
+  EXPECT_EQ(lobal.number("experience"), 0);
+  lobal.remove("experience");
+  QV.ensureGlobal("experience");
+  EXPECT_EQ(lobal.data()["experience"], 0);
+
+  QV.ensureGlobal("partner", "");
+  EXPECT_EQ(lobal.data()["partner"], "");
+
+  lobal.set("prio", false);
+  QV.ensureGlobal("prio", 3, "Alhambra");
+  QV.ensureGlobal("prio", 4, "Alhambra");
+  EXPECT_EQ(lobal.data()["prio"], (Json{{"Alhambra", 3}}));
+}
+
+TEST(Settings, RemovedKeyIsNotSavedAndComesBackWithItsDefault) {
+  testkit::Toolkit tk;
+  lobal.set("sound", nullptr);
+  lobal.remove("alias");
+  lobal["scratch"]; // touching an absent entry leaves "no value" behind, never saved
+  lobal["nested"]["gone"] = nullptr;
+  ASSERT_TRUE(saveDefaults());
+  const Json saved = fileJson(tk.documents() / "Defaults.json");
+  EXPECT_FALSE(saved.contains("sound"));
+  EXPECT_FALSE(saved.contains("alias"));
+  EXPECT_FALSE(saved.contains("scratch"));
+  EXPECT_EQ(saved["nested"], Json::object());
+  tk.load();
+  EXPECT_TRUE(lobal.flag("sound"));
+  EXPECT_EQ(lobal.text("alias"), "?");
+}
+
+TEST(Settings, UnreadableFilesGiveDefaultsAndAreKeptAside) {
+  const std::string cases[] = {
+      "",                                   // empty
+      "[]",                                 // not a map
+      "{\"sound\": false, \"alias\": \"Mi", // cut in the middle of a save
+      "\x01\x02garbage",                    // damaged
+      "42",
+      std::string(100, '[') + std::string(100, ']'), // absurdly deep
+      "{\"a\":" + std::string(70, '[') + std::string(70, ']') + "}",
+  };
+  for (const auto& content : cases) {
+    testkit::Toolkit tk;
+    writeText(tk.documents() / "Defaults.json", content);
+    tk.load();
+    EXPECT_EQ(lobal.data(), globalist) << content;
+    EXPECT_EQ(readText(tk.documents() / "Defaults.json.bad"), content);
+    ASSERT_TRUE(saveDefaults());
+    EXPECT_EQ(fileJson(tk.documents() / "Defaults.json"), globalist);
+    EXPECT_EQ(readText(tk.documents() / "Defaults.json.bad"), content); // still there
+  }
+}
+
+TEST(Settings, AFailedSaveLeavesTheOldFileAndTheTable) {
+  testkit::Toolkit tk;
+  lobal.set("alias", "Old");
+  ASSERT_TRUE(saveDefaults());
+  const std::string before = readText(tk.documents() / "Defaults.json");
+  // The temporary file of the next save cannot be created.
+  fs::create_directories(tk.documents() / ("Defaults.json.tmp" + std::to_string(getpid())));
+  lobal.set("alias", "New");
+  EXPECT_FALSE(saveDefaults());
+  EXPECT_EQ(readText(tk.documents() / "Defaults.json"), before);
+  EXPECT_EQ(lobal.text("alias"), "New");
+}
+
+TEST(Settings, SavedOnSuspendAndExitOnly) {
+  testkit::Toolkit tk;
+  common::installSaveOnExit(*tk.rt);
+  const fs::path file = tk.documents() / "Defaults.json";
+  lobal.set("alias", "A");
+  tk.rt->lifecycle().dispatch(engine::AppEvent::resume);
+  tk.rt->lifecycle().dispatch(engine::AppEvent::start);
+  EXPECT_FALSE(fs::exists(file));
+  tk.rt->lifecycle().dispatch(engine::AppEvent::suspend);
+  EXPECT_EQ(fileJson(file)["alias"], "A");
+  EXPECT_TRUE(tk.logged("suspending"));
+  lobal.set("alias", "B");
+  tk.rt->lifecycle().dispatch(engine::AppEvent::exit);
+  EXPECT_EQ(fileJson(file)["alias"], "B");
+  EXPECT_TRUE(tk.logged("exiting"));
+}
+
+TEST(Settings, TypedReadsForgiveWrongTypesAndTextKeys) {
+  testkit::Toolkit tk;
+  writeText(tk.documents() / "Defaults.json",
+            R"({"numPlayers": "three", "sound": 1, "alias": 7, "prio": 5,
+                "scores": {"1": 10, "2": 20}, "list": [10, 20]})");
+  tk.load();
+  tk.lines.clear();
+  EXPECT_EQ(lobal.number("numPlayers", 5), 5);
+  EXPECT_EQ(lobal.integer("numPlayers", 5), 5);
+  EXPECT_TRUE(lobal.flag("sound", true));
+  EXPECT_EQ(lobal.text("alias", "?"), "?");
+  EXPECT_EQ(lobal.table("prio"), Json::object());
+  EXPECT_EQ(tk.lines.size(), 5u); // one console line per wrong type
+  EXPECT_TRUE(tk.loggedContaining("numPlayers"));
+  EXPECT_EQ(lobal.map("prio"), Json::object()); // made a map for writing
+
+  const Json scores = lobal.table("scores");
+  ASSERT_NE(common::byNumber(scores, 2), nullptr);
+  EXPECT_EQ(*common::byNumber(scores, 2), 20);
+  EXPECT_EQ(common::byNumber(scores, 3), nullptr);
+  EXPECT_EQ(*common::byNumber(lobal.table("list"), 1), 10);
+  EXPECT_EQ(common::byNumber(lobal.table("list"), 0), nullptr);
+}
+
+TEST(Settings, BadUtf8IsSavedReplacedNotThrown) {
+  testkit::Toolkit tk;
+  lobal.set("alias", std::string("Ma\xC3") + "\xFF" + "x");
+  ASSERT_TRUE(saveDefaults());
+  tk.load();
+  EXPECT_EQ(lobal.text("alias"), "Ma\xEF\xBF\xBD\xEF\xBF\xBDx");
+  EXPECT_FALSE(fs::exists(tk.documents() / "Defaults.json.bad"));
+}
+
+TEST(Settings, EnsureTableBuildsOnlyWhatIsMissing) {
+  Json tab = nullptr;
+  QV.ensureTable(tab, "treaties", "Alhambra");
+  EXPECT_EQ(tab, (Json{{"treaties", {{"Alhambra", Json::object()}}}}));
+  tab["treaties"]["Laucatan"] = {{"x", 1}};
+  QV.ensureTable(tab, "treaties", "Alhambra", "inner");
+  QV.ensureTable(tab, "treaties", "Laucatan");
+  EXPECT_EQ(tab["treaties"]["Laucatan"], (Json{{"x", 1}}));
+  EXPECT_EQ(tab["treaties"]["Alhambra"], (Json{{"inner", Json::object()}}));
+}

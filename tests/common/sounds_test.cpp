@@ -1,0 +1,37 @@
+// The generated feedback sounds: every file the toolkit loads exists and holds an audible tone.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "engine/runtime/files.h"
+
+TEST(Sounds, EveryFeedbackSoundIsAShortPcmWave) {
+  for (const char* name : {"correct-answer-2", "incorrect-answer", "bell-ring-01", "click", "tick",
+                           "stick", "Buzzer"}) {
+    const auto path = std::filesystem::path(VELBORA_RESOURCE_DIR) / "common/audio" / (std::string(name) + ".wav");
+    const auto data = engine::readFile(path);
+    ASSERT_TRUE(data.has_value()) << path;
+    ASSERT_GT(data->size(), 44u + 100u) << name;
+    EXPECT_EQ(data->substr(0, 4), "RIFF");
+    EXPECT_EQ(data->substr(8, 8), "WAVEfmt ");
+    uint16_t format, channels, bits;
+    uint32_t rate, dataBytes;
+    std::memcpy(&format, data->data() + 20, 2);
+    std::memcpy(&channels, data->data() + 22, 2);
+    std::memcpy(&rate, data->data() + 24, 4);
+    std::memcpy(&bits, data->data() + 34, 2);
+    std::memcpy(&dataBytes, data->data() + 40, 4);
+    EXPECT_EQ(format, 1);
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(bits, 16);
+    EXPECT_EQ(dataBytes, data->size() - 44);
+    EXPECT_LT(dataBytes / 2.0 / rate, 1.5) << name << " is a short cue";
+    int16_t peak = 0;
+    for (size_t i = 44; i + 1 < data->size(); i += 2) {
+      int16_t s;
+      std::memcpy(&s, data->data() + i, 2);
+      peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
+    }
+    EXPECT_GT(peak, 10000) << name;
+  }
+}

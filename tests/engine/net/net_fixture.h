@@ -1,0 +1,37 @@
+// A headless runtime over a fresh temporary folder, and a bounded wait on real time.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "engine/runtime/runtime.h"
+
+inline std::filesystem::path freshTempDir(const std::string& tag) {
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() /
+             ("velbora-" + tag + "-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline std::unique_ptr<engine::Runtime> headlessRuntimeIn(const std::filesystem::path& dir) {
+  return engine::Runtime::headless(engine::Folders(dir / "docs", dir / "res", dir / "tmp"),
+                                   engine::SystemInfo{});
+}
+
+// Frames on the virtual clock while real time passes, until done() or the limit; the real
+// network does not move with the virtual clock, so both bounds are needed.
+inline bool runFramesUntil(engine::Runtime& rt, const std::function<bool()>& done,
+                           int realLimitMs = 8000) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 20000 && !done(); ++i) {
+    rt.advance(1000 / engine::Runtime::FPS + 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(realLimitMs)) break;
+  }
+  return done();
+}

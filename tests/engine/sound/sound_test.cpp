@@ -1,0 +1,111 @@
+// Sound loading, the missing-file line, timed stops and channel reuse, on SDL's dummy driver.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../net/net_fixture.h"
+#include "engine/sound/sound.h"
+
+namespace {
+
+// A mono 16-bit PCM WAV of silence, `ms` long.
+std::string wavBytes(int ms) {
+  const uint32_t rate = 22050, samples = rate * static_cast<uint32_t>(ms) / 1000;
+  const uint32_t data = samples * 2;
+  std::string w;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      w.push_back(char((v >> (8 * i)) & 0xff));
+  };
+  auto u16 = [&](uint16_t v) {
+    w.push_back(char(v & 0xff));
+    w.push_back(char(v >> 8));
+  };
+  w += "RIFF";
+  u32(36 + data);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1); // PCM
+  u16(1); // mono
+  u32(rate);
+  u32(rate * 2); // bytes a second
+  u16(2);        // block align
+  u16(16);       // bits
+  w += "data";
+  u32(data);
+  w.append(data, '\0');
+  return w;
+}
+
+struct SoundTest : ::testing::TestWithParam<bool> {
+  std::filesystem::path dir = freshTempDir("sound");
+  std::unique_ptr<engine::Runtime> rt = headlessRuntimeIn(dir);
+  std::vector<std::string> console;
+  std::unique_ptr<engine::Sound> sound;
+
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "res" / "audio");
+    ASSERT_TRUE(engine::writeFileAtomic(dir / "res" / "audio" / "long.wav", wavBytes(5000)));
+    std::unique_ptr<engine::AudioBackend> backend;
+    if (GetParam()) {
+      std::string error;
+      backend = engine::openSdlAudio(true, &error);
+      ASSERT_TRUE(backend) << "SDL audio on the dummy driver: " << error;
+    } else {
+      backend = engine::makeNullAudio();
+    }
+    sound = std::make_unique<engine::Sound>(*rt, std::move(backend),
+                                            [&](const std::string& l) { console.push_back(l); });
+  }
+  void TearDown() override {
+    sound.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+} // namespace
+
+TEST_P(SoundTest, MissingFileGivesNoSoundAndOneConsoleLine) {
+  auto missing = sound->loadSound("audio/click.wav");
+  EXPECT_FALSE(missing.loaded());
+  EXPECT_FALSE(sound->loadSound("audio/click.wav").loaded());
+  EXPECT_EQ(sound->play(missing), 0u);
+  EXPECT_EQ(sound->play(missing, 100), 0u);
+  rt->advance(200);
+  ASSERT_EQ(console.size(), 1u);
+  EXPECT_NE(console[0].find("click.wav"), std::string::npos) << console[0];
+}
+
+TEST_P(SoundTest, LoadsOnceAndStopsAfterTheGivenTime) {
+  auto a = sound->loadSound("audio/long.wav");
+  ASSERT_TRUE(a.loaded());
+  EXPECT_EQ(sound->loadSound("audio/long.wav").id, a.id);
+  auto timed = sound->play(a, 100);
+  auto free = sound->play(a);
+  ASSERT_NE(timed, 0u);
+  ASSERT_NE(free, 0u);
+  rt->advance(99);
+  EXPECT_TRUE(sound->isPlaying(timed));
+  rt->advance(1);
+  EXPECT_FALSE(sound->isPlaying(timed));
+  EXPECT_TRUE(sound->isPlaying(free)) << "no duration: plays to its end";
+  sound->stop(free);
+  EXPECT_FALSE(sound->isPlaying(free));
+  EXPECT_TRUE(console.empty());
+}
+
+TEST_P(SoundTest, AStaleStopLeavesALaterPlaybackOnTheSameChannelAlone) {
+  auto a = sound->loadSound("audio/long.wav");
+  auto first = sound->play(a, 300);
+  sound->stop(first);
+  auto second = sound->play(a); // the mixer gives it the channel the first one freed
+  rt->advance(400);             // the first one's timed stop fires now
+  sound->stop(first);
+  EXPECT_TRUE(sound->isPlaying(second));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SoundTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "sdl" : "null"; });

@@ -1,0 +1,282 @@
+// Scroll view drags, momentum and still taps; table view row touches after scrolling.
+#include <string>
+#include <vector>
+
+#include "engine/widgets/button.h"
+#include "engine/widgets/scroll_view.h"
+#include "engine/widgets/table_view.h"
+#include "scene_fixture.h"
+
+using engine::Phase;
+
+namespace {
+
+// A 600 by 400 view at (100, 100) over twenty rows of 100, "[1]" to "[20]", that record taps.
+struct ScrollTest : SceneTest {
+  engine::ScrollViewRef view;
+  std::vector<int> tapped;
+  std::vector<engine::ScrollEvent> events;
+
+  void SetUp() override {
+    show([this](BuiltScene& s) {
+      view = engine::ScrollView::create(d, s.view(),
+                                        {.left = 100,
+                                         .top = 100,
+                                         .width = 600,
+                                         .height = 400,
+                                         .backgroundColor = engine::Color{0.1, 0.1, 0.1, 1},
+                                         .listener = [this](const engine::ScrollEvent& e) {
+                                           events.push_back(e);
+                                           return true;
+                                         }});
+      for (int i = 1; i <= 20; ++i) {
+        auto row = d.newRect(view->content(), 300, (i - 1) * 100 + 50, 580, 100);
+        row->setFillColor(0.3, 0.4, i % 2 ? 0.6 : 0.8);
+        row->addTapListener([this, i](const engine::TapEvent&) {
+          tapped.push_back(i);
+          return true;
+        });
+        d.newText(view->content(), {.text = "[" + std::to_string(i) + "]",
+                                    .x = 300,
+                                    .y = (i - 1) * 100.0 + 50,
+                                    .fontSize = 40});
+      }
+      view->refresh();
+    });
+  }
+
+  // A drag whose finger rests before it lifts: no momentum.
+  void restingDrag(double fromY, double toY) {
+    d.touch(Phase::began, 400, fromY);
+    rt->advance(100);
+    d.touch(Phase::moved, 400, (fromY + toY) / 2);
+    rt->advance(100);
+    d.touch(Phase::moved, 400, toY);
+    rt->advance(200);
+    d.touch(Phase::ended, 400, toY);
+  }
+};
+
+} // namespace
+
+TEST_F(ScrollTest, DragMovesTheContentWithTheFingerAndAStillTapReachesARow) {
+  EXPECT_EQ(view->minContentY(), 400 - 2000);
+  restingDrag(450, 150);
+  EXPECT_EQ(view->contentY(), -300);
+  rt->advance(1000);
+  EXPECT_EQ(view->contentY(), -300) << "a finger that rested flings nothing";
+  EXPECT_TRUE(tapped.empty()) << "a drag is no tap";
+  // Rows 1 to 3 lie above the viewport now; rows 4 to 8 show.
+  script("expect-not \"[2]\"\nexpect \"[4]\"\ntap \"[5]\"\n");
+  EXPECT_EQ(tapped, std::vector<int>{5});
+  EXPECT_EQ(view->contentY(), -300) << "a still tap does not scroll";
+  // A tap at a place: the view's top is at 100, so y = 160 is 360 into the content: row 4.
+  script("tap 400 160\n");
+  EXPECT_EQ(tapped, (std::vector<int>{5, 4}));
+  EXPECT_EQ(events.front().phase, "began");
+  EXPECT_EQ(events.back().phase, "ended");
+}
+
+TEST_F(ScrollTest, TheViewClipsRowsForPixelsAndTaps) {
+  // Row 1 (content 0..100) now stands at 50..150 on the screen, half above the view's top at
+  // 100; row 5 at 450..550, half below its bottom at 500. Nothing lies behind the view. The
+  // rows span x 110..690 with their labels in the middle, so x 200 shows the rows' colour.
+  view->scrollToY(-50);
+  struct Case {
+    int x, y, r, g, b;
+  };
+  const Case cases[] = {
+      {200, 99, 0, 0, 0},  {200, 100, 77, 102, 153}, // 0.3, 0.4, 0.6 of 255, rounded
+      {200, 499, 77, 102, 153}, {200, 500, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    auto p = hs->canvas().pixel(c.x, c.y);
+    EXPECT_EQ((std::vector<int>{p.r, p.g, p.b}), (std::vector<int>{c.r, c.g, c.b}))
+        << "at " << c.x << "," << c.y;
+  }
+  script("tap 400 80\ntap 400 520\n");
+  EXPECT_TRUE(tapped.empty()) << "the parts of rows 1 and 5 outside the view take no tap";
+  script("tap 400 120\ntap 400 480\n");
+  EXPECT_EQ(tapped, (std::vector<int>{1, 5}));
+}
+
+TEST_F(ScrollTest, AFlingCoastsOnSlowsDownAndStopsAtTheEnd) {
+  script("drag 400 450 400 150 300\n");
+  const double atRelease = view->contentY();
+  EXPECT_EQ(atRelease, -300);
+  rt->advance(100);
+  EXPECT_LT(view->contentY(), atRelease) << "momentum carries on after the finger lifts";
+  rt->advance(5000);
+  const double rest = view->contentY();
+  EXPECT_LT(rest, -500);
+  EXPECT_GE(rest, -1600);
+  EXPECT_FALSE(view->moving());
+  // Three fast flings in a row reach the bottom and report it.
+  for (int i = 0; i < 3; ++i)
+    script("drag 400 480 400 120 100\nwait 50\n");
+  rt->advance(5000);
+  EXPECT_EQ(view->contentY(), -1600);
+  bool limit = false;
+  for (auto& e : events)
+    limit = limit || e.limitReached;
+  EXPECT_TRUE(limit);
+}
+
+TEST_F(ScrollTest, ScrollToClampsAndEasesOverTheGivenTime) {
+  view->scrollToY(-700, 300);
+  rt->advance(150);
+  EXPECT_LT(view->contentY(), 0);
+  EXPECT_GT(view->contentY(), -700);
+  rt->advance(200);
+  EXPECT_EQ(view->contentY(), -700);
+  view->scrollToBottom();
+  EXPECT_EQ(view->contentY(), -1600);
+  view->scrollToY(250);
+  EXPECT_EQ(view->contentY(), 0);
+  // A touch outside the viewport is not the view's.
+  d.touch(Phase::began, 900, 300);
+  d.touch(Phase::moved, 900, 100);
+  d.touch(Phase::ended, 900, 100);
+  EXPECT_EQ(view->contentY(), 0);
+}
+
+namespace {
+
+struct TableTest : SceneTest {
+  engine::TableViewRef table;
+  std::vector<std::string> touches;
+  int renders = 0;
+
+  void SetUp() override {
+    show([this](BuiltScene& s) {
+      table = engine::TableView::create(d, s.view(),
+                                        {.left = 100,
+                                         .top = 100,
+                                         .width = 600,
+                                         .height = 400,
+                                         .backgroundColor = engine::Color{0.4, 0.4, 0.4, 1},
+                                         .onRowRender =
+                                             [this](const engine::RowRenderEvent& e) {
+                                               ++renders;
+                                               d.newText(e.view,
+                                                         {.text = e.row->params.value("text", ""),
+                                                          .x = e.width / 2,
+                                                          .y = e.height / 2,
+                                                          .fontSize = 30});
+                                             },
+                                         .onRowTouch =
+                                             [this](const engine::RowTouchEvent& e) {
+                                               touches.push_back(e.phase + " " + e.row->id);
+                                               return true;
+                                             }});
+      for (int i = 1; i <= 30; ++i)
+        table->insertRow({.id = "r" + std::to_string(i),
+                          .rowHeight = 50,
+                          .rowColor = {{0.4, 0.6, 0.9, 0.8}, {0, 0, 1, 0.5}},
+                          .params = {{"text", "Item " + std::to_string(i)}}});
+    });
+  }
+};
+
+} // namespace
+
+TEST_F(TableTest, TouchCallbackGetsTheRightRowAfterScrolling) {
+  EXPECT_EQ(table->getNumRows(), 30u);
+  EXPECT_EQ(renders, 30);
+  // The finger starts 350 into the table, on row 8, which is cancelled once the drag starts.
+  d.touch(Phase::began, 400, 450);
+  auto r8 = table->row(8);
+  EXPECT_EQ(r8->view->child(0)->fillColor(), (engine::Color{0, 0, 1, 0.5})) << "pressed look";
+  rt->advance(100);
+  d.touch(Phase::moved, 400, 350);
+  rt->advance(100);
+  d.touch(Phase::moved, 400, 250);
+  rt->advance(200);
+  d.touch(Phase::ended, 400, 250);
+  EXPECT_EQ(table->contentY(), -200);
+  EXPECT_EQ(r8->view->child(0)->fillColor(), (engine::Color{0.4, 0.6, 0.9, 0.8}));
+  // y = 125 is 25 into the viewport, 225 into the content: row 5.
+  script("tap 400 125\n");
+  EXPECT_EQ(touches,
+            (std::vector<std::string>{"press r8", "cancelled r8", "press r5", "release r5"}));
+  touches.clear();
+  script("tap \"Item 9\"\n");
+  EXPECT_EQ(touches, (std::vector<std::string>{"press r9", "release r9"}));
+}
+
+TEST_F(TableTest, ScrollToIndexReloadAndDelete) {
+  table->scrollToIndex(10);
+  EXPECT_EQ(table->contentY(), -450);
+  table->scrollToIndex(30); // as far as the content allows: 400 - 1500
+  EXPECT_EQ(table->contentY(), -1100);
+  EXPECT_EQ(table->rowAtContentY(1100 + 10)->index, 23);
+  table->row(23)->params["text"] = "Changed";
+  table->reloadData();
+  EXPECT_EQ(renders, 60);
+  script("expect \"Changed\"\n");
+  table->deleteAllRows();
+  EXPECT_EQ(table->getNumRows(), 0u);
+  EXPECT_EQ(table->contentY(), 0);
+  script("expect-not \"Item\"\n");
+}
+
+TEST_F(TableTest, CategoryRowsTakeNoTouchAndStayPinnedAtTheTop) {
+  table->deleteAllRows();
+  for (int c = 0; c < 2; ++c) {
+    table->insertRow({.id = "cat" + std::to_string(c),
+                      .rowHeight = 50,
+                      .isCategory = true,
+                      .params = {{"text", "Group " + std::to_string(c)}}});
+    for (int i = 1; i <= 10; ++i)
+      table->insertRow(
+          {.id = "g" + std::to_string(c) + "-" + std::to_string(i),
+           .rowHeight = 50,
+           .params = {{"text", "Entry " + std::to_string(c) + "." + std::to_string(i)}}});
+  }
+  script("tap \"Group 0\"\n");
+  EXPECT_TRUE(touches.empty());
+  table->scrollToY(-200);
+  // The heading of the first group stands at the viewport's top while its rows scroll by.
+  bool pinned = false;
+  for (auto& t : d.visibleTexts())
+    if (t->text() == "Group 0") pinned = std::abs(t->contentBounds().centre().y - 125) < 1;
+  EXPECT_TRUE(pinned);
+  // A tap on the pinned heading does not reach the row beneath it.
+  script("tap 400 125\n");
+  EXPECT_TRUE(touches.empty());
+}
+
+TEST_F(ScrollTest, ADragThatStartsOnAButtonInTheContentScrollsInsteadOfPressing) {
+  std::vector<std::string> log;
+  auto b = engine::Button::create(d, view->content(),
+                                  {.x = 300,
+                                   .y = 250,
+                                   .width = 400,
+                                   .height = 80,
+                                   .label = "Inside",
+                                   .onRelease =
+                                       [&](const engine::ButtonEvent&) {
+                                         log.push_back("release");
+                                         return true;
+                                       },
+                                   .onEvent =
+                                       [&](const engine::ButtonEvent& e) {
+                                         log.push_back(e.phase);
+                                         return true;
+                                       }});
+  view->refresh();
+  // The button's centre is at 100 + 250 = 350 on the screen.
+  d.touch(Phase::began, 400, 350);
+  rt->advance(100);
+  d.touch(Phase::moved, 400, 300);
+  rt->advance(100);
+  d.touch(Phase::moved, 400, 250);
+  rt->advance(200);
+  d.touch(Phase::ended, 400, 250);
+  EXPECT_EQ(view->contentY(), -100);
+  EXPECT_EQ(log, (std::vector<std::string>{"began", "cancelled"}));
+  EXPECT_FALSE(b->pressed());
+  script("tap \"Inside\"\n");
+  EXPECT_EQ(log.back(), "ended");
+  EXPECT_EQ(view->contentY(), -100);
+}

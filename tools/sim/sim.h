@@ -1,0 +1,70 @@
+// The headless game runner: whole games with every country simulated, through the model's bus
+// events and timers on the virtual clock, standing in for the board's part.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/runtime/runtime.h"
+#include "tools/sim/trace.h"
+
+namespace sim {
+
+struct Options {
+  std::optional<uint64_t> seed;
+  int decades = 10;
+  std::optional<double> catasProb;
+  std::optional<int> whenCatas;
+  std::optional<std::string> winMetric;
+  std::vector<std::pair<std::string, std::string>> strategies; // country, strategy key
+  std::optional<std::pair<std::string, std::string>> aid;      // giver, beneficiary
+  bool teststrat = false;
+  std::filesystem::path resources;
+  std::filesystem::path documents;
+  std::string trace;
+  int games = 0; // 0: one game, with its summary printed
+  bool quiet = false;
+};
+
+class Runner {
+public:
+  explicit Runner(Options options);
+  ~Runner();
+
+  // Builds the runtime, settings, card table and model; false with a message on bad input.
+  bool setUp(std::string* error);
+  // Plays one game from its own reset to "gameOver"; false when the game stalls.
+  bool playGame();
+
+  engine::Runtime& runtime() { return *rt_; }
+  // The developer batch run (--batch): `games` batch games after a first reset; its exit code.
+  int runBatch(int games);
+  // The end-of-game head and summary of the latest game.
+  std::string summary() const;
+
+private:
+  void boardSetUp();
+  void giveAid();
+  void tapCalculate();
+
+  Options opt_;
+  std::unique_ptr<engine::Runtime> rt_;
+  Trace trace_;
+  struct NullUi;
+  std::unique_ptr<NullUi> ui_;
+  std::vector<int> strategyOf_; // per country, a Strategy index
+  int aidGiver_ = -1, aidTo_ = -1;
+  const engine::Event resetEvent_{"resetGame", engine::Json{{"action", "reset"}}};
+  // The calculate tap of a board whose countries are all simulated.
+  const engine::Event allDoneEvent_{"countryDone",
+                                    engine::Json{{"value", "calculate"}, {"country", "all"}}};
+  bool ended_ = false;
+  bool decadeClosed_ = false;
+};
+
+} // namespace sim

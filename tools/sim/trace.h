@@ -1,0 +1,37 @@
+// The headless game trace: one JSON object a line, in the order things happen.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/runtime/random.h"
+#include "game/model/decade_start.h"
+
+namespace sim {
+
+class Trace {
+public:
+  Trace() = default;
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  // False (with a message) when the file cannot be written.
+  bool open(const std::string& path, std::string* error);
+  bool isOpen() const { return file_ != nullptr; }
+
+  void draw(const engine::Draw& d);
+  void reset();
+  void decadeStart(const model::DecadeStart& start);
+  void step(int country);
+  void close();
+  void end();
+
+private:
+  void line(const nlohmann::ordered_json& j);
+  std::FILE* file_ = nullptr;
+};
+
+} // namespace sim

@@ -1,0 +1,166 @@
+// Writes the toolkit's feedback sounds as short 16-bit mono WAV tones: make_sounds OUTPUT_DIR.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int RATE = 22050;
+constexpr double PI = 3.14159265358979323846;
+
+// One partial of a tone: frequency, relative loudness, and how fast it dies away (1/s).
+struct Partial {
+  double freq, gain, decay;
+};
+
+// A note: start and length in seconds, partials, attack in seconds.
+struct Note {
+  double start, length;
+  std::vector<Partial> partials;
+  double attack = 0.004;
+};
+
+std::vector<double> render(const std::vector<Note>& notes, double total) {
+  std::vector<double> out(static_cast<size_t>(total * RATE), 0.0);
+  for (const auto& n : notes) {
+    const size_t from = static_cast<size_t>(n.start * RATE);
+    const size_t len = static_cast<size_t>(n.length * RATE);
+    for (size_t i = 0; i < len && from + i < out.size(); ++i) {
+      const double t = static_cast<double>(i) / RATE;
+      const double attack = std::min(1.0, t / n.attack);
+      // A short fade at the end keeps the note from clicking when it stops.
+      const double release = std::min(1.0, (n.length - t) / 0.01);
+      double v = 0;
+      for (const auto& p : n.partials) v += p.gain * std::exp(-p.decay * t) * std::sin(2 * PI * p.freq * t);
+      out[from + i] += v * attack * std::max(0.0, release);
+    }
+  }
+  return out;
+}
+
+// Noise burst filtered by a one-pole low-pass: the body of clicks and ticks.
+std::vector<double> burst(double length, double cutoff, double decay, uint32_t seed) {
+  std::vector<double> out(static_cast<size_t>(length * RATE));
+  const double a = std::exp(-2 * PI * cutoff / RATE);
+  double y = 0;
+  uint32_t x = seed;
+  for (size_t i = 0; i < out.size(); ++i) {
+    x = x * 1664525u + 1013904223u; // a fixed sequence: the same file on every build
+    const double white = (static_cast<double>(x >> 8) / 16777216.0) * 2 - 1;
+    y = (1 - a) * white + a * y;
+    out[i] = y * std::exp(-decay * static_cast<double>(i) / RATE);
+  }
+  return out;
+}
+
+void mix(std::vector<double>& into, const std::vector<double>& add, double gain) {
+  if (into.size() < add.size()) into.resize(add.size(), 0.0);
+  for (size_t i = 0; i < add.size(); ++i) into[i] += gain * add[i];
+}
+
+bool writeWav(const std::filesystem::path& path, std::vector<double> samples, double peak) {
+  double m = 0;
+  for (double s : samples) m = std::max(m, std::fabs(s));
+  if (m > 0)
+    for (double& s : samples) s = s / m * peak;
+  std::ofstream f(path, std::ios::binary);
+  if (!f) return false;
+  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  f.write("RIFF", 4);
+  u32(36 + dataBytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1); // PCM
+  u16(1); // mono
+  u32(RATE);
+  u32(RATE * 2);
+  u16(2);
+  u16(16);
+  f.write("data", 4);
+  u32(dataBytes);
+  for (double s : samples) {
+    const auto v = static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767));
+    u16(static_cast<uint16_t>(v));
+  }
+  return static_cast<bool>(f);
+}
+
+std::vector<Partial> bellPartials(double f) {
+  // Inharmonic partials give the metallic colour of a small bell.
+  return {{f, 1.0, 3.0}, {f * 2.76, 0.5, 5.0}, {f * 5.40, 0.25, 8.0}, {f * 8.93, 0.12, 12.0}};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_sounds OUTPUT_DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+
+  struct Sound {
+    const char* name;
+    std::function<std::vector<double>()> make;
+    double peak;
+  };
+  const Sound sounds[] = {
+      // Two rising notes: a right answer.
+      {"correct-answer-2",
+       [] {
+         return render({{0.0, 0.18, {{784, 1, 6}, {1568, 0.3, 9}}}, {0.12, 0.35, {{1175, 1, 5}, {2350, 0.3, 8}}}},
+                       0.5);
+       },
+       0.7},
+      // Two falling, slightly rough notes: a wrong answer.
+      {"incorrect-answer",
+       [] {
+         return render({{0.0, 0.2, {{330, 1, 3}, {495, 0.4, 4}, {660, 0.3, 4}}},
+                        {0.18, 0.4, {{247, 1, 3}, {370, 0.4, 4}, {494, 0.3, 4}}}},
+                       0.6);
+       },
+       0.7},
+      {"bell-ring-01", [] { return render({{0.0, 1.2, bellPartials(880), 0.002}}, 1.2); }, 0.7},
+      {"click",
+       [] {
+         auto s = burst(0.025, 3000, 250, 7);
+         mix(s, render({{0.0, 0.025, {{1800, 0.6, 200}}, 0.001}}, 0.025), 1.0);
+         return s;
+       },
+       0.6},
+      {"tick", [] { return render({{0.0, 0.03, {{3200, 1, 180}, {6400, 0.3, 250}}, 0.0005}}, 0.03); }, 0.5},
+      {"stick",
+       [] {
+         auto s = burst(0.05, 1200, 90, 11);
+         mix(s, render({{0.0, 0.05, {{600, 0.8, 70}}, 0.001}}, 0.05), 1.0);
+         return s;
+       },
+       0.6},
+      // A square-ish buzz, odd harmonics of a low note.
+      {"Buzzer",
+       [] {
+         std::vector<Partial> p;
+         for (int k = 1; k <= 15; k += 2) p.push_back({110.0 * k, 1.0 / k, 0.5});
+         return render({{0.0, 0.6, p, 0.01}}, 0.6);
+       },
+       0.6},
+  };
+  for (const auto& s : sounds) {
+    const auto path = dir / (std::string(s.name) + ".wav");
+    if (!writeWav(path, s.make(), s.peak)) {
+      std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
