@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "common/metrics.h"
 #include "common/qv.h"
@@ -60,8 +61,18 @@ const char* const B64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz012
 
 // ---- numbers
 
+namespace {
+// 10^0 .. 10^22 are whole doubles held exactly, the very values pow gives for them; the rounding
+// of every game draw need not pay for a pow call.
+constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int EXACT_POWERS = static_cast<int>(std::size(POWERS_OF_TEN));
+} // namespace
+
 double QVTable::decimalPlaces(double num, int places) const {
-  const double f = std::pow(10.0, places);
+  const double f =
+      places >= 0 && places < EXACT_POWERS ? POWERS_OF_TEN[places] : std::pow(10.0, places);
   const double x = num * f;
   if (!std::isfinite(x)) return num;
   // Nearest whole number, an exact half going up (towards positive infinity). x - floor(x) is

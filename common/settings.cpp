@@ -1,8 +1,10 @@
 // The settings table lobal, its forgiving typed reads and its file "Defaults.json".
 #include "common/settings.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "common/app_vars.h"
 #include "common/qv.h"
@@ -31,10 +33,42 @@ const char* typeName(const Json& v) {
   return "no value";
 }
 
-void wrongType(const std::string& what, const Json& v, const char* wanted) {
-  QV.console("settings: " + (what.empty() ? std::string("value") : what) + " holds " +
+void wrongType(std::string_view what, const Json& v, const char* wanted) {
+  QV.console("settings: " + (what.empty() ? std::string("value") : std::string(what)) + " holds " +
              typeName(v) + ", not " + wanted + "; using the default");
 }
+
+// A key as the object map looks it up, compared in the map's own order (bytes as unsigned
+// char, then length, as std::string compares) but inline: keys are short, and the library's
+// compare pays for a memcmp call at every node of the walk.
+struct KeyView {
+  std::string_view text;
+};
+
+[[gnu::always_inline]] inline int compareKeys(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  // Most keys of the table already differ in their first byte.
+  if (n > 0 && a[0] != b[0])
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]) ? -1 : 1;
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: byte-swapped, the first differing byte decides, as memcmp's does.
+    for (; i + 8 <= n; i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a.data() + i, 8);
+      std::memcpy(&y, b.data() + i, 8);
+      if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    }
+  }
+  for (; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool operator<(const std::string& a, KeyView b) { return compareKeys(a, b.text) < 0; }
+bool operator<(KeyView a, const std::string& b) { return compareKeys(a.text, b) < 0; }
 
 // A number too large for a double (1e400 in a hand-edited file) cannot be written back; it
 // counts as no value, like null.
@@ -63,47 +97,53 @@ constexpr int MAX_DEPTH = 64;
 
 } // namespace
 
-bool Settings::has(const std::string& key) const { return find(key) != nullptr; }
+bool Settings::has(std::string_view key) const { return find(key) != nullptr; }
 
-bool Settings::truthy(const std::string& key) const {
+bool Settings::truthy(std::string_view key) const {
   const Json* v = find(key);
   return v && !(v->is_boolean() && !v->get<bool>());
 }
 
-const Json* Settings::find(const std::string& key) const {
-  auto it = data_.find(key);
-  if (it == data_.end() || it->is_null()) return nullptr;
-  return &*it;
+const Json* Settings::find(std::string_view key) const {
+  // data() hands out the table itself, so it may have been made something else than a map.
+  if (!data_.is_object()) return nullptr;
+  const auto& entries = data_.get_ref<const Json::object_t&>();
+  const auto it = entries.find(KeyView{key});
+  if (it == entries.end() || it->second.is_null()) return nullptr;
+  return &it->second;
 }
 
-void Settings::set(const std::string& key, Json value) {
+void Settings::set(std::string_view key, Json value) {
   if (value.is_null())
-    data_.erase(key);
+    remove(key);
   else
     data_[key] = std::move(value);
 }
 
-void Settings::remove(const std::string& key) { data_.erase(key); }
+void Settings::remove(std::string_view key) { data_.erase(key); }
 
-double Settings::number(const std::string& key, double def) const {
+double Settings::number(std::string_view key, double def) const {
   return asNumber(find(key), def, key);
 }
 
-int64_t Settings::integer(const std::string& key, int64_t def) const {
+int64_t Settings::integer(std::string_view key, int64_t def) const {
   const Json* v = find(key);
-  if (v && v->is_number_integer()) return v->get<int64_t>();
+  // Read in place, as get<int64_t> would convert them.
+  if (v && v->is_number_unsigned())
+    return static_cast<int64_t>(v->get_ref<const Json::number_unsigned_t&>());
+  if (v && v->is_number_integer()) return v->get_ref<const Json::number_integer_t&>();
   const double d = asNumber(v, static_cast<double>(def), key);
   if (!std::isfinite(d) || std::fabs(d) > 9.0e18) return def;
   return static_cast<int64_t>(d);
 }
 
-std::string Settings::text(const std::string& key, const std::string& def) const {
+std::string Settings::text(std::string_view key, const std::string& def) const {
   return asText(find(key), def, key);
 }
 
-bool Settings::flag(const std::string& key, bool def) const { return asFlag(find(key), def, key); }
+bool Settings::flag(std::string_view key, bool def) const { return asFlag(find(key), def, key); }
 
-Json Settings::table(const std::string& key, const Json& def) const {
+Json Settings::table(std::string_view key, const Json& def) const {
   const Json* v = find(key);
   if (!v) return def;
   if (v->is_object() || v->is_array()) return *v;
@@ -111,7 +151,7 @@ Json Settings::table(const std::string& key, const Json& def) const {
   return def;
 }
 
-Json& Settings::map(const std::string& key) {
+Json& Settings::map(std::string_view key) {
   Json& v = data_[key];
   if (!v.is_object() && !v.is_array()) {
     if (!v.is_null()) wrongType(key, v, "a table");
@@ -138,21 +178,21 @@ const Json* byNumber(const Json& table, int64_t n) {
   return nullptr;
 }
 
-double asNumber(const Json* v, double def, const std::string& what) {
+double asNumber(const Json* v, double def, std::string_view what) {
   if (!v || v->is_null()) return def;
   if (v->is_number()) return v->get<double>();
   wrongType(what, *v, "a number");
   return def;
 }
 
-std::string asText(const Json* v, const std::string& def, const std::string& what) {
+std::string asText(const Json* v, const std::string& def, std::string_view what) {
   if (!v || v->is_null()) return def;
   if (v->is_string()) return v->get<std::string>();
   wrongType(what, *v, "a text");
   return def;
 }
 
-bool asFlag(const Json* v, bool def, const std::string& what) {
+bool asFlag(const Json* v, bool def, std::string_view what) {
   if (!v || v->is_null()) return def;
   if (v->is_boolean()) return v->get<bool>();
   wrongType(what, *v, "a boolean");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -32,20 +33,22 @@ public:
   // counts as absent and is never saved.
   Json& operator[](const std::string& key) { return data_[key]; }
 
-  bool has(const std::string& key) const;    // has a value (false, 0 and "" included)
-  bool truthy(const std::string& key) const; // has a value other than false
-  const Json* find(const std::string& key) const; // nullptr when absent
-  void set(const std::string& key, Json value);   // a null value removes the key
-  void remove(const std::string& key);
+  // Keys are read as string views: a literal or a std::string is looked up without a copy, on
+  // the hot paths of a simulated game as much as on a screen.
+  bool has(std::string_view key) const;         // has a value (false, 0 and "" included)
+  bool truthy(std::string_view key) const;      // has a value other than false
+  const Json* find(std::string_view key) const; // nullptr when absent
+  void set(std::string_view key, Json value);   // a null value removes the key
+  void remove(std::string_view key);
 
-  double number(const std::string& key, double def = 0) const;
-  int64_t integer(const std::string& key, int64_t def = 0) const; // a number, truncated
-  std::string text(const std::string& key, const std::string& def = "") const;
-  bool flag(const std::string& key, bool def = false) const;
+  double number(std::string_view key, double def = 0) const;
+  int64_t integer(std::string_view key, int64_t def = 0) const; // a number, truncated
+  std::string text(std::string_view key, const std::string& def = "") const;
+  bool flag(std::string_view key, bool def = false) const;
   // A copy of a nested list or map; `def` when absent or not a table.
-  Json table(const std::string& key, const Json& def = Json::object()) const;
+  Json table(std::string_view key, const Json& def = Json::object()) const;
   // The nested map under key, made a map when it is absent or not a table.
-  Json& map(const std::string& key);
+  Json& map(std::string_view key);
 
   // Replaces the whole table; anything but an object gives the empty map.
   void replace(Json whole);
@@ -60,9 +63,9 @@ const Json* byNumber(const Json& table, int64_t n);
 
 // Typed reads of any JSON value, with the same forgiving rules as Settings; `what` names the
 // value in the console line written on a wrong type.
-double asNumber(const Json* v, double def, const std::string& what = "");
-std::string asText(const Json* v, const std::string& def, const std::string& what = "");
-bool asFlag(const Json* v, bool def, const std::string& what = "");
+double asNumber(const Json* v, double def, std::string_view what = {});
+std::string asText(const Json* v, const std::string& def, std::string_view what = {});
+bool asFlag(const Json* v, bool def, std::string_view what = {});
 
 // JSON text that never throws: invalid UTF-8 is replaced, nulls inside maps are dropped.
 std::string encodeJson(const Json& value, int indent = -1);

@@ -79,15 +79,20 @@ ScrollTextResult QVPanels::scrollText(const ScrollTextParams& p) {
     out.heading->setAnchor(0, 0.5);
     out.heading->setPosition(left + 20, p.yloc - p.height / 2 - 40);
     const bool darkBg = !p.color.empty() && p.color[0] < 0.4;
-    out.heading->setFillColor(colourOf(p.hcolor.value_or(darkBg ? Colour{1, 1, 1} : Colour{0, 0, 0})));
+    out.heading->setFillColor(
+        colourOf(p.hcolor.value_or(darkBg ? Colour{1, 1, 1} : Colour{0, 0, 0})));
   }
   const double left = p.left.value_or(WIDTH / 2 - 0.49 * p.width);
-  auto view = ScrollArea::make(d, left, p.yloc - p.height / 2 + 20, 0.98 * p.width,
-                                           p.height, colourOf(p.color));
+  auto view = ScrollArea::make(d, left, p.yloc - p.height / 2 + 20, 0.98 * p.width, p.height,
+                               colourOf(p.color));
   view->original_ = p.text;
-  view->body_ = d.newText(view->content(), {.text = body + "\n\n", .x = 0.03 * p.width, .y = 50,
-                                            .width = 0.94 * p.width, .font = labelFontR,
-                                            .fontSize = p.fontSize, .align = engine::Align::left});
+  view->body_ = d.newText(view->content(), {.text = body + "\n\n",
+                                            .x = 0.03 * p.width,
+                                            .y = 50,
+                                            .width = 0.94 * p.width,
+                                            .font = labelFontR,
+                                            .fontSize = p.fontSize,
+                                            .align = engine::Align::left});
   view->body_->setAnchor(0, 0);
   view->body_->setFillColor(colourOf(p.fcolor));
   out.view = view;
@@ -105,8 +110,12 @@ void QVPanels::scrollRender(const PanelGroup& row, double width, double height,
     auto it = params.find(k);
     return it != params.end() && it->is_string() ? it->get<std::string>() : def;
   };
-  auto t = disp().newText(row, {.text = txt("text", ""), .x = width / 2, .y = height / 2, .width = width,
-                                .height = height, .font = txt("tfont", labelFontR),
+  auto t = disp().newText(row, {.text = txt("text", ""),
+                                .x = width / 2,
+                                .y = height / 2,
+                                .width = width,
+                                .height = height,
+                                .font = txt("tfont", labelFontR),
                                 .fontSize = num("fontSize", 42),
                                 .align = engine::alignFromName(txt("align", "left"))});
   Colour c = {0, 0, 0};
@@ -127,7 +136,8 @@ PanelGroup QVPanels::descriptionMessage(DescriptionParams& p) {
   auto group = d.newGroup();
   auto maskGroup = maskTouch(0.5);
   auto panel = d.newRoundedRect(nullptr, x, y, w, h, 50);
-  makePressable(d, panel, {colourOf(fill), colourOf(fill), {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, p.border});
+  makePressable(d, panel,
+                {colourOf(fill), colourOf(fill), {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, p.border});
   ScrollTextParams sp;
   sp.left = x - w / 2 + 10;
   sp.yloc = y + 60;
@@ -140,8 +150,12 @@ PanelGroup QVPanels::descriptionMessage(DescriptionParams& p) {
   group->insert(maskGroup);
   group->insert(panel);
   group->insert(area);
-  auto text = d.newText(area->content(), {.text = p.text, .x = w / 2, .y = 0, .width = w - 50,
-                                          .font = p.font.value_or(altFontB), .fontSize = p.fsize,
+  auto text = d.newText(area->content(), {.text = p.text,
+                                          .x = w / 2,
+                                          .y = 0,
+                                          .width = w - 50,
+                                          .font = p.font.value_or(altFontB),
+                                          .fontSize = p.fsize,
                                           .align = engine::Align::left});
   text->setAnchorY(0);
   text->setFillColor(colourOf(fcolor));

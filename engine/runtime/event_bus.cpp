@@ -24,21 +24,37 @@ bool EventBus::removeEventListener(ListenerId id) {
 bool EventBus::dispatchEvent(const Event& event) {
   auto found = byName_.find(event.name);
   if (found == byName_.end()) return false;
-  // Listeners may add or remove listeners; take the ids present now and check each is
-  // still registered just before calling it.
-  std::vector<ListenerId> ids;
-  ids.reserve(found->second.size());
-  for (const auto& e : found->second) ids.push_back(e.id);
+  // Names are never erased and references into the map survive its rehashing, so the list
+  // stays valid while listeners add or remove listeners, of this name or others.
+  std::vector<Entry>& list = found->second;
+  // Take the ids present now and check each is still registered just before calling it. A
+  // few listeners per name is the rule: their ids sit on the stack, not in a new vector.
+  constexpr size_t INLINE_IDS = 8;
+  ListenerId inlineIds[INLINE_IDS];
+  std::vector<ListenerId> moreIds;
+  const size_t count = list.size();
+  ListenerId* ids = inlineIds;
+  if (count > INLINE_IDS) {
+    moreIds.resize(count);
+    ids = moreIds.data();
+  }
+  for (size_t i = 0; i < count; ++i)
+    ids[i] = list[i].id;
 
   bool handled = false;
-  const std::string where = "bus:" + event.name;
-  for (ListenerId id : ids) {
-    if (names_.count(id) == 0) continue;
-    auto& list = byName_[event.name];
+  for (size_t i = 0; i < count; ++i) {
+    const ListenerId id = ids[i];
     auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.id == id; });
-    if (it == list.end()) continue;
-    auto fn = it->fn; // the listener may remove itself while it runs
-    errors_.guard(where.c_str(), [&] { handled = (*fn)(event) || handled; });
+    if (it == list.end()) continue; // removed meanwhile
+    auto fn = it->fn;               // the listener may remove itself while it runs
+    // ErrorHook::guard's boundary, with the "bus:<name>" text built only when something threw.
+    try {
+      handled = (*fn)(event) || handled;
+    } catch (const std::exception& e) {
+      errors_.report({"bus:" + event.name, e.what()});
+    } catch (...) {
+      errors_.report({"bus:" + event.name, "unknown exception"});
+    }
   }
   return handled;
 }

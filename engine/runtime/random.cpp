@@ -38,12 +38,15 @@ uint64_t Random::raw() {
 int64_t Random::whole(int64_t max) {
   if (max < 1) max = 1;
   const uint64_t m = static_cast<uint64_t>(max);
-  // Values below this threshold would make some results more likely than others.
-  const uint64_t threshold = (0 - m) % m;
-  uint64_t r;
-  do {
-    r = raw();
-  } while (r < threshold);
+  // Values below 2^64 mod m would make some results more likely than others. That threshold
+  // is below m, so a draw of m or more is kept without working it out: the division is paid
+  // only for the rare draw under m, and the kept draws are exactly the same.
+  uint64_t r = raw();
+  if (r < m) {
+    const uint64_t threshold = (0 - m) % m;
+    while (r < threshold)
+      r = raw();
+  }
   const int64_t value = static_cast<int64_t>(r % m) + 1;
   if (observer_) observer_({Draw::Kind::whole, max, static_cast<double>(value)});
   return value;

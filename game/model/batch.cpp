@@ -24,9 +24,6 @@ using nlohmann::json;
 namespace {
 
 struct Module {
-  // The highest-tax record of each batch year ("taxCorp:40"), the third element of that year's
-  // `choices` list. Cleared when a batch game starts, as the game's `choices` were at its reset.
-  PerCountry<std::map<int, std::string>> taxTexts;
   bool rerunPending = false;
 };
 Module M;
@@ -61,7 +58,8 @@ void playYear(int year, bool record) {
     const double rate = TAXRATE + (static_cast<double>(QV.random(15)) - 7.5) / 1000;
     const auto [kind, top] = highestTax(c);
     BB.countries[ci].tax = {kind, str(top)};
-    if (record) M.taxTexts[ci][year] = kind + ":" + str(top);
+    // The third element of the year's `choices` list in the result files.
+    if (record) BB.choices[ci].setTax(year, kind + ":" + str(top));
 
     multiplyEffects(c, weights, rate, BB.taxChoices[ci]);
   }
@@ -118,8 +116,7 @@ json choicesJson(int country) {
     auto pair = BB.choices[ci].get(d);
     if (!pair) continue;
     json list = {keyName((*pair)[0]), keyName((*pair)[1])};
-    auto tax = M.taxTexts[ci].find(d);
-    if (tax != M.taxTexts[ci].end()) list.push_back(tax->second);
+    if (auto tax = BB.choices[ci].tax(d)) list.push_back(std::move(*tax));
     years[d] = std::move(list);
   }
   const bool gapless = years.empty() || years.rbegin()->first == static_cast<int>(years.size());
@@ -172,8 +169,6 @@ std::pair<std::string, int> enlightened() {
 bool simulate(const engine::Event* event) {
   (void)event; // the button feedback belongs to the scene whose button it is
   M.rerunPending = false;
-  for (auto& texts : M.taxTexts)
-    texts.clear();
   if (!lobal.has("decade")) lobal.set("decade", 1);
   gameStarted = true;
   engine::Runtime* rt = QV.runtime();

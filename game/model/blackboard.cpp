@@ -88,7 +88,7 @@ void Blackboard::setAllDeltas() {
 void Blackboard::setAllStarts() {
   ByKey<Coef, Json> now;
   for (Coef k : all<Coef>()) {
-    const Json* v = lobal.find(std::string(keyName(k)));
+    const Json* v = lobal.find(keyName(k));
     now[k] = v ? *v : Json();
   }
   for (auto& s : starts)

@@ -41,7 +41,13 @@ public:
       v_.push_back(std::numeric_limits<double>::quiet_NaN());
     return v_[static_cast<size_t>(d - 1)];
   }
-  void set(int d, double value) { at(d) = value; }
+  void set(int d, double value) {
+    // The usual write: the decade after the last one.
+    if (d >= 1 && d == size() + 1)
+      v_.push_back(value);
+    else
+      at(d) = value;
+  }
   int size() const { return static_cast<int>(v_.size()); }
   bool empty() const { return v_.empty(); }
   double last() const { return v_.empty() ? std::numeric_limits<double>::quiet_NaN() : v_.back(); }
@@ -112,25 +118,46 @@ struct DoneSet {
   }
 };
 
-// `choices` entry: decade to the first and second priority used in that decade.
+// `choices` entry: decade to the first and second priority used in that decade and, where the
+// batch run records it, the text of that decade's highest tax ("taxCorp:40").
 class DecadeChoices {
 public:
   DecadeChoices() { v_.reserve(HISTORYROOM); }
+  // Leaves the decade's tax text as it is.
   void set(int d, std::array<Product, 2> pair) {
-    if (d < 1) return;
-    while (static_cast<int>(v_.size()) < d)
-      v_.emplace_back();
-    v_[static_cast<size_t>(d - 1)] = pair;
+    if (Entry* e = entry(d)) e->pair = pair;
   }
   std::optional<std::array<Product, 2>> get(int d) const {
-    if (d < 1 || d > static_cast<int>(v_.size())) return std::nullopt;
-    return v_[static_cast<size_t>(d - 1)];
+    const Entry* e = entry(d);
+    return e ? e->pair : std::nullopt;
+  }
+  void setTax(int d, std::string text) {
+    if (Entry* e = entry(d)) e->tax = std::move(text);
+  }
+  std::optional<std::string> tax(int d) const {
+    const Entry* e = entry(d);
+    return e ? e->tax : std::nullopt;
   }
   bool empty() const { return v_.empty(); }
   void clear() { v_.clear(); }
 
 private:
-  std::vector<std::optional<std::array<Product, 2>>> v_;
+  struct Entry {
+    std::optional<std::array<Product, 2>> pair;
+    std::optional<std::string> tax;
+  };
+  // The entry of decade d (from 1), made when a write reaches past the end.
+  Entry* entry(int d) {
+    if (d < 1) return nullptr;
+    while (static_cast<int>(v_.size()) < d)
+      v_.emplace_back();
+    return &v_[static_cast<size_t>(d - 1)];
+  }
+  const Entry* entry(int d) const {
+    if (d < 1 || d > static_cast<int>(v_.size())) return nullptr;
+    return &v_[static_cast<size_t>(d - 1)];
+  }
+  std::vector<Entry> v_;
 };
 
 // An entry of `busted` or `warnings`: a country and its indicator keys, in model order.

@@ -189,18 +189,29 @@ const ByKey<Coef, double>& multiplyEffects(int country, const Weights& weights, 
   std::array<double, NUMTAXOPTIONS> t{};
   for (TaxKind k : Blackboard::taxOptions)
     t[static_cast<size_t>(k)] = (taxChoices[k] - Blackboard::taxDefaults[k]) / 5;
-  for (Param param : Blackboard::parameters) {
-    double x = D[coefOf(param)];
-    for (size_t i = 0; i < COUNT<Product>; ++i) {
-      const Product p = static_cast<Product>(i);
-      x += ECONSHIFT * (w[p] * effects[p][param]);
-    }
-    for (TaxKind k : Blackboard::taxOptions) {
-      const double tk = t[static_cast<size_t>(k)];
-      if (tk != 0) x += rate * tk * x * taxEffects[k][param];
-    }
-    D[coefOf(param)] = x;
+  // Each parameter sums its product terms in product order, then its tax terms in tax order,
+  // exactly as one parameter at a time would; running the parameters side by side only saves
+  // the loop work.
+  constexpr size_t NP = COUNT<Param>;
+  std::array<double, NP> x{};
+  for (size_t j = 0; j < NP; ++j)
+    x[j] = D[coefOf(static_cast<Param>(j))];
+  for (size_t i = 0; i < COUNT<Product>; ++i) {
+    const Product p = static_cast<Product>(i);
+    const double wp = w[p];
+#pragma GCC unroll 5
+    for (size_t j = 0; j < NP; ++j)
+      x[j] += ECONSHIFT * (wp * effects[p][static_cast<Param>(j)]);
   }
+  for (TaxKind k : Blackboard::taxOptions) {
+    const double tk = t[static_cast<size_t>(k)];
+    if (tk == 0) continue;
+#pragma GCC unroll 5
+    for (size_t j = 0; j < NP; ++j)
+      x[j] += rate * tk * x[j] * taxEffects[k][static_cast<Param>(j)];
+  }
+  for (size_t j = 0; j < NP; ++j)
+    D[coefOf(static_cast<Param>(j))] = x[j];
   const double priceMod = PRICE2TRADE * D[Coef::priceIndex];
   auto& values = BB.currentValues[ci];
   auto& prices = BB.tradePrices[ci];
@@ -270,7 +281,11 @@ void calcOneCountry(int country) {
 }
 
 bool calcOneCountry(const engine::Event& event) {
-  calcOneCountry(BB.countryIndex(event.text("country")));
+  // The name read in place: Event::text would copy it on every step.
+  const auto it = event.fields.find("country");
+  const bool named = it != event.fields.end() && it->is_string();
+  calcOneCountry(BB.countryIndex(named ? std::string_view(it->get_ref<const std::string&>())
+                                       : std::string_view()));
   return true;
 }
 

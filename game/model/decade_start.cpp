@@ -12,7 +12,7 @@ namespace model {
 std::vector<size_t> catastropheDeck() {
   std::vector<size_t> deck;
   for (size_t i = 0; i < BB.cards.size(); ++i)
-    if (BB.cards[i].topic == "CATASTROPHE") deck.push_back(i);
+    if (BB.cards[i].topic == std::string_view("CATASTROPHE")) deck.push_back(i);
   return deck;
 }
 
@@ -22,8 +22,10 @@ bool catastropheStrikes(int64_t roll, double prob) {
 
 DecadeStart catastropheRoll() {
   DecadeStart out;
-  if (!lobal.has("catasProb")) lobal.set("catasProb", 0.5);
-  const double prob = lobal.number("catasProb", 0.5);
+  // One look-up: an absent probability is stored as 0.5 and read back as such.
+  const Json* stored = lobal.find("catasProb");
+  if (!stored) lobal.set("catasProb", 0.5);
+  const double prob = common::asNumber(stored, 0.5, "catasProb");
   out.roll = QV.random(100);
   if (!catastropheStrikes(*out.roll, prob)) return out;
   // The deck is the table's CATASTROPHE records in table order; a table without any draws none.
@@ -47,10 +49,11 @@ DecadeStart startDecade() {
   BB.turnTaken.clear();
   BB.busted.clear();
   BB.warnings.clear();
-  lobal.set("decade", utils::decade() + 1);
+  const int next = utils::decade() + 1;
+  lobal.set("decade", next);
 
   DecadeStart out;
-  if (utils::decade() >= WHENCATAS) out = catastropheRoll();
+  if (next >= WHENCATAS) out = catastropheRoll();
   out.hadWarnings = hadWarnings;
   return out;
 }

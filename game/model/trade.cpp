@@ -74,7 +74,10 @@ void balanceTrade() {
       while (last < N && value[order[last]] == v)
         ++last;
       double w;
-      if (v > 1) {
+      if (v > 1 && last == first + 1) {
+        // A place of its own: (0 + (N - place) / 15) / 1 is that same quotient, exactly.
+        w = static_cast<double>(N - last) / 15;
+      } else if (v > 1) {
         double sum = 0;
         for (size_t place = first + 1; place <= last; ++place)
           sum = sum + static_cast<double>(N - place) / 15;

@@ -194,3 +194,40 @@ TEST(Settings, EnsureTableBuildsOnlyWhatIsMissing) {
   EXPECT_EQ(tab["treaties"]["Laucatan"], (Json{{"x", 1}}));
   EXPECT_EQ(tab["treaties"]["Alhambra"], (Json{{"inner", Json::object()}}));
 }
+
+TEST(Settings, LookupsFindEveryKeyWhateverItsBytes) {
+  // Keys that share eight-byte runs, are prefixes of each other, or hold bytes above 0x7f all
+  // sit in the table's own order; each must be found, and its near misses not.
+  testkit::Toolkit tk;
+  lobal.replace(Json::object());
+  const std::string keys[] = {"",
+                              "a",
+                              "ab",
+                              "abcdefgh",
+                              "abcdefghi",
+                              "abcdefgi",
+                              "abcdefgh\x80",
+                              "abcdefghZ",
+                              std::string("d\xC3\xA9") + "cade",
+                              "Z",
+                              std::string("a\0b", 3),
+                              "zzzzzzzzzzzzzzzzz",
+                              "numPlayers",
+                              "numStarted",
+                              "decade"};
+  for (size_t i = 0; i < std::size(keys); ++i)
+    lobal.set(keys[i], static_cast<int>(i));
+  for (size_t i = 0; i < std::size(keys); ++i) {
+    EXPECT_EQ(lobal.integer(keys[i], -1), static_cast<int64_t>(i)) << i;
+    EXPECT_TRUE(lobal.has(std::string_view(keys[i]))) << i;
+  }
+  for (const char* miss : {"abcdefg", "abcdefgj", "abcdefghj", "numPlayer", "numPlayersX", "b",
+                           "zzzzzzzzzzzzzzzz", "d\xC3\xA9"})
+    EXPECT_FALSE(lobal.has(miss)) << miss;
+  EXPECT_FALSE(lobal.has(std::string("a\0c", 3)));
+  // A view into a longer text reads only its own bytes.
+  EXPECT_EQ(lobal.integer(std::string_view("decadeXYZ", 6), -1), 14);
+  lobal.remove(std::string_view("numPlayersX", 10));
+  EXPECT_FALSE(lobal.has("numPlayers"));
+  EXPECT_TRUE(lobal.has("numStarted"));
+}

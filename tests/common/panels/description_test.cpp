@@ -78,8 +78,8 @@ TEST(DescriptionPanel, ExitCallsTheSharedSlotAndEmptiesAlertAndPauseSlots) {
   common::DescriptionParams first{.text = "First", .callBack = [&] { calls.push_back("first"); }};
   auto one = QV.descriptionMessage(first);
   auto oneQuit = PanelParts(one).quit;
-  common::DescriptionParams second{.text = "Second", .callBack = [&] { calls.push_back("second"); },
-                                   .group = s.d().newGroup()};
+  common::DescriptionParams second{
+      .text = "Second", .callBack = [&] { calls.push_back("second"); }, .group = s.d().newGroup()};
   auto two = QV.descriptionMessage(second);
   // A caller's group: no toolkit slot, the panel handed back in the record.
   EXPECT_EQ(QV.pauseGroup, one);
@@ -93,9 +93,12 @@ TEST(DescriptionPanel, ExitCallsTheSharedSlotAndEmptiesAlertAndPauseSlots) {
   EXPECT_EQ(QV.alertGroup, nullptr);
   EXPECT_EQ(QV.pauseGroup, nullptr);
 
-  auto three = QV.descriptionMessage({.text = "Third", .callBack = [&] { calls.push_back("third"); }});
+  auto three =
+      QV.descriptionMessage({.text = "Third", .callBack = [&] { calls.push_back("third"); }});
   auto threeQuit = PanelParts(three).quit;
-  QV.descriptionMessage({.text = "Fourth", .callBack = [&] { calls.push_back("fourth"); }, .group = s.d().newGroup()});
+  QV.descriptionMessage({.text = "Fourth",
+                         .callBack = [&] { calls.push_back("fourth"); },
+                         .group = s.d().newGroup()});
   threeQuit->dispatchTap(panelkit::tapOn(threeQuit), s.rt->errors());
   EXPECT_EQ(calls, (std::vector<std::string>{"fourth"}));
 }
@@ -108,8 +111,12 @@ TEST(DescriptionPanel, NoquitHasNoExit) {
 
 TEST(ScrollText, HeadingBodyAndText) {
   Screen s;
-  auto whole = QV.scrollText({.text = "Only a heading", .yloc = 600, .width = 1000, .height = 600,
-                              .color = {0.3, 0.3, 0.3}, .head = true});
+  auto whole = QV.scrollText({.text = "Only a heading",
+                              .yloc = 600,
+                              .width = 1000,
+                              .height = 600,
+                              .color = {0.3, 0.3, 0.3},
+                              .head = true});
   ASSERT_TRUE(whole.heading);
   EXPECT_EQ(whole.heading->text(), "Only a heading");
   EXPECT_EQ(whole.view->body()->text(), "\n\n");
@@ -117,8 +124,12 @@ TEST(ScrollText, HeadingBodyAndText) {
   EXPECT_DOUBLE_EQ(whole.heading->x(), 960 - 490 + 20);
   EXPECT_DOUBLE_EQ(whole.heading->y(), 600 - 300 - 40);
 
-  auto split = QV.scrollText({.text = "Title\nBody line", .yloc = 600, .width = 1000, .height = 600,
-                              .color = {0.9, 0.9, 0.9}, .head = true});
+  auto split = QV.scrollText({.text = "Title\nBody line",
+                              .yloc = 600,
+                              .width = 1000,
+                              .height = 600,
+                              .color = {0.9, 0.9, 0.9},
+                              .head = true});
   EXPECT_EQ(split.heading->text(), "Title\n");
   EXPECT_EQ(split.view->body()->text(), "Body line\n\n");
   EXPECT_EQ(split.heading->fillColor(), (engine::Color{0, 0, 0, 1}));

@@ -278,8 +278,7 @@ TEST(Keys, TheFocusedFieldSeesThemFirstAndKeepsWhatItTakesOffTheBus) {
   EXPECT_TRUE(press("deleteBack"));
   field->dropOnSubmit = true;
   EXPECT_TRUE(press("enter")); // its release stays off the bus although the focus went
-  EXPECT_EQ(field->seen,
-            (std::vector<std::string>{"key left", "key back", "backspace", "submit"}));
+  EXPECT_EQ(field->seen, (std::vector<std::string>{"key left", "key back", "backspace", "submit"}));
   EXPECT_EQ(bus, (std::vector<std::string>{"back:down", "back:up"}));
 
   // Without a field every key is the bus's; a field that throws lets the key through.

@@ -204,13 +204,13 @@ TEST(Render, ClipsCutChildrenThroughTheGroupTransformAndNest) {
     int x, y, r, g, b;
   };
   const Case cases[] = {
-      {200, 250, 255, 0, 0}, {199, 250, 0, 0, 0}, // the left edge
-      {399, 280, 255, 0, 0}, {400, 280, 0, 0, 0}, // the right edge
-      {250, 299, 255, 0, 0}, {250, 300, 0, 0, 0}, // the bottom edge
-      {250, 199, 0, 0, 0},                        // above the top edge
+      {200, 250, 255, 0, 0},   {199, 250, 0, 0, 0},     // the left edge
+      {399, 280, 255, 0, 0},   {400, 280, 0, 0, 0},     // the right edge
+      {250, 299, 255, 0, 0},   {250, 300, 0, 0, 0},     // the bottom edge
+      {250, 199, 0, 0, 0},                              // above the top edge
       {375, 225, 255, 255, 0}, {399, 225, 255, 255, 0}, // both clips
       {400, 225, 0, 0, 0},                              // the outer clip cuts the inner one
-      {345, 225, 255, 0, 0}, {375, 255, 255, 0, 0},     // beside and below the inner clip
+      {345, 225, 255, 0, 0},   {375, 255, 255, 0, 0},   // beside and below the inner clip
       {700, 250, 0, 0, 255},
   };
   for (const Case& c : cases)

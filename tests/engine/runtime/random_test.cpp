@@ -61,3 +61,29 @@ TEST(Random, ObserverSeesSeedsAndDrawsInOrder) {
   EXPECT_EQ(draws[2].kind, engine::Draw::Kind::uniform);
   EXPECT_EQ(draws[2].value, u);
 }
+
+TEST(Random, WholeRejectsExactlyTheDrawsUnderTheBiasThreshold) {
+  // The rule written out: draws under 2^64 mod max are skipped, then 1 + draw % max. Bounds near
+  // 2^62 reject about a quarter of all draws, so a wrong skip shows in the values and in where
+  // the raw stream stands afterwards.
+  const uint64_t bounds[] = {1,
+                             2,
+                             7,
+                             69,
+                             (1ULL << 32) + 15,
+                             (1ULL << 62) + 1,
+                             (1ULL << 62) + (1ULL << 61),
+                             0x7fffffffffffffffULL};
+  for (uint64_t m : bounds) {
+    engine::Random gen(5), ref(5);
+    const uint64_t threshold = (0 - m) % m;
+    for (int i = 0; i < 200; ++i) {
+      uint64_t r;
+      do {
+        r = ref.raw();
+      } while (r < threshold);
+      ASSERT_EQ(gen.whole(static_cast<int64_t>(m)), static_cast<int64_t>(1 + r % m)) << m;
+    }
+    EXPECT_EQ(gen.raw(), ref.raw()) << m;
+  }
+}

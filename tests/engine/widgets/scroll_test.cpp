@@ -85,9 +85,12 @@ TEST_F(ScrollTest, TheViewClipsRowsForPixelsAndTaps) {
   struct Case {
     int x, y, r, g, b;
   };
+  // Rows 1 and 5 are 0.3, 0.4, 0.6 of 255, rounded.
   const Case cases[] = {
-      {200, 99, 0, 0, 0},  {200, 100, 77, 102, 153}, // 0.3, 0.4, 0.6 of 255, rounded
-      {200, 499, 77, 102, 153}, {200, 500, 0, 0, 0},
+      {200, 99, 0, 0, 0},
+      {200, 100, 77, 102, 153},
+      {200, 499, 77, 102, 153},
+      {200, 500, 0, 0, 0},
   };
   for (const Case& c : cases) {
     auto p = hs->canvas().pixel(c.x, c.y);

@@ -205,3 +205,23 @@ TEST(Vocabulary, NamesResolveBothWays) {
   EXPECT_EQ(Blackboard::taxDefaults[TaxKind::taxTop] - Blackboard::taxSetup[TaxKind::taxTop], 15);
   EXPECT_EQ(Blackboard::taxDefaults[TaxKind::taxCorp] - Blackboard::taxSetup[TaxKind::taxCorp], 20);
 }
+
+TEST(Choices, TaxTextSitsBesideThePairOfItsDecade) {
+  DecadeChoices ch;
+  ch.set(2, {Product::science, Product::education});
+  ch.setTax(2, "taxCorp:40");
+  ch.set(2, {Product::security, Product::humanities}); // a new pair keeps the text
+  EXPECT_EQ(ch.tax(2), "taxCorp:40");
+  EXPECT_EQ(ch.get(2), (std::array<Product, 2>{Product::security, Product::humanities}));
+  EXPECT_FALSE(ch.get(1)); // made on the way, holds nothing
+  EXPECT_FALSE(ch.tax(1));
+  ch.setTax(4, "taxTop:45"); // a text alone, past the end
+  EXPECT_EQ(ch.tax(4), "taxTop:45");
+  EXPECT_FALSE(ch.get(4));
+  EXPECT_FALSE(ch.tax(5));
+  ch.setTax(0, "ignored");
+  EXPECT_FALSE(ch.tax(0));
+  ch.clear();
+  EXPECT_TRUE(ch.empty());
+  EXPECT_FALSE(ch.tax(2));
+}
