@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/startup.h"
@@ -119,6 +120,18 @@ bool parseSize(const std::string& s, int& w, int& h) {
   return in.peek() == EOF;
 }
 
+// The seed, read before the errors are listed, since a bad seed is one of them.
+std::optional<app::StartupOptions> startupOptions(const engine::CommandLine& cl) {
+  app::StartupOptions options;
+  if (auto seed = cl.integer("seed")) options.seed = static_cast<uint64_t>(*seed);
+  if (!cl.errors().empty()) {
+    for (const auto& e : cl.errors())
+      std::fprintf(stderr, "velbora: %s\n", e.c_str());
+    return std::nullopt;
+  }
+  return options;
+}
+
 int runHeadless(const engine::CommandLine& cl, engine::Folders folders, engine::SystemInfo info) {
   auto script = cl.value("script");
   if (!script) {
@@ -132,20 +145,15 @@ int runHeadless(const engine::CommandLine& cl, engine::Folders folders, engine::
   }
   info.pixelWidth = w, info.pixelHeight = h;
   auto rt = engine::Runtime::headless(std::move(folders), std::move(info));
-  app::StartupOptions options;
-  if (auto seed = cl.integer("seed")) options.seed = static_cast<uint64_t>(*seed);
-  if (!cl.errors().empty()) {
-    for (const auto& e : cl.errors())
-      std::fprintf(stderr, "velbora: %s\n", e.c_str());
-    return 2;
-  }
+  const auto options = startupOptions(cl);
+  if (!options) return 2;
   engine::HeadlessScreen screen(*rt, w, h);
   auto text = engine::readFile(*script);
   if (!text) {
     std::cout << "script failed at line 0: cannot read " << *script << "\n";
     return 1;
   }
-  auto app = startApp(*rt, screen.display(), screen.canvas(), &screen.driver(), options);
+  auto app = startApp(*rt, screen.display(), screen.canvas(), &screen.driver(), *options);
   HoldLastLine hold(std::cout);
   std::ostream out(&hold);
   auto result = screen.driver().runText(*text, out);
@@ -169,14 +177,9 @@ int runWindowed(const engine::CommandLine& cl, engine::Folders folders, engine::
   }
   rt->system().pixelWidth = display.content().pixelWidth;
   rt->system().pixelHeight = display.content().pixelHeight;
-  app::StartupOptions options;
-  if (auto seed = cl.integer("seed")) options.seed = static_cast<uint64_t>(*seed);
-  if (!cl.errors().empty()) {
-    for (const auto& e : cl.errors())
-      std::fprintf(stderr, "velbora: %s\n", e.c_str());
-    return 2;
-  }
-  auto app = startApp(*rt, display, window->canvas(), nullptr, options);
+  const auto options = startupOptions(cl);
+  if (!options) return 2;
+  auto app = startApp(*rt, display, window->canvas(), nullptr, *options);
   engine::runFrameLoop(*rt, *window);
   QV.detachDisplay();
   QV.logOutput = nullptr;

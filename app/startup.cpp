@@ -115,16 +115,8 @@ public:
     QV.alertBig(head, msg);
   }
   void microAlert(const std::string& text) override { QV.microAlert(text); }
-  // The overlays and buttons below belong to screens that later parts of the game add; until
-  // then the model's calls change nothing on screen.
-  void openCalcOverlay() override {}
-  void spinner(bool) override {}
-  void removeCalcOverlay() override {}
-  void setTradeBal() override {}
-  void showEconomies() override {}
-  void setNextButtonLabel(const std::string&) override {}
-  void hideNextButton() override {}
-  void showStateButton() override {}
+  // The overlays and buttons belong to screens that later parts of the game add; until then the
+  // model's calls to them keep the interface's empty defaults and change nothing on screen.
 
 private:
   Game& game_;

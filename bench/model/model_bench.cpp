@@ -31,21 +31,13 @@ void BM_OneCountryFormulas(benchmark::State& state) {
   World w;
   const int c = 2, d = 1;
   auto& D = BB.deltas[c];
-  auto& E = BB.econState[c];
   D[Coef::workerSalaries] = 0.12;
   D[Coef::execSalaries] = -0.3;
   D[Coef::randPct] = 0.05;
   D[Coef::educSpend] = 0.02;
   for (auto _ : state) {
     D[Coef::priceIndex] = 0.04; // keep the running delta from drifting across iterations
-    D[Coef::priceIndex] = utils::calcPriceIndex(d, c);
-    E[Econ::profit].set(d + 1, utils::calcProfit(d, c));
-    E[Econ::unempl].set(d + 1, utils::calcUnempl(d, c));
-    E[Econ::deficit].set(d + 1, utils::calcDeficit(d, c));
-    E[Econ::col].set(d + 1, utils::calcCol(d, c));
-    E[Econ::consumerSpend].set(d + 1, utils::calcCspend(d, c));
-    E[Econ::GDP].set(d + 1, utils::calcGDP(d, c));
-    E[Econ::gap].set(d + 1, utils::calcGap(d, c));
+    utils::calcIndicators(d, c);
     benchmark::DoNotOptimize(utils::isBusted(c, false, d));
   }
   state.SetItemsProcessed(state.iterations());

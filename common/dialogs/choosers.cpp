@@ -2,6 +2,7 @@
 #include "common/dialogs/choosers.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/device.h"
 #include "common/metrics.h"
@@ -55,6 +56,19 @@ PickList frame(engine::Display& d, const ListLayout& l) {
   return out;
 }
 
+// Row `index` (from 1) of a list: its group in the scroll view and its bar, highlighted when
+// it is the selected one.
+std::pair<engine::GroupRef, engine::ShapeRef> newRow(engine::Display& d, const PickList& out,
+                                                     const ListLayout& l, int index,
+                                                     std::optional<int> selected,
+                                                     engine::Color fill) {
+  auto row = d.newGroup(out.scroll->content());
+  row->setPosition(l.width / 2, (index - 1) * l.r + l.r / 2);
+  auto rect = d.newRect(row, 0, 0, l.width - 20, l.r - 4);
+  rect->setFillColor(selected && *selected == index ? SELECTED_ROW : fill);
+  return {row, rect};
+}
+
 // The fill of the most recently made touch mask; white at 0.2 before there was one.
 engine::Color lastMaskFill() {
   if (touchCover && !touchCover->children().empty())
@@ -80,10 +94,7 @@ PickList pickList(engine::Display& d, const std::vector<std::string>& list,
   const engine::Color fcol = params.fcol.value_or(engine::Color{1, 1, 1, 1});
   for (size_t i = 0; i < list.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
-    auto row = d.newGroup(out.scroll->content());
-    row->setPosition(l.width / 2, (index - 1) * l.r + l.r / 2);
-    auto rect = d.newRect(row, 0, 0, l.width - 20, l.r - 4);
-    rect->setFillColor(selected && *selected == index ? SELECTED_ROW : fill);
+    auto [row, rect] = newRow(d, out, l, index, selected, fill);
     const double lower = device.isHTML5 ? 12 : 0;
     auto text = d.newText(row, {.text = list[i],
                                 .x = 40,
@@ -116,10 +127,7 @@ PickList pickList2(engine::Display& d, const std::vector<std::string>& list,
   const engine::Color fcol = params.fcol.value_or(engine::Color{1, 1, 1, 1});
   for (size_t i = 0; i < list.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
-    auto row = d.newGroup(out.scroll->content());
-    row->setPosition(l.width / 2, (index - 1) * l.r + l.r / 2);
-    auto rect = d.newRect(row, 0, 0, l.width - 20, l.r - 4);
-    rect->setFillColor(selected && *selected == index ? SELECTED_ROW : fill);
+    auto [row, rect] = newRow(d, out, l, index, selected, fill);
     auto text = d.newText(row, {.text = list[i],
                                 .x = 0,
                                 .y = device.isHTML5 ? 12.0 : 0.0,

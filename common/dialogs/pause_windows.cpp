@@ -1,6 +1,8 @@
 // The pause window, the pause menu, the settings window and the Sound row they share.
 #include "common/dialogs/pause_windows.h"
 
+#include <utility>
+
 #include "common/dialogs/text_input.h"
 #include "common/metrics.h"
 #include "common/qv.h"
@@ -154,6 +156,17 @@ bool isEvent(const PauseOpener& q) {
   return q.kind == PauseOpener::Kind::touch || q.kind == PauseOpener::Kind::tap;
 }
 
+// The masked, nearly full-height window of the pause and settings menus, with the tab pill
+// unless the tab buttons are off.
+std::pair<PanelGroup, bool> tallWindow(engine::Display& d) {
+  PanelGroup g = freshSlot(d);
+  addMask(d, g, std::nullopt);
+  window(d, g, 0.8 * WIDTH, 0.96 * FULLHGT);
+  const bool tabs = !lobal.flag("noTabBtns", true);
+  if (tabs) tabPill(d, g, 279);
+  return {g, tabs};
+}
+
 } // namespace
 
 PanelGroup makePauseWindow(engine::Display& d) {
@@ -183,11 +196,7 @@ bool pauseGame(engine::Display& d, const PauseOpener& quit) {
       quit.kind == PauseOpener::Kind::touch || quit.kind == PauseOpener::Kind::yes;
 
   if (hideInputs) hideInputs();
-  PanelGroup g = freshSlot(d);
-  addMask(d, g, std::nullopt);
-  window(d, g, 0.8 * WIDTH, 0.96 * FULLHGT);
-  const bool tabs = !lobal.flag("noTabBtns", true);
-  if (tabs) tabPill(d, g, 279);
+  const auto [g, tabs] = tallWindow(d);
   if (labels.againLabel)
     largeButton(d, g, *labels.againLabel, HEIGHT / 2 - 340, 140, run(APPplayAgain));
   if (labels.topicLabel)
@@ -219,11 +228,7 @@ bool showSettings(engine::Display& d, const PauseOpener& quit) {
   QV.ifButClick();
   if (isEvent(quit) && quit.kind == PauseOpener::Kind::touch && quit.phase != "ended") return true;
   if (hideInputs) hideInputs();
-  PanelGroup g = freshSlot(d);
-  addMask(d, g, std::nullopt);
-  window(d, g, 0.8 * WIDTH, 0.96 * FULLHGT);
-  const bool tabs = !lobal.flag("noTabBtns", true);
-  if (tabs) tabPill(d, g, 279);
+  const auto [g, tabs] = tallWindow(d);
   largeButton(d, g, "Choose Topic", HEIGHT / 2 - 240, 180, run(askForTopic));
   largeButton(d, g, "About", HEIGHT / 2, 180,
               [](const engine::ButtonEvent&) { return showCredits(); });

@@ -26,6 +26,18 @@ void QVPanels::dropStaleAlerts() {
   });
 }
 
+// A new alert joins the back of the queue; a rerun shows the front one again. 0: none to show.
+uint64_t QVPanels::queueAlert(const std::string& head, const std::string& msg,
+                              const std::string& but, PanelCallback cb, bool rerun) {
+  dropStaleAlerts();
+  if (!rerun) {
+    const uint64_t id = nextEntry_++;
+    queue_.push_back({id, head, msg, but, std::move(cb), {}});
+    return id;
+  }
+  return queue_.empty() ? 0 : queue_.front().id;
+}
+
 void QVPanels::showAlertPanel(const std::string& head, const std::string& msg, bool big,
                               bool noquit, uint64_t entryId) {
   const Colour bg = alertBackground();
@@ -67,14 +79,7 @@ void QVPanels::showAlertPanel(const std::string& head, const std::string& msg, b
 
 void QVPanels::alert(const std::string& head, const std::string& msg, const std::string& but,
                      PanelCallback cb, bool rerun) {
-  dropStaleAlerts();
-  uint64_t id = 0;
-  if (!rerun) {
-    id = nextEntry_++;
-    queue_.push_back({id, head, msg, but, std::move(cb), {}});
-  } else if (!queue_.empty()) {
-    id = queue_.front().id;
-  }
+  const uint64_t id = queueAlert(head, msg, but, std::move(cb), rerun);
   if (stands(QV.alertGroup)) return;
   QV.alertGroup = nullptr;
   if (id == 0) return;
@@ -84,14 +89,7 @@ void QVPanels::alert(const std::string& head, const std::string& msg, const std:
 
 PanelGroup QVPanels::alertBig(const std::string& head, const std::string& msg, const std::string& but,
                               PanelCallback cb, bool noquit, bool rerun) {
-  dropStaleAlerts();
-  uint64_t id = 0;
-  if (!rerun) {
-    id = nextEntry_++;
-    queue_.push_back({id, head, msg, but, std::move(cb), {}});
-  } else if (!queue_.empty()) {
-    id = queue_.front().id;
-  }
+  const uint64_t id = queueAlert(head, msg, but, std::move(cb), rerun);
   if (!stands(QV.alertGroup)) {
     QV.alertGroup = nullptr;
     if (id != 0) showAlertPanel(head, msg, true, noquit, id);

@@ -125,7 +125,29 @@ Colour fullColour(const Colour& c) {
   if (c.size() >= 3) return {c[0], c[1], c[2]};
   return {1, 1, 1};
 }
+
+// A slider's knob at (x, y): a disc of radius `size` at 0.4 of alpha under one of 0.75 the size.
+engine::GroupRef newKnob(engine::Display& d, double x, double y, double size, double r, double g,
+                         double b, double alpha) {
+  auto knob = d.newGroup(nullptr);
+  knob->setPosition(x, y);
+  auto outer = d.newCircle(knob, 0, 0, size);
+  outer->setFillColor(r, g, b, 0.4 * alpha);
+  auto inner = d.newCircle(knob, 0, 0, 0.75 * size);
+  inner->setFillColor(r, g, b, alpha);
+  return knob;
+}
 } // namespace
+
+void SliderGroup::addKnob(const std::shared_ptr<SliderGroup>& s, const engine::GroupRef& knob) {
+  s->knob_ = knob;
+  s->insert(knob);
+  std::weak_ptr<SliderGroup> weak = s;
+  knob->addTouchListener([weak](const engine::TouchEvent& e) {
+    auto g = weak.lock();
+    return g ? g->touch(e) : true;
+  });
+}
 
 std::shared_ptr<SliderGroup> QVPanels::slider(const SliderParams& p) {
   auto& d = disp();
@@ -142,19 +164,10 @@ std::shared_ptr<SliderGroup> QVPanels::slider(const SliderParams& p) {
   line->setStrokeWidth(10);
   line->setStrokeColor(lc[0], lc[1], lc[2]);
   s->insert(line);
-  s->knob_ = d.newGroup(nullptr);
-  s->knob_->setPosition(s->x_ - s->w_ / 2 + s->w_ * p.start, s->y_);
-  auto outer = d.newCircle(s->knob_, 0, 0, size);
-  outer->setFillColor(bc[0], bc[1], bc[2], 0.4 * p.balpha);
-  auto inner = d.newCircle(s->knob_, 0, 0, 0.75 * size);
-  inner->setFillColor(bc[0], bc[1], bc[2], p.balpha);
-  s->knob_->setAlpha(p.balpha);
-  s->insert(s->knob_);
-  std::weak_ptr<SliderGroup> weak = s;
-  s->knob_->addTouchListener([weak](const engine::TouchEvent& e) {
-    auto g = weak.lock();
-    return g ? g->touch(e) : true;
-  });
+  auto knob =
+      newKnob(d, s->x_ - s->w_ / 2 + s->w_ * p.start, s->y_, size, bc[0], bc[1], bc[2], p.balpha);
+  knob->setAlpha(p.balpha);
+  SliderGroup::addKnob(s, knob);
   return s;
 }
 
@@ -174,18 +187,8 @@ std::shared_ptr<SliderGroup> QVPanels::sliderVertical(const SliderParams& p) {
   line->setStrokeWidth(10);
   line->setStrokeColor(grey, grey, grey);
   s->insert(line);
-  s->knob_ = d.newGroup(nullptr);
-  s->knob_->setPosition(s->x_, s->y_ + s->w_ / 2 - s->w_ * p.start);
-  auto outer = d.newCircle(s->knob_, 0, 0, size);
-  outer->setFillColor(0, 0, 0, 0.4 * p.balpha);
-  auto inner = d.newCircle(s->knob_, 0, 0, 0.75 * size);
-  inner->setFillColor(0, 0, 0, p.balpha);
-  s->insert(s->knob_);
-  std::weak_ptr<SliderGroup> weak = s;
-  s->knob_->addTouchListener([weak](const engine::TouchEvent& e) {
-    auto g = weak.lock();
-    return g ? g->touch(e) : true;
-  });
+  SliderGroup::addKnob(
+      s, newKnob(d, s->x_, s->y_ + s->w_ / 2 - s->w_ * p.start, size, 0, 0, 0, p.balpha));
   return s;
 }
 

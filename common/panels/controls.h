@@ -49,6 +49,8 @@ public:
 private:
   friend class QVPanels;
   bool touch(const engine::TouchEvent& e);
+  // Puts the knob in the slider and has it follow the touch table above.
+  static void addKnob(const std::shared_ptr<SliderGroup>& s, const engine::GroupRef& knob);
   engine::Display* display_ = nullptr;
   bool vertical_ = false;
   double x_ = 0, y_ = 0, w_ = 0, shift_ = 0;

@@ -73,10 +73,7 @@ bool QVPanels::removeHelpWindow(const engine::TapEvent* event) {
   if (showInputs) showInputs();
   clearSlot(QV.helpGroup);
   clearSlot(QV.alertGroup);
-  if (auto cb = QVcallBack_)
-    cb();
-  else if (auto g = ::callBack)
-    g();
+  runWindowCallBack();
   return true;
 }
 

@@ -190,15 +190,20 @@ void QVPanels::minMessage(const MinMessageParams& p) {
   addToScene(group);
 }
 
-bool QVPanels::removeMessageWindow(const engine::TapEvent*) {
-  if (showInputs) showInputs();
-  clearSlot(QV.messageGroup);
-  clearSlot(QV.alertGroup);
-  // Copies, so a callback that opens the next window cannot pull the routine from under us.
+// The window's own callback, else the app's. Copies, so a callback that opens the next window
+// cannot pull the routine from under us.
+void QVPanels::runWindowCallBack() {
   if (auto cb = QVcallBack_)
     cb();
   else if (auto g = ::callBack)
     g();
+}
+
+bool QVPanels::removeMessageWindow(const engine::TapEvent*) {
+  if (showInputs) showInputs();
+  clearSlot(QV.messageGroup);
+  clearSlot(QV.alertGroup);
+  runWindowCallBack();
   return true;
 }
 
@@ -209,10 +214,7 @@ bool QVPanels::removePauseWindow(const engine::TapEvent* event) {
   if (showInputs) showInputs();
   clearSlot(QV.pauseGroup);
   clearSlot(QVpauseGroup);
-  if (auto cb = QVcallBack_)
-    cb();
-  else if (auto g = ::callBack)
-    g();
+  runWindowCallBack();
   return true;
 }
 

@@ -229,8 +229,11 @@ private:
   void showAlertPanel(const std::string& head, const std::string& msg, bool big, bool noquit,
                       uint64_t entryId);
   void dropStaleAlerts();
+  uint64_t queueAlert(const std::string& head, const std::string& msg, const std::string& but,
+                      PanelCallback cb, bool rerun);
   void alertExit(uint64_t entryId);
   void closeBanner();
+  void runWindowCallBack();
   void addToScene(const PanelGroup& group);
   engine::Display& disp() const;
   void log(const std::string& line) const;

@@ -10,6 +10,17 @@ namespace {
 bool plainName(const std::string& n) {
   return !n.empty() && n != "." && n != ".." && n.find_first_of("/\\") == std::string::npos;
 }
+
+// A file name that cannot leave its folder, and the folder made if missing.
+bool prepareTarget(const Folders& folders, const std::string& name, Dir dir, std::string* error) {
+  if (!plainName(name)) {
+    if (error) *error = "not a plain file name: " + name;
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folders.base(dir), ec);
+  return true;
+}
 } // namespace
 
 ImageRef ScreenCapture::capture(const GroupRef& parent) {
@@ -30,13 +41,8 @@ ImageRef ScreenCapture::capture(const GroupRef& parent) {
 }
 
 bool ScreenCapture::captureToFile(const std::string& name, Dir dir, std::string* error) {
-  if (!plainName(name)) {
-    if (error) *error = "not a plain file name: " + name;
-    return false;
-  }
   auto& folders = display_.runtime().folders();
-  std::error_code ec;
-  std::filesystem::create_directories(folders.base(dir), ec);
+  if (!prepareTarget(folders, name, dir, error)) return false;
   return save_ && save_(folders.path(name, dir).string(), error);
 }
 
@@ -46,13 +52,9 @@ bool ScreenCapture::save(const ImageRef& captured, const std::string& name, Dir 
     if (error) *error = "not a screen capture";
     return false;
   }
-  if (!plainName(name)) {
-    if (error) *error = "not a plain file name: " + name;
-    return false;
-  }
   auto& folders = display_.runtime().folders();
+  if (!prepareTarget(folders, name, dir, error)) return false;
   std::error_code ec;
-  std::filesystem::create_directories(folders.base(dir), ec);
   const auto to = folders.path(name, dir);
   std::filesystem::copy_file(captured->path(), to,
                              std::filesystem::copy_options::overwrite_existing, ec);

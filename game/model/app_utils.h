@@ -28,6 +28,9 @@ double calcCol(int d, int country);
 double calcCspend(int d, int country);
 double calcGDP(int d, int country);
 double calcGap(int d, int country);
+// All of the above in the model's order, each reading the ones before: the new price-index
+// delta, then the seven indicators at index d + 1.
+void calcIndicators(int d, int country);
 
 // The tax variance of a kind: (rate - reference) / 5.
 double getVarianceDef(int country, TaxKind item);

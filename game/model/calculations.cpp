@@ -232,15 +232,7 @@ void calcAll(int country) { calcAll(country, utils::decade()); }
 void calcAll(int country, int d) {
   auto one = [d](int c) {
     const size_t ci = static_cast<size_t>(c);
-    auto& E = BB.econState[ci];
-    BB.deltas[ci][Coef::priceIndex] = utils::calcPriceIndex(d, c);
-    E[Econ::profit].set(d + 1, utils::calcProfit(d, c));
-    E[Econ::unempl].set(d + 1, utils::calcUnempl(d, c));
-    E[Econ::deficit].set(d + 1, utils::calcDeficit(d, c));
-    E[Econ::col].set(d + 1, utils::calcCol(d, c));
-    E[Econ::consumerSpend].set(d + 1, utils::calcCspend(d, c));
-    E[Econ::GDP].set(d + 1, utils::calcGDP(d, c));
-    E[Econ::gap].set(d + 1, utils::calcGap(d, c));
+    utils::calcIndicators(d, c);
     const utils::BustResult r = utils::isBusted(c, false, d);
     if (!r.busted.empty()) BB.busted.push_back({c, r.busted});
     if (!r.warned.empty()) BB.warnings.push_back({c, r.warned});

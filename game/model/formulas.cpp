@@ -151,6 +151,18 @@ double calcGap(int d, int c) {
   return v;
 }
 
+void calcIndicators(int d, int c) {
+  auto& E = BB.econState[static_cast<size_t>(c)];
+  BB.deltas[static_cast<size_t>(c)][Coef::priceIndex] = calcPriceIndex(d, c);
+  E[Econ::profit].set(d + 1, calcProfit(d, c));
+  E[Econ::unempl].set(d + 1, calcUnempl(d, c));
+  E[Econ::deficit].set(d + 1, calcDeficit(d, c));
+  E[Econ::col].set(d + 1, calcCol(d, c));
+  E[Econ::consumerSpend].set(d + 1, calcCspend(d, c));
+  E[Econ::GDP].set(d + 1, calcGDP(d, c));
+  E[Econ::gap].set(d + 1, calcGap(d, c));
+}
+
 double getNormalVal(std::optional<double> mean) {
   double m = mean ? 2 * *mean - 1 : 10;
   if (m == 0) m = 1;

@@ -9,28 +9,29 @@ namespace model {
 
 class ModelUi {
 public:
+  // Every call does nothing by default: an implementation overrides what it shows.
   virtual ~ModelUi() = default;
   // Go to a scene by name.
-  virtual void gotoScene(const std::string& name) = 0;
+  virtual void gotoScene(const std::string& /*name*/) {}
   // Close the utility table's pause window, if one is open.
-  virtual void removePauseGroup() = 0;
+  virtual void removePauseGroup() {}
   // A line for the remote log; with remote logging off it becomes a console line.
-  virtual void logglyLog(const std::string& line) = 0;
+  virtual void logglyLog(const std::string& /*line*/) {}
   // The alert queue's large panel, and the self-closing banner.
-  virtual void alertBig(const std::string& head, const std::string& msg) = 0;
-  virtual void microAlert(const std::string& text) = 0;
+  virtual void alertBig(const std::string& /*head*/, const std::string& /*msg*/) {}
+  virtual void microAlert(const std::string& /*text*/) {}
   // The calculation overlay: a group with a touch mask of alpha 1 (kept in APPmask by the
   // implementation) and the spinner; removing it turns the spinner off too.
-  virtual void openCalcOverlay() = 0;
-  virtual void spinner(bool on) = 0;
-  virtual void removeCalcOverlay() = 0;
+  virtual void openCalcOverlay() {}
+  virtual void spinner(bool /*on*/) {}
+  virtual void removeCalcOverlay() {}
   // The trade-balance overlay and the economies overlay over it.
-  virtual void setTradeBal() = 0;
-  virtual void showEconomies() = 0;
+  virtual void setTradeBal() {}
+  virtual void showEconomies() {}
   // The board's next-decade button and the country choice scene's state button.
-  virtual void setNextButtonLabel(const std::string& label) = 0;
-  virtual void hideNextButton() = 0;
-  virtual void showStateButton() = 0;
+  virtual void setNextButtonLabel(const std::string& /*label*/) {}
+  virtual void hideNextButton() {}
+  virtual void showStateButton() {}
 };
 
 // Keeps every call as one line of text, in order, for tests and headless traces.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/art_common.h"
+
 namespace {
 
 struct Rgba {
@@ -46,21 +48,13 @@ public:
   }
 
   bool save(const std::filesystem::path& file) const {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    auto* bytes = static_cast<uint8_t*>(s->pixels);
-    for (int y = 0; y < h_; ++y)
-      for (int x = 0; x < w_; ++x) {
-        const Rgba& p = px_[static_cast<size_t>(y * w_ + x)];
-        uint8_t* o = bytes + y * s->pitch + x * 4;
-        o[0] = static_cast<uint8_t>(std::lround(p.r * 255));
-        o[1] = static_cast<uint8_t>(std::lround(p.g * 255));
-        o[2] = static_cast<uint8_t>(std::lround(p.b * 255));
-        o[3] = static_cast<uint8_t>(std::lround(p.a * 255));
-      }
-    const bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
+    return art::savePng(file, w_, h_, [this](int x, int y, uint8_t* o) {
+      const Rgba& p = px_[static_cast<size_t>(y * w_ + x)];
+      o[0] = static_cast<uint8_t>(std::lround(p.r * 255));
+      o[1] = static_cast<uint8_t>(std::lround(p.g * 255));
+      o[2] = static_cast<uint8_t>(std::lround(p.b * 255));
+      o[3] = static_cast<uint8_t>(std::lround(p.a * 255));
+    });
   }
 
 private:
@@ -107,20 +101,11 @@ bool glyph(Canvas& c, const std::string& fontFile, int size, const std::string& 
   SDL_Surface* g = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
   TTF_CloseFont(font);
   if (!g) return false;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_RGBA32, 0);
+  const int ox = (c.width() - g->w) / 2, oy = (c.height() - g->h) / 2 + static_cast<int>(dy);
+  const bool ok = art::eachTextPixel(g, ox, oy, c.width(), c.height(),
+                                     [&](int x, int y, double a) { c.over(x, y, col, a); });
   SDL_FreeSurface(g);
-  if (!s) return false;
-  const int ox = (c.width() - s->w) / 2, oy = (c.height() - s->h) / 2 + static_cast<int>(dy);
-  auto* bytes = static_cast<uint8_t*>(s->pixels);
-  for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x) {
-      const int tx = ox + x, ty = oy + y;
-      if (tx < 0 || ty < 0 || tx >= c.width() || ty >= c.height()) continue;
-      const double a = bytes[y * s->pitch + x * 4 + 3] / 255.0;
-      if (a > 0) c.over(tx, ty, col, a);
-    }
-  SDL_FreeSurface(s);
-  return true;
+  return ok;
 }
 
 bool exitIcon(const std::filesystem::path& out) {

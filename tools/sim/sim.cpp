@@ -25,21 +25,7 @@ namespace sim {
 using namespace model;
 
 // Headless nothing is shown; the runner reads what it needs from BB.
-struct Runner::NullUi final : ModelUi {
-  void gotoScene(const std::string&) override {}
-  void removePauseGroup() override {}
-  void logglyLog(const std::string&) override {}
-  void alertBig(const std::string&, const std::string&) override {}
-  void microAlert(const std::string&) override {}
-  void openCalcOverlay() override {}
-  void spinner(bool) override {}
-  void removeCalcOverlay() override {}
-  void setTradeBal() override {}
-  void showEconomies() override {}
-  void setNextButtonLabel(const std::string&) override {}
-  void hideNextButton() override {}
-  void showStateButton() override {}
-};
+struct Runner::NullUi final : ModelUi {};
 
 Runner::Runner(Options options) : opt_(std::move(options)), ui_(std::make_unique<NullUi>()) {}
 

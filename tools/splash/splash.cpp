@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/art_common.h"
+
 namespace {
 
 struct Rgb {
@@ -66,36 +68,19 @@ public:
   // Blends an 8-bit coverage surface (rendered text) in colour c with its centre at (cx, cy).
   void text(SDL_Surface* s, double cx, double cy, Rgb c) {
     if (!s) return;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return;
-    const int ox = int(cx - rgba->w / 2.0), oy = int(cy - rgba->h / 2.0);
-    const auto* bytes = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-      for (int x = 0; x < rgba->w; ++x) {
-        const int px = ox + x, py = oy + y;
-        if (px < 0 || py < 0 || px >= w_ || py >= h_) continue;
-        const double a = bytes[y * rgba->pitch + x * 4 + 3] / 255.0;
-        if (a > 0) at(px, py) = mix(at(px, py), c, a);
-      }
-    SDL_FreeSurface(rgba);
+    const int ox = int(cx - s->w / 2.0), oy = int(cy - s->h / 2.0);
+    art::eachTextPixel(s, ox, oy, w_, h_,
+                       [&](int x, int y, double a) { at(x, y) = mix(at(x, y), c, a); });
   }
 
   bool save(const std::filesystem::path& file) const {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    auto* bytes = static_cast<uint8_t*>(s->pixels);
-    for (int y = 0; y < h_; ++y)
-      for (int x = 0; x < w_; ++x) {
-        const Rgb& p = px_[static_cast<size_t>(y) * w_ + x];
-        uint8_t* o = bytes + y * s->pitch + x * 4;
-        o[0] = uint8_t(std::lround(std::clamp(p.r, 0.0, 1.0) * 255));
-        o[1] = uint8_t(std::lround(std::clamp(p.g, 0.0, 1.0) * 255));
-        o[2] = uint8_t(std::lround(std::clamp(p.b, 0.0, 1.0) * 255));
-        o[3] = 255;
-      }
-    const bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
+    return art::savePng(file, w_, h_, [this](int x, int y, uint8_t* o) {
+      const Rgb& p = px_[static_cast<size_t>(y) * w_ + x];
+      o[0] = uint8_t(std::lround(std::clamp(p.r, 0.0, 1.0) * 255));
+      o[1] = uint8_t(std::lround(std::clamp(p.g, 0.0, 1.0) * 255));
+      o[2] = uint8_t(std::lround(std::clamp(p.b, 0.0, 1.0) * 255));
+      o[3] = 255;
+    });
   }
 
 private:

@@ -11,19 +11,6 @@ using namespace model::utils;
 
 namespace {
 
-// One country's formulas in the order a decade step calls them, storing each result.
-void runFormulas(int d, int c) {
-  auto& E = BB.econState[static_cast<size_t>(c)];
-  BB.deltas[static_cast<size_t>(c)][Coef::priceIndex] = calcPriceIndex(d, c);
-  E[Econ::profit].set(d + 1, calcProfit(d, c));
-  E[Econ::unempl].set(d + 1, calcUnempl(d, c));
-  E[Econ::deficit].set(d + 1, calcDeficit(d, c));
-  E[Econ::col].set(d + 1, calcCol(d, c));
-  E[Econ::consumerSpend].set(d + 1, calcCspend(d, c));
-  E[Econ::GDP].set(d + 1, calcGDP(d, c));
-  E[Econ::gap].set(d + 1, calcGap(d, c));
-}
-
 struct Draws {
   explicit Draws(engine::Runtime& rt) : rt(rt) {
     rt.random().setObserver([this](const engine::Draw& d) { seen.push_back(d); });
@@ -66,7 +53,7 @@ TEST(Formulas, WithAllDeltasZeroOnlyGDPMovesInDecadesOneAndTwo) {
                     {Econ::consumerSpend, t.spend},
                     {Econ::GDP, t.gdp},
                     {Econ::gap, t.gap}});
-    runFormulas(t.d, c);
+    calcIndicators(t.d, c);
     const auto& E = BB.econState[c];
     const int n = t.d + 1;
     EXPECT_EQ(E[Econ::profit][n], t.profit) << t.d;
@@ -106,7 +93,7 @@ TEST(Formulas, OneStepFromDecadeThreeMatchesTheHandCalculation) {
   BB.taxChoices[c][TaxKind::taxMid] = 10;
 
   Draws draws(*m.tk.rt);
-  runFormulas(d, c);
+  calcIndicators(d, c);
   // Two uniform draws for the silent noise of every formula except the price index and GDP.
   EXPECT_EQ(draws.seen.size(), 12u);
   EXPECT_EQ(draws.uniforms(), 12u);
