@@ -51,9 +51,10 @@ engine::Random& QVTable::generator() {
   return fallback_;
 }
 
+bool QVTable::consoleShows() const { return DEBUG || lobal.has("isRHV") || device.isHTML5; }
+
 void QVTable::console(const std::string& msg) {
-  const bool browser = device.isHTML5;
-  if (DEBUG || lobal.has("isRHV") || browser) {
+  if (consoleShows()) {
     if (logOutput)
       logOutput(msg);
     else
@@ -176,13 +177,7 @@ double QVTable::randomVariation(double mid, double variation) {
 
 Json& QVTable::shuffleArray(Json& array) {
   if (!array.is_array()) array = Json::array({array});
-  const int64_t n = static_cast<int64_t>(array.size());
-  if (n < 2) return array;
-  for (int64_t i = n; i >= 1; --i) {
-    const int64_t j = random(n - 1);
-    std::swap(array[static_cast<size_t>(i - 1)], array[static_cast<size_t>(j - 1)]);
-  }
-  return array;
+  return shuffleSequence(array);
 }
 
 std::string makeUID(const std::string& context, int64_t seconds, int64_t draw) {

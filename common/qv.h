@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,15 @@ enum class Dir;
 } // namespace engine
 
 namespace common {
+
+// Nearest whole number, an exact half going up (towards positive infinity): the rounding of
+// decimalPlaces. x - floor(x) is exact, unlike floor(x + 0.5), which rounds
+// 0.49999999999999994 up. Inline, since the model rounds with it on its per-decade path.
+inline double roundHalfUp(double x) {
+  double r = std::floor(x);
+  if (x - r >= 0.5) r += 1;
+  return r;
+}
 
 using Json = nlohmann::json;
 using RGBA = std::array<double, 4>; // red, green, blue, alpha in 0..1
@@ -53,6 +63,9 @@ public:
   std::function<bool(const std::string&)> browserHook;
 
   // ---- console and debug output
+  // Whether console lines are shown (and kept): debugging on, a browser host, or a developer
+  // device. Callers on hot paths ask first, so they build no line nobody will see.
+  bool consoleShows() const;
   void console(const std::string& msg);
   void console(double num);
   // Developer counter (simulator or developer mode only): no argument adds 1 and logs it, a
@@ -83,6 +96,8 @@ public:
   double randomVariation(double mid, double variation);
   Json& shuffleArray(Json& array);
   template <class T> std::vector<T>& shuffleArray(std::vector<T>& array);
+  // The one shuffle of both forms above: any sequence with size() and operator[].
+  template <class Seq> Seq& shuffleSequence(Seq& array);
   // context, the wall-clock seconds and random(999): "VL17000000007".
   std::string fetchUID(const std::string& context);
   std::string fetchUID2(const std::string& context);
@@ -245,6 +260,10 @@ QVTable::Records parseCSVText(const std::string& text, bool nolower, bool markLi
 // ---- inline templates
 
 template <class T> std::vector<T>& QVTable::shuffleArray(std::vector<T>& array) {
+  return shuffleSequence(array);
+}
+
+template <class Seq> Seq& QVTable::shuffleSequence(Seq& array) {
   const int64_t n = static_cast<int64_t>(array.size());
   if (n < 2) return array;
   for (int64_t i = n; i >= 1; --i) {

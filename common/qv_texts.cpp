@@ -75,11 +75,7 @@ double QVTable::decimalPlaces(double num, int places) const {
       places >= 0 && places < EXACT_POWERS ? POWERS_OF_TEN[places] : std::pow(10.0, places);
   const double x = num * f;
   if (!std::isfinite(x)) return num;
-  // Nearest whole number, an exact half going up (towards positive infinity). x - floor(x) is
-  // exact, unlike floor(x + 0.5), which rounds 0.49999999999999994 up.
-  double r = std::floor(x);
-  if (x - r >= 0.5) r += 1;
-  return r / f;
+  return roundHalfUp(x) / f;
 }
 
 double QVTable::forceRange(double val, double min, double max) const {

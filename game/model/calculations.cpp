@@ -32,12 +32,6 @@ Module M;
 
 bool consoleOn() { return DEBUG || device.isHTML5 || M.rhv; }
 
-// Nearest whole number, a half going up: decimalPlaces with no places, without its power of ten.
-double roundHalfUp(double x) {
-  double r = std::floor(x);
-  if (x - r >= 0.5) r += 1;
-  return r;
-}
 
 bool isNPC(int country) {
   for (int c : BB.NPCs)
@@ -221,7 +215,7 @@ const ByKey<Coef, double>& multiplyEffects(int country, const Weights& weights, 
     const Product p = static_cast<Product>(i);
     // Weight times value first: (15 * 0.05 * -0.1) * 20 lands just below -1.5 in doubles and
     // would round to -2, where the step means round(-1.5) = -1.
-    values[p] += roundHalfUp(15 * PRIOSHIFT * (w[p] * values[p]));
+    values[p] += common::roundHalfUp(15 * PRIOSHIFT * (w[p] * values[p]));
     prices[p] += priceMod * prices[p];
   }
   return D;

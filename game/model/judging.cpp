@@ -12,7 +12,7 @@ namespace {
 
 // Console lines on the per-decade paths are only built when the console would show them.
 template <class Build> void logLine(Build&& build) {
-  if (DEBUG || lobal.has("isRHV") || device.isHTML5) QV.console(build());
+  if (QV.consoleShows()) QV.console(build());
 }
 
 Json keysJson(EconSet keys) {
