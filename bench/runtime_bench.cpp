@@ -31,7 +31,8 @@ void BM_Dispatch_To_10_Listeners(benchmark::State& state) {
       return false;
     });
   engine::Event e("countryDone", {{"value", "calculate"}, {"country", "Alhambra"}});
-  for (auto _ : state) benchmark::DoNotOptimize(rt->bus().dispatchEvent(e));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(rt->bus().dispatchEvent(e));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Dispatch_To_10_Listeners);

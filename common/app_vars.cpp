@@ -4,13 +4,11 @@
 using nlohmann::json;
 
 const json BALANCES = {
-    {"remote", false},       {"useCards", false},     {"govtBonds", 2.68},
-    {"electricRate", 0.11},  {"waterRate", 5.77},     {"intRate", 3.75},
-    {"taxTop", 39},          {"taxInvest", 15},       {"taxCorp", 35},
-    {"taxMid", 15},          {"govtSpend", 1.22},     {"consumerSpend", 70.2},
-    {"consumerSave", 1.1},   {"priceIndex", 11.5},    {"execSalaries", 300},
-    {"workerSalaries", 35},  {"unionRate", 35},       {"randPct", 10},
-    {"educSpend", 77.4},     {"militSpend", 619},
+    {"remote", false},     {"useCards", false},  {"govtBonds", 2.68},   {"electricRate", 0.11},
+    {"waterRate", 5.77},   {"intRate", 3.75},    {"taxTop", 39},        {"taxInvest", 15},
+    {"taxCorp", 35},       {"taxMid", 15},       {"govtSpend", 1.22},   {"consumerSpend", 70.2},
+    {"consumerSave", 1.1}, {"priceIndex", 11.5}, {"execSalaries", 300}, {"workerSalaries", 35},
+    {"unionRate", 35},     {"randPct", 10},      {"educSpend", 77.4},   {"militSpend", 619},
 };
 
 namespace {
@@ -55,14 +53,17 @@ json makeGlobalist() {
 const json globalist = makeGlobalist();
 
 const std::map<std::string, std::string> roles = {
-    {"policy", "Policy"},         {"fedres", "Money supply"}, {"corporate", "Corporate"},
+    {"policy", "Policy"},           {"fedres", "Money supply"}, {"corporate", "Corporate"},
     {"legislation", "Legislation"}, {"power", "Utilities"},
 };
 
 const std::map<std::string, std::string> econometrics = {
-    {"unempl", "Unemployment"},       {"profit", "Corporate profits"},
-    {"deficit", "Government deficit"}, {"col", "Cost of living"},
-    {"consumerSpend", "Consumer spending"}, {"gap", "Wealth gap"},
+    {"unempl", "Unemployment"},
+    {"profit", "Corporate profits"},
+    {"deficit", "Government deficit"},
+    {"col", "Cost of living"},
+    {"consumerSpend", "Consumer spending"},
+    {"gap", "Wealth gap"},
 };
 
 std::map<std::string, bool> resetSliders = {
@@ -80,23 +81,22 @@ std::string madwiz;
 std::string madness;
 json QVversions = json::object();
 
-const std::string creditsMessage =
-    "\nDesign and development\n"
-    "The Velbora team\n"
-    "\n"
-    "Economic model\n"
-    "Built with advice from teachers of economics\n"
-    "who tried every draft in class\n"
-    "\n"
-    "Country and spending art\n"
-    "Drawn by the Velbora team\n"
-    "\n"
-    "App icon\n"
-    "Velbora team, free to share with the game\n"
-    "\n"
-    "Icons for help, settings, exit, back and graphs\n"
-    "Drawn for this game, free to share with it\n"
-    "\n\n";
+const std::string creditsMessage = "\nDesign and development\n"
+                                   "The Velbora team\n"
+                                   "\n"
+                                   "Economic model\n"
+                                   "Built with advice from teachers of economics\n"
+                                   "who tried every draft in class\n"
+                                   "\n"
+                                   "Country and spending art\n"
+                                   "Drawn by the Velbora team\n"
+                                   "\n"
+                                   "App icon\n"
+                                   "Velbora team, free to share with the game\n"
+                                   "\n"
+                                   "Icons for help, settings, exit, back and graphs\n"
+                                   "Drawn for this game, free to share with it\n"
+                                   "\n\n";
 
 const std::map<std::string, std::string> helpMessages = {
     {"Start",
@@ -121,12 +121,10 @@ const std::map<std::string, std::string> helpMessages = {
     {"Legislation",
      "You write the laws that shape the economy. Corporate tax and consumer saving rules "
      "move profits, prices and the gap between rich and poor."},
-    {"Power",
-     "You run the utilities. Electricity and water rates reach every home and every "
-     "factory, so small changes show up in the cost of living and in profits."},
-    {"Unions",
-     "You speak for the workers. Union rates and worker pay raise incomes, but push on "
-     "prices and on corporate profits."},
+    {"Power", "You run the utilities. Electricity and water rates reach every home and every "
+              "factory, so small changes show up in the cost of living and in profits."},
+    {"Unions", "You speak for the workers. Union rates and worker pay raise incomes, but push on "
+               "prices and on corporate profits."},
 };
 
 const std::map<std::string, std::string> contextHelp = {
@@ -136,12 +134,10 @@ const std::map<std::string, std::string> contextHelp = {
     {"balance",
      "Each product's world trade is a fixed total. Raise a product's priority to win a larger "
      "share of it, and remember that another country loses what you gain."},
-    {"Setup",
-     "Choose how many countries people will play. The app runs every other country. Tap a "
-     "country card to start its turn."},
-    {"setup",
-     "Choose how many countries people will play. The app runs every other country. Tap a "
-     "country card to start its turn."},
+    {"Setup", "Choose how many countries people will play. The app runs every other country. Tap a "
+              "country card to start its turn."},
+    {"setup", "Choose how many countries people will play. The app runs every other country. Tap a "
+              "country card to start its turn."},
     {"login", "Tap your country's card to begin your turn for this decade."},
     {"priorities",
      "Pick your first priority: the area that gets the largest share of the budget this "
@@ -149,9 +145,8 @@ const std::map<std::string, std::string> contextHelp = {
     {"priorities2",
      "Now pick your second priority. It gets a smaller share than the first, with a smaller "
      "effect on the economy."},
-    {"taxes",
-     "Set the four taxes: the top 10%, the middle 50%, corporations and tariffs. Each tap "
-     "moves a rate by 5%."},
+    {"taxes", "Set the four taxes: the top 10%, the middle 50%, corporations and tariffs. Each tap "
+              "moves a rate by 5%."},
     {"calculate",
      "Your choices are in. Tap calculate to see how your economy comes through the decade."},
     {"catastrophe",
@@ -161,7 +156,6 @@ const std::map<std::string, std::string> contextHelp = {
      "The decade is over. Look at the warnings, then start the next decade when everyone is "
      "ready."},
     {"waiting", "The app is working out the countries it plays. This takes a moment."},
-    {"done",
-     "The game is over. Look at the economies to see who led on fairness, industry and "
-     "standard of living."},
+    {"done", "The game is over. Look at the economies to see who led on fairness, industry and "
+             "standard of living."},
 };

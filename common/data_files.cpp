@@ -20,7 +20,8 @@ std::string fileName(const QVTable& qv, const std::string& tname) {
 }
 
 std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -97,8 +98,10 @@ QVTable::Records parseCSVText(const std::string& text, bool nolower, bool markLi
         buffer += without(line, '\r', '\n');
       } else {
         for (char c : line) {
-          if (c == '\r' || c == '\n') buffer += "@@";
-          else buffer += c;
+          if (c == '\r' || c == '\n')
+            buffer += "@@";
+          else
+            buffer += c;
         }
       }
       buffer += RECORD_MARK;
@@ -127,7 +130,8 @@ QVTable::Records parseCSVText(const std::string& text, bool nolower, bool markLi
       columns = parseCSVLine(piece);
       if (columns.empty()) continue;
       if (!nolower)
-        for (auto& c : columns) c = lower(c);
+        for (auto& c : columns)
+          c = lower(c);
       header = true;
       continue;
     }
@@ -135,7 +139,8 @@ QVTable::Records parseCSVText(const std::string& text, bool nolower, bool markLi
     if (piece.size() > 2) {
       const auto fields = parseCSVLine(piece);
       const size_t k = std::min(fields.size(), columns.size());
-      for (size_t i = 0; i < k; ++i) record[columns[i]] = fields[i];
+      for (size_t i = 0; i < k; ++i)
+        record[columns[i]] = fields[i];
     }
     records.push_back(std::move(record));
   }

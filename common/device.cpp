@@ -20,15 +20,18 @@ bool contains(const std::string& s, const char* p) { return s.find(p) != std::st
 // The engine names platforms in lower case ("win32", "macos").
 bool containsNoCase(const std::string& s, const std::string& p) {
   std::string a = s, b = p;
-  for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : a)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : b)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return a.find(b) != std::string::npos;
 }
 
 // The first number in a text ("iPhone10,3" gives 10), or nothing.
 std::optional<long> firstNumber(const std::string& s) {
   for (size_t i = 0; i < s.size(); ++i)
-    if (std::isdigit(static_cast<unsigned char>(s[i]))) return std::strtol(s.c_str() + i, nullptr, 10);
+    if (std::isdigit(static_cast<unsigned char>(s[i])))
+      return std::strtol(s.c_str() + i, nullptr, 10);
   return std::nullopt;
 }
 
@@ -51,8 +54,10 @@ const std::map<std::string, DensityRow>& densityTable() {
       {"Nexus 7", {{{1920, 323}}, 323}},
       {"Nexus 4", {{{1280, 318}}, 318}},
       {"Nexus 9", {{{2048, 288}}, 288}},
-      {"Galaxy", {{{800, 233}, {480, 176}, {1024, 169}, {1280, 306}, {1920, 432}, {2560, 577}}, 306}},
-      {"Galaxy Tab", {{{800, 233}, {480, 176}, {1024, 169}, {1280, 306}, {1920, 432}, {2560, 577}}, 306}},
+      {"Galaxy",
+       {{{800, 233}, {480, 176}, {1024, 169}, {1280, 306}, {1920, 432}, {2560, 577}}, 306}},
+      {"Galaxy Tab",
+       {{{800, 233}, {480, 176}, {1024, 169}, {1280, 306}, {1920, 432}, {2560, 577}}, 306}},
       {"Kindle Fire", {{{1024, 326}}, 323}},
       {"Nook", {{{1920, 256}, {1440, 243}}, 256}},
       {"KFTT", {{{1024, 170}, {1280, 256}, {1920, 323}, {2560, 339}}, 323}},
@@ -69,11 +74,12 @@ DeviceFlags readDeviceFlags(const engine::SystemInfo& info) {
   d.width = info.pixelWidth;
   d.height = info.pixelHeight;
   d.model = info.model;
-  d.isTall = info.pixelWidth > 0 &&
-             static_cast<double>(info.pixelHeight) / info.pixelWidth > 1.5;
+  d.isTall = info.pixelWidth > 0 && static_cast<double>(info.pixelHeight) / info.pixelWidth > 1.5;
   const bool windows = containsNoCase(info.platform.substr(0, 3), "win");
-  if (windows) d.isWindows = true;
-  else if (containsNoCase(info.platform, "mac")) d.isMac = true;
+  if (windows)
+    d.isWindows = true;
+  else if (containsNoCase(info.platform, "mac"))
+    d.isMac = true;
 
   const std::string& model = info.model;
   if (windows) {

@@ -52,8 +52,8 @@ ScreenMetrics computeMetrics(const MetricsInput& in) {
   const double counts = m.HEXTRA > m.WEXTRA ? vertical : horizontal;
   if ((m.WEXTRA > m.HEXTRA && counts > 61) || m.ASPRAT > 1.75 || m.ASPRAT < 0.5) {
     m.modWid2 = in.portrait ? vertical : horizontal;
-    const bool pixel4 = in.model.find("Pixel") != std::string::npos &&
-                        in.model.find('4') != std::string::npos;
+    const bool pixel4 =
+        in.model.find("Pixel") != std::string::npos && in.model.find('4') != std::string::npos;
     m.modWid = pixel4 ? 50 : 40;
   }
   m.verticalInset = vertical;

@@ -24,7 +24,8 @@ void cutUtf8(std::string& s, size_t limit) {
   if (s.size() <= limit) return;
   size_t p = limit;
   // A continuation byte at the cut means the character began before it; cut before that.
-  while (p > 0 && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80) --p;
+  while (p > 0 && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80)
+    --p;
   s.resize(p);
 }
 } // namespace
@@ -65,7 +66,8 @@ void QVTable::console(const std::string& msg) {
       cutUtf8(consoleLog, CONSOLE_LOG_LIMIT);
     }
   }
-  if (lobal.has("realuser") && consoleMessages && setObjectText) setObjectText(consoleMessages, msg);
+  if (lobal.has("realuser") && consoleMessages && setObjectText)
+    setObjectText(consoleMessages, msg);
 }
 
 void QVTable::console(double num) { console(str(num)); }
@@ -115,10 +117,13 @@ bool QVTable::recognizeDeveloperTaps() {
 }
 
 namespace {
-bool absentOrFalse(const Json* v) { return !v || v->is_null() || (v->is_boolean() && !v->get<bool>()); }
+bool absentOrFalse(const Json* v) {
+  return !v || v->is_null() || (v->is_boolean() && !v->get<bool>());
+}
 } // namespace
 
-void QVTable::ensureGlobal(const std::string& item, Json val, const std::optional<std::string>& item2) {
+void QVTable::ensureGlobal(const std::string& item, Json val,
+                           const std::optional<std::string>& item2) {
   if (absentOrFalse(&val)) val = 0;
   if (!item2) {
     if (absentOrFalse(lobal.find(item))) lobal.set(item, std::move(val));
@@ -135,7 +140,8 @@ void QVTable::ensureGlobal(const std::string& item, Json val, const std::optiona
   if (it == entry.end() || absentOrFalse(&*it)) entry[*item2] = std::move(val);
 }
 
-Json& QVTable::ensureTable(Json& tab, const std::string& first, const std::optional<std::string>& second,
+Json& QVTable::ensureTable(Json& tab, const std::string& first,
+                           const std::optional<std::string>& second,
                            const std::optional<std::string>& third) {
   auto level = [](Json& t, const std::string& key) -> Json* {
     Json& v = t[key];
@@ -190,15 +196,15 @@ std::string QVTable::fetchUID(const std::string& context) {
 }
 
 namespace {
-const char* const UID2_SYMBOLS =
-    "!#$%&*_-QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm";
+const char* const UID2_SYMBOLS = "!#$%&*_-QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm";
 }
 
 std::string QVTable::fetchUID2(const std::string& context) {
   const std::string id = rt_ ? rt_->system().deviceId : "";
   const std::string part = id.size() > 6 ? id.substr(6, 4) : "";
   std::string sym;
-  for (int i = 0; i < 6; ++i) sym += UID2_SYMBOLS[idRandom_.whole(60) - 1];
+  for (int i = 0; i < 6; ++i)
+    sym += UID2_SYMBOLS[idRandom_.whole(60) - 1];
   return context + sym.substr(0, 3) + part + sym.substr(3, 3);
 }
 

@@ -143,11 +143,12 @@ public:
   int64_t stopTimer();
 
   // ---- lists and maps (JSON lists are counted from 1, as the game counts)
-  int64_t isInArray(const Json& arr, const Json& val) const; // position of the last match, 0 for none
-  Json isInArrayK(const Json& arr, const Json& val) const;   // the key, or false
+  int64_t isInArray(const Json& arr,
+                    const Json& val) const;                // position of the last match, 0 for none
+  Json isInArrayK(const Json& arr, const Json& val) const; // the key, or false
   Json& removeItemFromSet(Json& set, const Json& item) const;
   Json& deleteFromArray(Json& t, const Json& val) const;
-  Json getKeys(const Json& arr) const; // keys of a map (not ""), 1..n of a list
+  Json getKeys(const Json& arr) const;  // keys of a map (not ""), 1..n of a list
   bool emptySet(const Json& set) const; // false for a value that is not a table
   Json& push(Json& tab, Json item) const;
   Json pop(Json& tab) const;
@@ -171,8 +172,10 @@ public:
 
   // The same for the model's typed containers.
   template <class T, class U> int64_t isInArray(const std::vector<T>& arr, const U& val) const;
-  template <class T, class U> std::vector<T>& removeItemFromSet(std::vector<T>& set, const U& item) const;
-  template <class T, class U> std::vector<T>& deleteFromArray(std::vector<T>& t, const U& val) const;
+  template <class T, class U>
+  std::vector<T>& removeItemFromSet(std::vector<T>& set, const U& item) const;
+  template <class T, class U>
+  std::vector<T>& deleteFromArray(std::vector<T>& t, const U& val) const;
   template <class K, class V, class C> std::vector<K> getKeys(const std::map<K, V, C>& m) const;
   template <class C> bool emptySet(const C& c) const { return std::empty(c); }
   // Values are copied whole (no table is shared in C++), so a copy is always independent.
@@ -240,8 +243,8 @@ private:
   bool plainName(const std::string& name, const char* op);
 
   engine::Runtime* rt_ = nullptr;
-  engine::Random fallback_;  // only before setUp, so a misuse does not crash
-  engine::Random idRandom_;  // identifiers draw here, never reseeding the app's generator
+  engine::Random fallback_; // only before setUp, so a misuse does not crash
+  engine::Random idRandom_; // identifiers draw here, never reseeding the app's generator
   int64_t debugCounter_ = 0;
   int64_t tapLast_ = 0, tapCount_ = 0;
 };
@@ -344,8 +347,7 @@ std::string str(const std::string& value);
 std::string str(const char* value);
 std::string str(const common::Json& value);
 template <class T>
-  requires std::is_arithmetic_v<T> && (!std::is_same_v<T, double>)
-std::string str(T value) {
+requires std::is_arithmetic_v<T> &&(!std::is_same_v<T, double>)std::string str(T value) {
   if constexpr (std::is_same_v<T, bool>)
     return value ? "true" : "false";
   else

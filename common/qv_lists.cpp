@@ -65,7 +65,8 @@ Json QVTable::getKeys(const Json& arr) const {
     for (const auto& [k, v] : arr.items())
       if (!k.empty()) keys.push_back(k);
   } else if (arr.is_array()) {
-    for (size_t i = 1; i <= arr.size(); ++i) keys.push_back(i);
+    for (size_t i = 1; i <= arr.size(); ++i)
+      keys.push_back(i);
   }
   return keys;
 }
@@ -126,8 +127,10 @@ double QVTable::sumArray(const Json& arr) const {
       const std::string s = v.get<std::string>();
       char* end = nullptr;
       const double d = std::strtod(s.c_str(), &end);
-      if (end != s.c_str()) sum += d;
-      else const_cast<QVTable*>(this)->console("sumArray: " + s + " is not a number");
+      if (end != s.c_str())
+        sum += d;
+      else
+        const_cast<QVTable*>(this)->console("sumArray: " + s + " is not a number");
     } else {
       const_cast<QVTable*>(this)->console("sumArray: " + str(v) + " is not a number");
     }
@@ -168,14 +171,16 @@ bool QVTable::equalArrays(const Json& arr1, const Json& arr2) const {
 Json QVTable::merge(const Json& t1, const Json& t2) const {
   Json out = t1.is_array() ? t1 : Json::array();
   if (t2.is_array())
-    for (const auto& v : t2) out.push_back(v);
+    for (const auto& v : t2)
+      out.push_back(v);
   return out;
 }
 
 Json QVTable::mergeDict(const Json& t1, const Json& t2) const {
   Json out = t1.is_object() ? t1 : Json::object();
   if (t2.is_object())
-    for (const auto& [k, v] : t2.items()) out[k] = v;
+    for (const auto& [k, v] : t2.items())
+      out[k] = v;
   return out;
 }
 
@@ -226,10 +231,14 @@ double hexPair(const std::string& hex, size_t at) {
   int v = 0;
   for (char c : pair) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return 0;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return 0;
     v = v * 16 + d;
   }
   return v;
@@ -282,8 +291,10 @@ std::string QVTable::convDecimal2HexColor(const std::vector<double>& decimset) c
   return out;
 }
 
-RGB QVTable::getAntiAlias(const std::vector<double>& color1, const std::vector<double>& colorb) const {
-  return {(channel(color1, 0) + channel(colorb, 0)) / 2, (channel(color1, 1) + channel(colorb, 1)) / 2,
+RGB QVTable::getAntiAlias(const std::vector<double>& color1,
+                          const std::vector<double>& colorb) const {
+  return {(channel(color1, 0) + channel(colorb, 0)) / 2,
+          (channel(color1, 1) + channel(colorb, 1)) / 2,
           (channel(color1, 2) + channel(colorb, 2)) / 2};
 }
 
@@ -292,9 +303,12 @@ std::string QVTable::ensureColorHex(const std::string& hnum) const {
   for (char& c : s)
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) c = 'F';
   const char last = s.empty() ? 'F' : s.back();
-  if (s.size() < 6) s.append(6 - s.size(), last);
-  else if (s.size() == 7) s += last;
-  else if (s.size() > 8) s.resize(8);
+  if (s.size() < 6)
+    s.append(6 - s.size(), last);
+  else if (s.size() == 7)
+    s += last;
+  else if (s.size() > 8)
+    s.resize(8);
   return s;
 }
 

@@ -14,7 +14,9 @@
 namespace common {
 
 namespace {
-bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isSpace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
   size_t pos = 0;
@@ -103,8 +105,10 @@ std::string QVTable::commasNum(double num) const {
   std::string s = str(num);
   size_t start = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
   size_t end = start;
-  while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end]))) ++end;
-  for (size_t pos = end; pos > start + 3; pos -= 3) s.insert(pos - 3, ",");
+  while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])))
+    ++end;
+  for (size_t pos = end; pos > start + 3; pos -= 3)
+    s.insert(pos - 3, ",");
   return s;
 }
 
@@ -140,14 +144,17 @@ std::optional<std::vector<std::string>> QVTable::split(const std::string& str,
 
 std::string QVTable::trim(const std::string& s) const {
   size_t b = 0, e = s.size();
-  while (b < e && isSpace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && isSpace(static_cast<unsigned char>(s[e - 1]))) --e;
+  while (b < e && isSpace(static_cast<unsigned char>(s[b])))
+    ++b;
+  while (e > b && isSpace(static_cast<unsigned char>(s[e - 1])))
+    --e;
   return s.substr(b, e - b);
 }
 
 std::string QVTable::trimString(const std::string& str, int64_t lnth) const {
   if (lnth <= 0) return "";
-  return str.substr(0, static_cast<size_t>(std::min<int64_t>(lnth, static_cast<int64_t>(str.size()))));
+  return str.substr(0,
+                    static_cast<size_t>(std::min<int64_t>(lnth, static_cast<int64_t>(str.size()))));
 }
 
 std::string QVTable::urlEncode(const std::string& str) const { return percentEncode(str, ""); }
@@ -177,8 +184,10 @@ std::string QVTable::stripHTML(const std::string& strng) const {
       int depth = 0;
       size_t j = i;
       for (; j < strng.size(); ++j) {
-        if (strng[j] == '<') ++depth;
-        else if (strng[j] == '>' && --depth == 0) break;
+        if (strng[j] == '<')
+          ++depth;
+        else if (strng[j] == '>' && --depth == 0)
+          break;
       }
       if (j < strng.size()) {
         i = j + 1;
@@ -287,7 +296,8 @@ std::string QVTable::secondsToClock(double sSeconds) const {
   if (sSeconds == 0) return "00:00:00";
   const int64_t h = static_cast<int64_t>(std::floor(sSeconds / 3600));
   const int64_t m = static_cast<int64_t>(std::floor(sSeconds / 60 - static_cast<double>(h) * 60));
-  const int64_t s = static_cast<int64_t>(std::floor(sSeconds - static_cast<double>(h) * 3600 - static_cast<double>(m) * 60));
+  const int64_t s = static_cast<int64_t>(
+      std::floor(sSeconds - static_cast<double>(h) * 3600 - static_cast<double>(m) * 60));
   return twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s);
 }
 
@@ -299,8 +309,10 @@ std::string QVTable::sec2HMS(const Json& sSeconds) const {
   const int64_t h = total / 3600, m = (total % 3600) / 60, s = total % 60;
   std::string out;
   if (total >= 3600) out += twoDigits(h) + ":";
-  if (total >= 600) out += twoDigits(m) + ":";
-  else if (total >= 60) out += std::to_string(m) + ":";
+  if (total >= 600)
+    out += twoDigits(m) + ":";
+  else if (total >= 60)
+    out += std::to_string(m) + ":";
   out += total >= 10 ? twoDigits(s) : std::to_string(s);
   return out;
 }

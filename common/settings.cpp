@@ -86,7 +86,8 @@ Json withoutNulls(const Json& v) {
   }
   if (v.is_array()) {
     Json out = Json::array();
-    for (const auto& e : v) out.push_back(noValue(e) ? Json() : withoutNulls(e));
+    for (const auto& e : v)
+      out.push_back(noValue(e) ? Json() : withoutNulls(e));
     return out;
   }
   return v;

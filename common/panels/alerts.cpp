@@ -47,7 +47,8 @@ void QVPanels::showAlertPanel(const std::string& head, const std::string& msg, b
   p.fsize = 42;
   p.font = altFontB;
   p.urgent = true;
-  p.group = nullptr; // the alert slot is empty here: the panel lands in the pause slot as a plain panel
+  p.group =
+      nullptr; // the alert slot is empty here: the panel lands in the pause slot as a plain panel
   if (!big) {
     p.xloc = halfW;
     p.yloc = HEIGHT / 2;
@@ -73,7 +74,8 @@ void QVPanels::showAlertPanel(const std::string& head, const std::string& msg, b
     if (e.id == entryId) e.panel = panel, e.shown = true;
   if (lobal.truthy("speakAlert")) {
     const std::string spoken = msg;
-    disp().runtime().performWithDelay(100, [this, spoken](const engine::TimerEvent&) { voiceText(spoken); });
+    disp().runtime().performWithDelay(
+        100, [this, spoken](const engine::TimerEvent&) { voiceText(spoken); });
   }
 }
 
@@ -87,8 +89,8 @@ void QVPanels::alert(const std::string& head, const std::string& msg, const std:
   showAlertPanel(head, msg, false, false, id);
 }
 
-PanelGroup QVPanels::alertBig(const std::string& head, const std::string& msg, const std::string& but,
-                              PanelCallback cb, bool noquit, bool rerun) {
+PanelGroup QVPanels::alertBig(const std::string& head, const std::string& msg,
+                              const std::string& but, PanelCallback cb, bool noquit, bool rerun) {
   const uint64_t id = queueAlert(head, msg, but, std::move(cb), rerun);
   if (!stands(QV.alertGroup)) {
     QV.alertGroup = nullptr;
@@ -110,13 +112,12 @@ void QVPanels::alertExit(uint64_t entryId) {
   });
 }
 
-void QVPanels::removeAlert() {
-  clearSlot(QV.alertGroup);
-}
+void QVPanels::removeAlert() { clearSlot(QV.alertGroup); }
 
 // ---- banner
 
-PanelGroup QVPanels::microAlert(const std::string& msg, PanelCallback rtnfcn, const std::string& align) {
+PanelGroup QVPanels::microAlert(const std::string& msg, PanelCallback rtnfcn,
+                                const std::string& align) {
   auto& d = disp();
   bannerReturn_ = std::move(rtnfcn);
   if (banner_) banner_->removeSelf();
@@ -132,8 +133,12 @@ PanelGroup QVPanels::microAlert(const std::string& msg, PanelCallback rtnfcn, co
   outer->setFillColor(palette ? engine::Color::fromList(*palette) : engine::Color{0, 0, 0, 1});
   auto inner = d.newRoundedRect(group, cx, cy, w - 20, h - 20, 30);
   inner->setFillColor(0, 0, 0);
-  auto text = d.newText(group, {.text = msg, .x = cx, .y = cy, .width = 0.95 * FULLWID - 2 * modWid2,
-                                .font = newFontR.empty() ? labelFontR : newFontR, .fontSize = 48,
+  auto text = d.newText(group, {.text = msg,
+                                .x = cx,
+                                .y = cy,
+                                .width = 0.95 * FULLWID - 2 * modWid2,
+                                .font = newFontR.empty() ? labelFontR : newFontR,
+                                .fontSize = 48,
                                 .align = engine::alignFromName(align.empty() ? "left" : align)});
   text->setFillColor(1, 1, 1);
   text->addTapListener([this](const engine::TapEvent&) {

@@ -49,14 +49,17 @@ std::shared_ptr<SwitchGroup> QVPanels::switchControl(const SwitchParams& p) {
   };
   auto half = [&](double cx, engine::Color c) {
     auto r = d.newRect(nullptr, cx, y, w / 2, h);
-    makePressable(d, r, {{c.r, c.g, c.b, alpha}, {c.r, c.g, c.b, 1}, {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, 0});
+    makePressable(
+        d, r,
+        {{c.r, c.g, c.b, alpha}, {c.r, c.g, c.b, 1}, {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, 0});
     r->addTapListener(onTap);
     sw->insert(r);
   };
   half(x - w / 4, {0, 0.7, 0, 1});
   half(x + w / 4, {0.7, 0, 0, 1});
   sw->knob_ = d.newRect(nullptr, p.state ? x + w / 4 : x - w / 4, y, w / 2, h);
-  makePressable(d, sw->knob_, {{1, 1, 0.9, 1}, {1, 1, 0.9, 1}, {0.6, 0.6, 0.6, 1}, {0.6, 0.6, 0.6, 1}, 1});
+  makePressable(d, sw->knob_,
+                {{1, 1, 0.9, 1}, {1, 1, 0.9, 1}, {0.6, 0.6, 0.6, 1}, {0.6, 0.6, 0.6, 1}, 1});
   sw->knob_->addTapListener(onTap);
   sw->insert(sw->knob_);
   sw->cover_ = d.newRect(nullptr, x, y, w + 2, h + 2);
@@ -90,31 +93,31 @@ bool SliderGroup::touch(const engine::TouchEvent& e) {
   const double finger = vertical_ ? e.y : e.x;
   const bool focused = display_ && display_->focus(e.id) == knob_;
   switch (e.phase) {
-    case engine::Phase::began:
-      if (display_) display_->setFocus(knob_, e.id);
-      last_ = std::clamp(finger, lo, hi);
-      break;
-    case engine::Phase::moved:
-      if (!focused) break;
-      if (finger > lo && finger < hi) {
-        // The knob follows the finger's movement but never leaves its line.
-        const double low = (vertical_ ? y_ : x_) - w_ / 2, high = low + w_;
-        if (vertical_)
-          knob_->setY(std::clamp(knob_->y() + finger - last_, low, high));
-        else
-          knob_->setX(std::clamp(knob_->x() + finger - last_, low, high));
-        last_ = finger;
-        if (auto cb = callBack_) cb(position(), false);
-      } else {
-        QV.console("out of position");
-      }
-      break;
-    case engine::Phase::ended:
-    case engine::Phase::cancelled:
-      if (!focused) break;
-      if (display_) display_->setFocus(nullptr, e.id);
-      if (auto cb = callBack_) cb(position(), true);
-      break;
+  case engine::Phase::began:
+    if (display_) display_->setFocus(knob_, e.id);
+    last_ = std::clamp(finger, lo, hi);
+    break;
+  case engine::Phase::moved:
+    if (!focused) break;
+    if (finger > lo && finger < hi) {
+      // The knob follows the finger's movement but never leaves its line.
+      const double low = (vertical_ ? y_ : x_) - w_ / 2, high = low + w_;
+      if (vertical_)
+        knob_->setY(std::clamp(knob_->y() + finger - last_, low, high));
+      else
+        knob_->setX(std::clamp(knob_->x() + finger - last_, low, high));
+      last_ = finger;
+      if (auto cb = callBack_) cb(position(), false);
+    } else {
+      QV.console("out of position");
+    }
+    break;
+  case engine::Phase::ended:
+  case engine::Phase::cancelled:
+    if (!focused) break;
+    if (display_) display_->setFocus(nullptr, e.id);
+    if (auto cb = callBack_) cb(position(), true);
+    break;
   }
   return true;
 }
@@ -204,12 +207,18 @@ PanelGroup QVPanels::askYesNo(const std::string& question, std::function<void(bo
   const double boxW = 0.8 * WIDTH;
   auto box = d.newRoundedRect(group, WIDTH / 2, HEIGHT / 3, boxW, 0.5 * FULLHGT, 50);
   box->setFillColor(0.3, 0.3, 0.3);
-  auto q = d.newText(group, {.text = question, .x = WIDTH / 2, .y = HEIGHT / 3 - 130, .width = 0.9 * boxW,
-                             .font = altFontB, .fontSize = 60, .align = engine::Align::center});
+  auto q = d.newText(group, {.text = question,
+                             .x = WIDTH / 2,
+                             .y = HEIGHT / 3 - 130,
+                             .width = 0.9 * boxW,
+                             .font = altFontB,
+                             .fontSize = 60,
+                             .align = engine::Align::center});
   q->setFillColor(1, 1, 1);
   const double by = 3 * HEIGHT / 7;
   auto label = [&](const std::string& t, double x) {
-    auto l = std::make_shared<engine::Text>(d.context(), t, engine::TextStyle{.font = labelFontR, .fontSize = 52});
+    auto l = std::make_shared<engine::Text>(d.context(), t,
+                                            engine::TextStyle{.font = labelFontR, .fontSize = 52});
     l->setPosition(x, by);
     l->setFillColor(1, 1, 1);
     return l;

@@ -13,7 +13,8 @@ namespace common {
 // the callback with the new state; a release on the visible cover is swallowed.
 class SwitchGroup : public engine::Group {
 public:
-  explicit SwitchGroup(std::shared_ptr<engine::DisplayContext> ctx) : engine::Group(std::move(ctx)) {}
+  explicit SwitchGroup(std::shared_ptr<engine::DisplayContext> ctx)
+      : engine::Group(std::move(ctx)) {}
   bool onoff = false;
   bool disabled = false;
   // Sets the state and moves the knob, without the callback.
@@ -37,7 +38,8 @@ private:
 // The knob never leaves its line and a reported position lies in 0..1.
 class SliderGroup : public engine::Group {
 public:
-  explicit SliderGroup(std::shared_ptr<engine::DisplayContext> ctx) : engine::Group(std::move(ctx)) {}
+  explicit SliderGroup(std::shared_ptr<engine::DisplayContext> ctx)
+      : engine::Group(std::move(ctx)) {}
   // Horizontal: puts the knob at nval and reports it (without the end flag).
   void set(double nval);
   // Vertical: puts the knob at pos, no report.

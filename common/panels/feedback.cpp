@@ -41,17 +41,20 @@ bool QVPanels::pressButton(const engine::ObjectRef& ref, bool noflash) {
   play(clickFor(BUTCLICK));
   if (!noflash) {
     std::weak_ptr<engine::DisplayObject> weak = targ;
-    disp().runtime().performWithDelay(250, [weak](const engine::TimerEvent&) {
-      auto t = weak.lock();
-      if (!t || t->removed()) return;
-      const int count = static_cast<int>(t->number("blinkCount")) + 1;
-      t->fields["blinkCount"] = count;
-      t->setAlpha(std::abs(t->alpha() - 0.3) < 1e-9 ? 1 : 0.3);
-      if (count >= 3) {
-        t->setAlpha(1);
-        t->fields["blinkCount"] = 0;
-      }
-    }, 3);
+    disp().runtime().performWithDelay(
+        250,
+        [weak](const engine::TimerEvent&) {
+          auto t = weak.lock();
+          if (!t || t->removed()) return;
+          const int count = static_cast<int>(t->number("blinkCount")) + 1;
+          t->fields["blinkCount"] = count;
+          t->setAlpha(std::abs(t->alpha() - 0.3) < 1e-9 ? 1 : 0.3);
+          if (count >= 3) {
+            t->setAlpha(1);
+            t->fields["blinkCount"] = 0;
+          }
+        },
+        3);
   }
   return true;
 }
@@ -168,7 +171,8 @@ std::shared_ptr<engine::Line> QVPanels::drawRect(double xloc, double yloc, doubl
   return line;
 }
 
-PanelGroup QVPanels::makeDots(int numdots, double yloc, int idx, std::optional<double> xloc, bool isdark) {
+PanelGroup QVPanels::makeDots(int numdots, double yloc, int idx, std::optional<double> xloc,
+                              bool isdark) {
   auto& d = disp();
   auto group = d.newGroup();
   const double centre = xloc.value_or(halfW);
@@ -206,7 +210,8 @@ bool QVPanels::hasCollidedCloseR(const PanelObject& a, const PanelObject& b) con
   return x && y;
 }
 
-std::pair<bool, double> QVPanels::hasCollidedCloseC(const PanelObject& a, const PanelObject& b) const {
+std::pair<bool, double> QVPanels::hasCollidedCloseC(const PanelObject& a,
+                                                    const PanelObject& b) const {
   if (!a || !b) return {false, 0};
   const double dist = std::hypot(a->x() - b->x(), a->y() - b->y());
   const double reach = a->width() / 2 * a->xScale() + b->width() / 2 * b->xScale();

@@ -42,10 +42,10 @@ PanelGroup QVPanels::showHelp(const engine::TapEvent* event) {
     context = event->target->text("context");
   log("hcontext: " + context);
   clearSlot(QV.helpGroup);
-  static const std::set<std::string> blankHeaderScenes = {"menu", "partners", "home", "connect_gpgs",
-                                                         "dialog_gpgs"};
-  std::string header = blankHeaderScenes.count(d.scenes().current()) ? "   "
-                                                                     : "How to play " + gameApp + "\n";
+  static const std::set<std::string> blankHeaderScenes = {"menu", "partners", "home",
+                                                          "connect_gpgs", "dialog_gpgs"};
+  std::string header =
+      blankHeaderScenes.count(d.scenes().current()) ? "   " : "How to play " + gameApp + "\n";
   if (HELPHEADER) header = *HELPHEADER;
   DescriptionParams p;
   p.help = true;
@@ -86,7 +86,8 @@ double menuInset() { return 0; }
 
 PanelGroup QVPanels::addMenuBar(const MenuBarParams& params) {
   auto& d = disp();
-  TapRoutine help = customHelp ? customHelp : TapRoutine([this](const engine::TapEvent* e) { showHelp(e); });
+  TapRoutine help =
+      customHelp ? customHelp : TapRoutine([this](const engine::TapEvent* e) { showHelp(e); });
   TapRoutine nav = params.returnRtn ? params.returnRtn : customPause ? customPause : pauseGameHook;
   TapRoutine settings;
   if (params.settings)
@@ -101,7 +102,8 @@ PanelGroup QVPanels::addMenuBar(const MenuBarParams& params) {
   auto logo = d.newImage(group, "common/pics/logo.png", engine::Dir::resource, 161, 161);
   logo->setPosition(110, 90);
   if (gameApp != "Partners") {
-    auto helpIcon = d.newImage(nullptr, "common/pics/help_icon.png", engine::Dir::resource, 141, 141);
+    auto helpIcon =
+        d.newImage(nullptr, "common/pics/help_icon.png", engine::Dir::resource, 141, 141);
     helpIcon->setPosition(110, 450);
     helpIcon->fields["context"] = gameApp;
     helpIcon->addTapListener([help](const engine::TapEvent& e) {
@@ -110,7 +112,8 @@ PanelGroup QVPanels::addMenuBar(const MenuBarParams& params) {
     });
     engine::ImageRef navIcon, setIcon;
     if (!QVnavigationIcon.empty()) {
-      navIcon = d.newImage(nullptr, "common/pics/" + QVnavigationIcon + "_icon2.png", engine::Dir::resource, 141, 141);
+      navIcon = d.newImage(nullptr, "common/pics/" + QVnavigationIcon + "_icon2.png",
+                           engine::Dir::resource, 141, 141);
       navIcon->setPosition(110, 280);
       navIcon->addTapListener([this, nav](const engine::TapEvent& e) {
         pressButton(e.target);
@@ -120,7 +123,8 @@ PanelGroup QVPanels::addMenuBar(const MenuBarParams& params) {
       });
     }
     if (settings) {
-      setIcon = d.newImage(nullptr, "common/pics/" + QVsettingsIcon + "_icon2.png", engine::Dir::resource, 141, 141);
+      setIcon = d.newImage(nullptr, "common/pics/" + QVsettingsIcon + "_icon2.png",
+                           engine::Dir::resource, 141, 141);
       setIcon->setPosition(110, 620);
       setIcon->addTapListener([this, settings](const engine::TapEvent& e) {
         pressButton(e.target);
@@ -137,7 +141,8 @@ PanelGroup QVPanels::addMenuBar(const MenuBarParams& params) {
     helpBtn = helpIcon;
   }
   if (ADDCOMMENT) {
-    auto comments = d.newImage(group, "common/pics/comments_icon.png", engine::Dir::resource, 141, 141);
+    auto comments =
+        d.newImage(group, "common/pics/comments_icon.png", engine::Dir::resource, 141, 141);
     comments->setPosition(110, HEIGHT - 90);
     comments->addTapListener([this](const engine::TapEvent& e) {
       if (commentHook) commentHook(&e);
@@ -188,17 +193,21 @@ bool QVPanels::bringBackMenu(const PanelGroup& menu, bool noinsert) {
 
 // ---- hints and texts
 
-std::map<std::string, std::string> QVPanels::getHints(const std::string& appName, const std::string& topicName) {
+std::map<std::string, std::string> QVPanels::getHints(const std::string& appName,
+                                                      const std::string& topicName) {
   const std::string a = appName.empty() ? gameApp : appName;
   const std::string t = topicName.empty() ? APPtopic : topicName;
   log("app,top: " + a + ":" + t);
   std::map<std::string, std::string> out;
   if (!hints.is_object() || !hints.contains(a) || !hints[a].is_object()) return out;
   const nlohmann::json& table = hints[a];
-  const nlohmann::json* rec = table.contains(t) ? &table[t] : table.contains("other") ? &table["other"] : nullptr;
+  const nlohmann::json* rec = table.contains(t)         ? &table[t]
+                              : table.contains("other") ? &table["other"]
+                                                        : nullptr;
   if (!rec || !rec->is_object()) return out;
   nlohmann::json record = *rec;
-  if (!record.contains("descText") || !record["descText"].is_array()) record["descText"] = nlohmann::json::array();
+  if (!record.contains("descText") || !record["descText"].is_array())
+    record["descText"] = nlohmann::json::array();
   const int64_t n = static_cast<int64_t>(record["descText"].size());
   const int64_t i = n > 0 ? QV.random(n) : 1;
   for (auto it = record.begin(); it != record.end(); ++it) {

@@ -28,7 +28,6 @@ bool stands(const engine::ObjectRef& obj) {
   return d && !d->removed();
 }
 
-
 void QVPanels::detachDisplay() {
   if (!display_) return;
   engine::Display& d = *display_;
@@ -86,7 +85,8 @@ PanelGroup QVPanels::maskTouch(const Colour& colour, const std::string& msg, boo
   return newMask(rgb, colour.size() > 3 ? colour[3] : 0.15, msg, nodummy);
 }
 
-PanelGroup QVPanels::newMask(const Colour& rgb, double alpha, const std::string& msg, bool nodummy) {
+PanelGroup QVPanels::newMask(const Colour& rgb, double alpha, const std::string& msg,
+                             bool nodummy) {
   auto& d = disp();
   // A mask that already left the screen with its overlay is only forgotten.
   clearSlot(touchCover);
@@ -103,7 +103,11 @@ PanelGroup QVPanels::newMask(const Colour& rgb, double alpha, const std::string&
   // Alpha 0 must still stop touches.
   cover->setHitTestable(true);
   if (!msg.empty()) {
-    auto t = d.newText(group, {.text = msg, .x = halfW, .y = halfH, .font = altFontR, .fontSize = 48,
+    auto t = d.newText(group, {.text = msg,
+                               .x = halfW,
+                               .y = halfH,
+                               .font = altFontR,
+                               .fontSize = 48,
                                .align = engine::Align::center});
     t->setFillColor(1, 1, 1);
   }
@@ -150,10 +154,16 @@ void QVPanels::message(const std::string& msg, PanelCallback cb) {
   QV.messageGroup = group;
   auto maskGroup = maskTouch();
   auto window = d.newRoundedRect(nullptr, WIDTH / 2, HEIGHT / 2, dd + 20, dd - 20, 5);
-  PressLook look{{0.96, 0.94, 0.88, 1}, {0.96, 0.94, 0.88, 1}, {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, 2};
+  PressLook look{
+      {0.96, 0.94, 0.88, 1}, {0.96, 0.94, 0.88, 1}, {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, 2};
   makePressable(d, window, look);
-  auto text = d.newText(nullptr, {.text = msg, .x = WIDTH / 2, .y = HEIGHT / 2, .width = dd - 20,
-                                  .height = dd - 20, .font = altFontR, .fontSize = 42,
+  auto text = d.newText(nullptr, {.text = msg,
+                                  .x = WIDTH / 2,
+                                  .y = HEIGHT / 2,
+                                  .width = dd - 20,
+                                  .height = dd - 20,
+                                  .font = altFontR,
+                                  .fontSize = 42,
                                   .align = engine::Align::center});
   text->setFillColor(0.4, 0.4, 0.4);
   auto icon = d.newImage(nullptr, "common/pics/exit.png", engine::Dir::resource, 141, 141);
@@ -174,13 +184,21 @@ void QVPanels::minMessage(const MinMessageParams& p) {
   QV.messageGroup = group;
   // Its own cover: it takes touches, not taps, and leaves the app's touch mask alone.
   auto cover = d.newRect(nullptr, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
-  makePressable(d, cover, {{1, 1, 1, 0.2}, {1, 1, 1, 0.2}, {0.4, 0.4, 0.4, 1}, {0.8, 0.8, 1, 1}, 1});
+  makePressable(d, cover,
+                {{1, 1, 1, 0.2}, {1, 1, 1, 0.2}, {0.4, 0.4, 0.4, 1}, {0.8, 0.8, 1, 1}, 1});
   auto window = d.newRoundedRect(nullptr, x, y, w, h, 5);
-  makePressable(d, window, {{0.96, 0.94, 0.88, 1}, {0.96, 0.94, 0.88, 1}, {0.4, 0.4, 0.4, 1},
-                            {0.4, 0.4, 0.4, 1}, 2});
-  auto text = d.newText(nullptr, {.text = p.text, .x = x, .y = y, .width = 0.9 * w, .height = h,
-                                  .font = altFontR, .fontSize = 42,
-                                  .align = p.align ? engine::alignFromName(*p.align) : engine::Align::left});
+  makePressable(
+      d, window,
+      {{0.96, 0.94, 0.88, 1}, {0.96, 0.94, 0.88, 1}, {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, 2});
+  auto text = d.newText(nullptr,
+                        {.text = p.text,
+                         .x = x,
+                         .y = y,
+                         .width = 0.9 * w,
+                         .height = h,
+                         .font = altFontR,
+                         .fontSize = 42,
+                         .align = p.align ? engine::alignFromName(*p.align) : engine::Align::left});
   text->setFillColor(0.4, 0.4, 0.4);
   auto icon = d.newImage(nullptr, "common/pics/exit.png", engine::Dir::resource, 141, 141);
   icon->setPosition(x + w / 2 - 80, y - h / 2 + 80);

@@ -39,22 +39,22 @@ inline void makePressable(engine::Display& display, const std::shared_ptr<engine
     };
     const bool over = s->contentBounds().contains(e.x, e.y);
     switch (e.phase) {
-      case engine::Phase::began:
-        d->setFocus(s, e.id);
-        setLook(true);
-        break;
-      case engine::Phase::moved:
-        setLook(over);
-        break;
-      case engine::Phase::ended:
-        setLook(false);
-        d->setFocus(nullptr, e.id);
-        if (over && onRelease) onRelease(e);
-        break;
-      case engine::Phase::cancelled:
-        setLook(false);
-        d->setFocus(nullptr, e.id);
-        break;
+    case engine::Phase::began:
+      d->setFocus(s, e.id);
+      setLook(true);
+      break;
+    case engine::Phase::moved:
+      setLook(over);
+      break;
+    case engine::Phase::ended:
+      setLook(false);
+      d->setFocus(nullptr, e.id);
+      if (over && onRelease) onRelease(e);
+      break;
+    case engine::Phase::cancelled:
+      setLook(false);
+      d->setFocus(nullptr, e.id);
+      break;
     }
     return true;
   });

@@ -145,7 +145,8 @@ public:
   bool dummy(const engine::TapEvent& event) const;
   bool isWithinObj(const engine::ObjectRef& obj, double x, double y) const;
   PanelGroup mask(const std::optional<Colour>& colors = std::nullopt,
-                  std::optional<double> xloc = std::nullopt, std::optional<double> yloc = std::nullopt);
+                  std::optional<double> xloc = std::nullopt,
+                  std::optional<double> yloc = std::nullopt);
   PanelGroup mask(double opacity, std::optional<double> xloc = std::nullopt,
                   std::optional<double> yloc = std::nullopt);
   void message(const std::string& msg, PanelCallback callBack = {});
@@ -158,7 +159,8 @@ public:
   PanelGroup descriptionMessage(DescriptionParams&& params) { return descriptionMessage(params); }
   ScrollTextResult scrollText(const ScrollTextParams& params);
   // Row renderer of a table view: fills `row` (a row's group of width x height) with its text.
-  void scrollRender(const PanelGroup& row, double width, double height, const nlohmann::json& params);
+  void scrollRender(const PanelGroup& row, double width, double height,
+                    const nlohmann::json& params);
 
   // ---- alerts and banner
   void alert(const std::string& head, const std::string& msg, const std::string& but = "",
@@ -214,7 +216,8 @@ public:
   bool bringBackMenu(const PanelGroup& menu, bool noinsert = false);
   const PanelGroup& menuMask() const { return menuMask_; }
   const PanelGroup& lastMenuBar() const { return menuBar_; }
-  std::map<std::string, std::string> getHints(const std::string& app = "", const std::string& topic = "");
+  std::map<std::string, std::string> getHints(const std::string& app = "",
+                                              const std::string& topic = "");
   std::string shortenString(const std::string& text, size_t n, bool notonperiod = false) const;
   // Routines of other modules that the menu bar calls, wired by their owners: the pause menu,
   // the app's settings overlay and the comment box.

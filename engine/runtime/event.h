@@ -14,11 +14,12 @@ using Json = nlohmann::json;
 
 struct Event {
   std::string name;
-  Json fields = Json::object();              // plain data fields
-  std::map<std::string, ObjectRef> objects;  // fields that carry an object by reference
+  Json fields = Json::object();             // plain data fields
+  std::map<std::string, ObjectRef> objects; // fields that carry an object by reference
 
   Event() = default;
-  explicit Event(std::string n, Json f = Json::object()) : name(std::move(n)), fields(std::move(f)) {}
+  explicit Event(std::string n, Json f = Json::object())
+      : name(std::move(n)), fields(std::move(f)) {}
 
   bool has(const std::string& key) const { return fields.contains(key) || objects.count(key) != 0; }
   // Typed reads give the default when the field is absent or of another type.

@@ -38,9 +38,12 @@ Folders Folders::defaults(const fs::path& executableDir, const fs::path& documen
 
 const fs::path& Folders::base(Dir d) const {
   switch (d) {
-  case Dir::documents: return documents_;
-  case Dir::resource: return resource_;
-  case Dir::temporary: return temporary_;
+  case Dir::documents:
+    return documents_;
+  case Dir::resource:
+    return resource_;
+  case Dir::temporary:
+    return temporary_;
   }
   return documents_;
 }
@@ -63,7 +66,8 @@ std::optional<std::string> readFile(const fs::path& path) {
   std::string out;
   char buf[65536];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    out.append(buf, n);
   bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) return std::nullopt;

@@ -15,7 +15,8 @@ uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 void Random::seed_(uint64_t s) {
   uint64_t x = s;
-  for (auto& word : s_) word = splitmix64(x);
+  for (auto& word : s_)
+    word = splitmix64(x);
 }
 
 void Random::seed(uint64_t s) {

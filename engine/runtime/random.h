@@ -10,8 +10,8 @@ namespace engine {
 struct Draw {
   enum class Kind { whole, uniform, seed };
   Kind kind;
-  int64_t max;  // the bound of a whole draw, 0 otherwise
-  double value; // the drawn value
+  int64_t max;       // the bound of a whole draw, 0 otherwise
+  double value;      // the drawn value
   uint64_t seed = 0; // the seed of a seeding
 };
 

@@ -5,11 +5,9 @@
 
 namespace engine {
 
-Runtime::Runtime(std::unique_ptr<Clock> clock, VirtualClock* virt, Folders folders,
-                 SystemInfo info)
-    : clock_(std::move(clock)), virtual_(virt), timers_(*clock_, errors_),
-      transitions_(errors_), bus_(errors_), lifecycle_(errors_), folders_(std::move(folders)),
-      system_(std::move(info)) {}
+Runtime::Runtime(std::unique_ptr<Clock> clock, VirtualClock* virt, Folders folders, SystemInfo info)
+    : clock_(std::move(clock)), virtual_(virt), timers_(*clock_, errors_), transitions_(errors_),
+      bus_(errors_), lifecycle_(errors_), folders_(std::move(folders)), system_(std::move(info)) {}
 
 std::unique_ptr<Runtime> Runtime::realtime(Folders folders, SystemInfo info) {
   return std::unique_ptr<Runtime>(

@@ -19,7 +19,8 @@ SystemInfo SystemInfo::detect() {
   info.manufacturer = "PC";
   if (auto id = readFile("/etc/machine-id")) {
     std::string s = *id;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+      s.pop_back();
     info.deviceId = s;
   }
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

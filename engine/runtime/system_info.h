@@ -6,7 +6,7 @@
 namespace engine {
 
 struct SystemInfo {
-  std::string platform = "linux";    // "android", "ios", "win32", "macos", "linux", ...
+  std::string platform = "linux"; // "android", "ios", "win32", "macos", "linux", ...
   std::string platformVersion;
   std::string environment = "device"; // "simulator" in the developers' desktop mode
   std::string model;

@@ -59,7 +59,8 @@ bool Timers::cancel(TimerId id) {
 }
 
 void Timers::dropCancelledHead() const {
-  while (!queue_.empty() && !find(queue_.top().id)) queue_.pop();
+  while (!queue_.empty() && !find(queue_.top().id))
+    queue_.pop();
 }
 
 std::optional<int64_t> Timers::nextDue() const {

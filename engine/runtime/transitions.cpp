@@ -78,10 +78,12 @@ void Transitions::update(int64_t now) {
   // Callbacks may start or cancel transitions; work on the ids present now.
   std::vector<TransitionId> ids;
   ids.reserve(list_.size());
-  for (auto& r : list_) ids.push_back(r.id);
+  for (auto& r : list_)
+    ids.push_back(r.id);
 
   for (TransitionId id : ids) {
-    auto it = std::find_if(list_.begin(), list_.end(), [&](const Running& r) { return r.id == id; });
+    auto it =
+        std::find_if(list_.begin(), list_.end(), [&](const Running& r) { return r.id == id; });
     if (it == list_.end()) continue;
     auto target = it->target.lock();
     if (!target || !target->animAlive()) {

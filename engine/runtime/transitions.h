@@ -46,9 +46,9 @@ struct TransitionParams {
   int64_t time = 500;
   int64_t delay = 0;
   Easing ease = easing::linear;
-  bool delta = false;     // the values are changes from the start values
-  bool from = false;      // animate from the given values to the current ones
-  int iterations = 1;     // 0 or below: forever
+  bool delta = false; // the values are changes from the start values
+  bool from = false;  // animate from the given values to the current ones
+  int iterations = 1; // 0 or below: forever
   std::function<void()> onStart;
   std::function<void()> onComplete;
 };

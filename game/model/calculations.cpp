@@ -32,7 +32,6 @@ Module M;
 
 bool consoleOn() { return DEBUG || device.isHTML5 || M.rhv; }
 
-
 bool isNPC(int country) {
   for (int c : BB.NPCs)
     if (c == country) return true;

@@ -24,7 +24,7 @@ TEST(Console, KeepsTheFirst5000BytesAndStopsGrowing) {
 
 TEST(Console, NeverCutsInsideACharacter) {
   testkit::Toolkit tk;
-  QV.console(std::string(4997, 'a')); // with its line feed: 4998 bytes
+  QV.console(std::string(4997, 'a'));     // with its line feed: 4998 bytes
   QV.console("\xE2\x82\xAC\xE2\x82\xAC"); // "\n" + two 3-byte characters would end at 5005
   // 4998 + "\n" = 4999; the first euro sign would need bytes 5000-5002, so it is left out.
   EXPECT_EQ(QV.consoleLog.size(), 4999u);
@@ -64,23 +64,29 @@ TEST(Console, DeveloperCounterOnlyInDeveloperMode) {
 TEST(Console, QuickTapSeriesSwitchesDeveloperMode) {
   testkit::Toolkit tk;
   std::vector<std::string> alerts;
-  QV.alertHook = [&](const std::string& head, const std::string& msg) { alerts.push_back(head + " " + msg); };
+  QV.alertHook = [&](const std::string& head, const std::string& msg) {
+    alerts.push_back(head + " " + msg);
+  };
   tk.rt->advance(1000);
   auto tap = [&](int64_t afterMs) {
     tk.rt->advance(afterMs);
     return QV.recognizeDeveloperTaps();
   };
   EXPECT_TRUE(tap(0)); // a long gap: the count starts at 1
-  for (int i = 0; i < 3; ++i) tap(100);
+  for (int i = 0; i < 3; ++i)
+    tap(100);
   EXPECT_FALSE(lobal.has("realuser"));
   tap(150); // too slow: this event starts a new count of 1
-  for (int i = 0; i < 3; ++i) tap(100);
+  for (int i = 0; i < 3; ++i)
+    tap(100);
   EXPECT_FALSE(lobal.has("realuser"));
   tap(100); // the fifth quick event
   EXPECT_TRUE(lobal.has("realuser"));
   EXPECT_EQ(alerts, std::vector<std::string>{"QVCS Welcome, Chief Scientist."});
-  EXPECT_TRUE(common::Json::parse(*engine::readFile(tk.documents() / "Defaults.json")).contains("realuser"));
-  for (int i = 0; i < 5; ++i) tap(50);
+  EXPECT_TRUE(common::Json::parse(*engine::readFile(tk.documents() / "Defaults.json"))
+                  .contains("realuser"));
+  for (int i = 0; i < 5; ++i)
+    tap(50);
   EXPECT_FALSE(lobal.has("realuser"));
   EXPECT_EQ(alerts.back(), "QVCS Goodbye, Chief Scientist.");
   EXPECT_TRUE(tk.logged("delta: 50"));

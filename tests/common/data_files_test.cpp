@@ -25,25 +25,34 @@ TEST(Csv, ReaderCases) {
     Recs want;
   };
   const Case cases[] = {
-      {"header and one record", "Topic,SubTopic,Priority\nTAX,,taxTop\n",
+      {"header and one record",
+       "Topic,SubTopic,Priority\nTAX,,taxTop\n",
        {{{"topic", "TAX"}, {"subtopic", ""}, {"priority", "taxTop"}}, {}}},
       {"no final line feed", "a,b\n1,2", {{{"a", "1"}, {"b", "2"}}, {}}},
-      {"line end inside quotes disappears", "a,b\n\"two\nlines\",x\n",
+      {"line end inside quotes disappears",
+       "a,b\n\"two\nlines\",x\n",
        {{{"a", "twolines"}, {"b", "x"}}, {}}},
-      {"doubled quotes", "a,b\n\"say \"\"hi\"\"\",\"\"\"\"\n",
+      {"doubled quotes",
+       "a,b\n\"say \"\"hi\"\"\",\"\"\"\"\n",
        {{{"a", "say \"hi\""}, {"b", "\""}}, {}}},
       {"quoted separator", "a,b\n\"x,y\",z\n", {{{"a", "x,y"}, {"b", "z"}}, {}}},
-      {"blank line is an empty record", "a\nfoo\n\nbar\n", {{{"a", "foo"}}, {}, {{"a", "bar"}}, {}}},
+      {"blank line is an empty record",
+       "a\nfoo\n\nbar\n",
+       {{{"a", "foo"}}, {}, {{"a", "bar"}}, {}}},
       {"empty first line", "\nh1,h2\nv1,v2\n", {{{"h1", "v1"}, {"h2", "v2"}}, {}}},
-      {"more and fewer fields than the header", "a,b\n1,2,3\nxyz\n",
+      {"more and fewer fields than the header",
+       "a,b\n1,2,3\nxyz\n",
        {{{"a", "1"}, {"b", "2"}}, {{"a", "xyz"}}, {}}},
       {"short pieces are empty records", "a\nxy\n", {{}, {}}},
       {"empty fields in the middle", "a,b,c\nq,,r\n", {{{"a", "q"}, {"b", ""}, {"c", "r"}}, {}}},
       {"carriage returns", "a,b\r\n1,2\r\n", {{{"a", "1"}, {"b", "2"}}, {}}},
       {"byte-order mark", "\xEF\xBB\xBFName\nval1\n", {{{"name", "val1"}}, {}}},
-      {"unclosed quote keeps the rest", "a,b\nx,\"open field\n", {{{"a", "x"}, {"b", "open field"}}}},
+      {"unclosed quote keeps the rest",
+       "a,b\nx,\"open field\n",
+       {{{"a", "x"}, {"b", "open field"}}}},
       // The quoted field is cut at the mark: a 2-byte piece, then the rest as a record.
-      {"record mark inside a field cuts it", "a,b\n\"p@##@q\",r\n",
+      {"record mark inside a field cuts it",
+       "a,b\n\"p@##@q\",r\n",
        {{}, {{"a", "q\""}, {"b", "r"}}, {}}},
       {"empty file", "", {}},
   };
@@ -66,7 +75,8 @@ TEST(Csv, LineSplitter) {
   using V = std::vector<std::string>;
   EXPECT_EQ(common::parseCSVLine("a,,b"), (V{"a", "", "b"}));
   EXPECT_EQ(common::parseCSVLine("a,"), (V{"a"}));
-  EXPECT_EQ(common::parseCSVLine("\"q\"x,y"), (V{"q", "", "y"})); // the character after a quote is skipped
+  EXPECT_EQ(common::parseCSVLine("\"q\"x,y"),
+            (V{"q", "", "y"})); // the character after a quote is skipped
   EXPECT_EQ(common::parseCSVLine("a\tb", '\t'), (V{"a", "b"}));
   EXPECT_EQ(common::parseCSVLine("\""), (V{""}));
   EXPECT_TRUE(common::parseCSVLine("").empty());
@@ -101,7 +111,8 @@ TEST(DataFiles, SaveCopyAndList) {
   QV.alertHook = [&](const std::string& h, const std::string& m) { alerts.emplace_back(h, m); };
   EXPECT_FALSE(QV.saveDataFile("", v));
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0], (std::pair<std::string, std::string>{"Oops", "Filename missing for data file save"}));
+  EXPECT_EQ(alerts[0],
+            (std::pair<std::string, std::string>{"Oops", "Filename missing for data file save"}));
 
   writeText(tk.resources() / "images_files.txt", "  a.png \nab\n\nlong_name.jpg\r\n");
   EXPECT_EQ(QV.getFileList("images", engine::Dir::resource),
@@ -124,7 +135,8 @@ TEST(DataFiles, PathsInNamesAreRefused) {
     EXPECT_FALSE(QV.copyFile(name, engine::Dir::documents, engine::Dir::temporary)) << name;
     EXPECT_TRUE(QV.getFileList(name, engine::Dir::resource).empty()) << name;
   }
-  EXPECT_FALSE(QV.copyFile("../documents/secret.json", engine::Dir::temporary, engine::Dir::resource));
+  EXPECT_FALSE(
+      QV.copyFile("../documents/secret.json", engine::Dir::temporary, engine::Dir::resource));
   EXPECT_TRUE(tk.loggedContaining("plain names only"));
   EXPECT_FALSE(fs::exists(tk.documents().parent_path() / "x_data.json"));
 }

@@ -48,8 +48,8 @@ TEST(DisplayOps, RemoveHideUnhide) {
   QV.remove(rect);
   EXPECT_TRUE(rect->removed());
   EXPECT_EQ(group->numChildren(), 0u);
-  QV.remove(rect);     // twice is harmless
-  QV.remove(nullptr);  // so is nothing
+  QV.remove(rect);    // twice is harmless
+  QV.remove(nullptr); // so is nothing
   QV.hide(nullptr);
   QV.unhide(nullptr);
   QV.remove(std::make_shared<engine::Object>()); // not a display object

@@ -14,8 +14,14 @@ TEST(Numbers, DecimalPlacesRoundsHalvesUpInBinary) {
     double want;
   };
   const Case cases[] = {
-      {0.125, 2, 0.13}, {-0.125, 2, -0.12}, {1.005, 2, 1},  {2.5, 0, 3},
-      {-2.5, 0, -2},    {1234.5678, 1, 1234.6}, {0.49999999999999994, 0, 0}, {7, 2, 7},
+      {0.125, 2, 0.13},
+      {-0.125, 2, -0.12},
+      {1.005, 2, 1},
+      {2.5, 0, 3},
+      {-2.5, 0, -2},
+      {1234.5678, 1, 1234.6},
+      {0.49999999999999994, 0, 0},
+      {7, 2, 7},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QV.decimalPlaces(c.num, c.places), c.want) << c.num << " to " << c.places;
@@ -50,12 +56,9 @@ TEST(Texts, SplitTable) {
     V want;
   };
   const Case cases[] = {
-      {"a;;b;;", ";;", {"a", "b", ""}},
-      {"abc", ",", {"abc"}},
-      {"a,b,", ",", {"a", "b", ""}},
-      {"", ",", {""}},
-      {",,", ",", {"", "", ""}},
-      {"a.b", ".", {"a", "b"}}, // literal, not a pattern
+      {"a;;b;;", ";;", {"a", "b", ""}}, {"abc", ",", {"abc"}},
+      {"a,b,", ",", {"a", "b", ""}},    {"", ",", {""}},
+      {",,", ",", {"", "", ""}},        {"a.b", ".", {"a", "b"}}, // literal, not a pattern
   };
   for (const auto& c : cases) {
     auto got = QV.split(c.text, c.sep);
@@ -126,7 +129,8 @@ TEST(Lists, KeysEmptinessCopiesAndQueues) {
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (Json{"a", "b"}));
   EXPECT_EQ(QV.getKeys(Json(5)), Json::array());
-  EXPECT_EQ((QV.getKeys(std::map<std::string, int>{{"x", 1}, {"", 2}})), std::vector<std::string>{"x"});
+  EXPECT_EQ((QV.getKeys(std::map<std::string, int>{{"x", 1}, {"", 2}})),
+            std::vector<std::string>{"x"});
   EXPECT_TRUE(QV.emptySet(Json::object()));
   EXPECT_TRUE(QV.emptySet(Json::array()));
   EXPECT_FALSE(QV.emptySet(Json{false}));
@@ -139,7 +143,8 @@ TEST(Lists, KeysEmptinessCopiesAndQueues) {
   EXPECT_EQ(src["shared"].size(), 2u);
 
   Json q = Json::array();
-  for (const char* v : {"a", "b", "c"}) QV.queuePush(q, v);
+  for (const char* v : {"a", "b", "c"})
+    QV.queuePush(q, v);
   EXPECT_EQ(QV.queuePop(q), "a");
   EXPECT_EQ(QV.queuePop(q), "b");
   EXPECT_EQ(QV.queuePop(q), "c");
@@ -173,7 +178,7 @@ TEST(Colours, HexListsAndDarkness) {
   EXPECT_EQ(QV.convHexColor("zz0000", 0.5), (common::RGBA{0, 0, 0, 0.5}));
   EXPECT_EQ(QV.hColSet(), (common::RGBA{0, 0, 0, 1}));
   EXPECT_EQ(QV.convHexColor("ff00"), (common::RGBA{1, 0, 0, 1})); // the missing pair counts 0
-  EXPECT_EQ(QV.convHexColor("ff0000aa")[3], 1); // alpha digits are ignored
+  EXPECT_EQ(QV.convHexColor("ff0000aa")[3], 1);                   // alpha digits are ignored
 
   EXPECT_TRUE(QV.isDark(std::vector<double>{0.2, 0.2, 0.8}));
   EXPECT_FALSE(QV.isDark(std::vector<double>{0.95, 0.1, 0.1}));

@@ -11,13 +11,16 @@ using common::Json;
 
 TEST(Random, StaysInRangeAndCoversIt) {
   testkit::Toolkit tk;
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(QV.random(1), 1);
+  for (int i = 0; i < 50; ++i)
+    EXPECT_EQ(QV.random(1), 1);
   std::map<int64_t, int> seen;
-  for (int i = 0; i < 15000; ++i) ++seen[QV.random(15)];
+  for (int i = 0; i < 15000; ++i)
+    ++seen[QV.random(15)];
   ASSERT_EQ(seen.size(), 15u);
   EXPECT_EQ(seen.begin()->first, 1);
   EXPECT_EQ(seen.rbegin()->first, 15);
-  for (const auto& [v, n] : seen) EXPECT_GT(n, 800) << v; // about 1000 each
+  for (const auto& [v, n] : seen)
+    EXPECT_GT(n, 800) << v; // about 1000 each
 }
 
 TEST(Random, BoundBelowOneGivesOneAndSaysSo) {
@@ -31,13 +34,15 @@ TEST(Random, DrawsComeFromTheRuntimeGenerator) {
   testkit::Toolkit tk;
   tk.rt->random().seed(1234);
   engine::Random twin(1234);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(QV.random(100), twin.whole(100));
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(QV.random(100), twin.whole(100));
 }
 
 TEST(Random, TaxRateFormulaSpansItsSteps) {
   testkit::Toolkit tk;
   std::set<double> rates;
-  for (int i = 0; i < 3000; ++i) rates.insert(rnd(TAXRATE + (QV.random(15) - 7.5) / 1000, 4));
+  for (int i = 0; i < 3000; ++i)
+    rates.insert(rnd(TAXRATE + (QV.random(15) - 7.5) / 1000, 4));
   EXPECT_EQ(rates.size(), 15u);
   EXPECT_DOUBLE_EQ(*rates.begin(), 0.0685);
   EXPECT_DOUBLE_EQ(*rates.rbegin(), 0.0825);
@@ -46,7 +51,8 @@ TEST(Random, TaxRateFormulaSpansItsSteps) {
 TEST(Random, VariationAndShuffle) {
   testkit::Toolkit tk;
   std::set<double> seen;
-  for (int i = 0; i < 2000; ++i) seen.insert(QV.randomVariation(50, 0.2));
+  for (int i = 0; i < 2000; ++i)
+    seen.insert(QV.randomVariation(50, 0.2));
   EXPECT_EQ(*seen.begin(), 41);
   EXPECT_EQ(*seen.rbegin(), 60);
   EXPECT_EQ(seen.size(), 20u);
@@ -88,8 +94,10 @@ TEST(Identifiers, UuidFormAndIndependence) {
     ASSERT_EQ(u.size(), 36u);
     EXPECT_EQ(u[14], '4');
     EXPECT_NE(std::string("89ab").find(u[19]), std::string::npos) << u;
-    for (size_t p : {8u, 13u, 18u, 23u}) EXPECT_EQ(u[p], '-');
-    for (char c : u) EXPECT_TRUE(c == '-' || (std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(c)));
+    for (size_t p : {8u, 13u, 18u, 23u})
+      EXPECT_EQ(u[p], '-');
+    for (char c : u)
+      EXPECT_TRUE(c == '-' || (std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(c)));
     ids.insert(u);
   }
   EXPECT_EQ(ids.size(), 100u); // all within the same virtual second
@@ -99,7 +107,8 @@ TEST(Identifiers, UuidFormAndIndependence) {
   engine::Random twin(5);
   QV.uuid();
   QV.fetchUID2("VL");
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(QV.random(1000), twin.whole(1000));
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(QV.random(1000), twin.whole(1000));
 }
 
 TEST(Identifiers, FetchUID2PutsTheDeviceIdBetweenSymbols) {
@@ -112,6 +121,7 @@ TEST(Identifiers, FetchUID2PutsTheDeviceIdBetweenSymbols) {
   ASSERT_EQ(id.size(), 12u);
   EXPECT_EQ(id.substr(0, 2), "VL");
   EXPECT_EQ(id.substr(5, 4), "GHIJ");
-  for (size_t p : {2u, 3u, 4u, 9u, 10u, 11u}) EXPECT_NE(symbols.find(id[p]), std::string::npos);
+  for (size_t p : {2u, 3u, 4u, 9u, 10u, 11u})
+    EXPECT_NE(symbols.find(id[p]), std::string::npos);
   EXPECT_NE(QV.fetchUID2("VL"), id);
 }

@@ -40,8 +40,9 @@ TEST(Settings, FreshInstallHoldsAndWritesEveryDefault) {
 
 TEST(Settings, StoredFalseZeroAndEmptyTextSurviveTheLoad) {
   testkit::Toolkit tk;
-  writeText(tk.documents() / "Defaults.json",
-            R"({"sound": false, "experience": 0, "currency": "", "alias": "Mia", "extra": [1, {"a": 2}]})");
+  writeText(
+      tk.documents() / "Defaults.json",
+      R"({"sound": false, "experience": 0, "currency": "", "alias": "Mia", "extra": [1, {"a": 2}]})");
   tk.load();
   EXPECT_FALSE(lobal.flag("sound", true));
   EXPECT_TRUE(lobal.has("sound"));

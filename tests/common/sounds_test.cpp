@@ -8,7 +8,8 @@
 TEST(Sounds, EveryFeedbackSoundIsAShortPcmWave) {
   for (const char* name : {"correct-answer-2", "incorrect-answer", "bell-ring-01", "click", "tick",
                            "stick", "Buzzer"}) {
-    const auto path = std::filesystem::path(VELBORA_RESOURCE_DIR) / "common/audio" / (std::string(name) + ".wav");
+    const auto path =
+        std::filesystem::path(VELBORA_RESOURCE_DIR) / "common/audio" / (std::string(name) + ".wav");
     const auto data = engine::readFile(path);
     ASSERT_TRUE(data.has_value()) << path;
     ASSERT_GT(data->size(), 44u + 100u) << name;

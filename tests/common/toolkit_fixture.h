@@ -43,8 +43,7 @@ private:
 // into documents() first and call load() again, then use lobal and QV as the game does.
 class Toolkit {
 public:
-  explicit Toolkit(engine::SystemInfo info = {}, bool loadSettings = true)
-      : docs_(), temp_() {
+  explicit Toolkit(engine::SystemInfo info = {}, bool loadSettings = true) : docs_(), temp_() {
     std::filesystem::create_directories(docs_.path() / "documents");
     std::filesystem::create_directories(docs_.path() / "resources");
     std::filesystem::create_directories(temp_.path());

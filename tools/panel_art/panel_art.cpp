@@ -112,10 +112,12 @@ bool exitIcon(const std::filesystem::path& out) {
   Canvas c(282, 282);
   badge(c, Rgba{0.72, 0.16, 0.14, 1});
   const double m = 141, k = 52;
-  c.fill([&](double x, double y) {
-    return std::min(capsule(x, y, m - k, m - k, m + k, m + k, 13),
-                    capsule(x, y, m - k, m + k, m + k, m - k, 13));
-  }, WHITE);
+  c.fill(
+      [&](double x, double y) {
+        return std::min(capsule(x, y, m - k, m - k, m + k, m + k, 13),
+                        capsule(x, y, m - k, m + k, m + k, m - k, 13));
+      },
+      WHITE);
   return c.save(out);
 }
 
@@ -129,10 +131,12 @@ bool helpIcon(const std::filesystem::path& out, const std::string& bold, bool re
 bool backArrowIcon(const std::filesystem::path& out) {
   Canvas c(282, 282);
   badge(c, BLUE);
-  c.fill([&](double x, double y) {
-    return std::min({capsule(x, y, 80, 141, 200, 141, 14), capsule(x, y, 80, 141, 135, 86, 14),
-                     capsule(x, y, 80, 141, 135, 196, 14)});
-  }, WHITE);
+  c.fill(
+      [&](double x, double y) {
+        return std::min({capsule(x, y, 80, 141, 200, 141, 14), capsule(x, y, 80, 141, 135, 86, 14),
+                         capsule(x, y, 80, 141, 135, 196, 14)});
+      },
+      WHITE);
   return c.save(out);
 }
 
@@ -140,31 +144,37 @@ bool settingsIcon(const std::filesystem::path& out) {
   Canvas c(282, 282);
   badge(c, BLUE);
   const double m = 141;
-  c.fill([&](double x, double y) {
-    double d = circle(x, y, m, m, 62);
-    for (int i = 0; i < 8; ++i) {
-      // Each tooth is a box in the gear's own rotated frame.
-      const double a = i * M_PI / 4, cs = std::cos(a), sn = std::sin(a);
-      const double lx = (x - m) * cs + (y - m) * sn, ly = -(x - m) * sn + (y - m) * cs;
-      d = std::min(d, roundBox(lx, ly, 72, 0, 20, 17, 5));
-    }
-    return std::max(d, -circle(x, y, m, m, 26));
-  }, WHITE);
+  c.fill(
+      [&](double x, double y) {
+        double d = circle(x, y, m, m, 62);
+        for (int i = 0; i < 8; ++i) {
+          // Each tooth is a box in the gear's own rotated frame.
+          const double a = i * M_PI / 4, cs = std::cos(a), sn = std::sin(a);
+          const double lx = (x - m) * cs + (y - m) * sn, ly = -(x - m) * sn + (y - m) * cs;
+          d = std::min(d, roundBox(lx, ly, 72, 0, 20, 17, 5));
+        }
+        return std::max(d, -circle(x, y, m, m, 26));
+      },
+      WHITE);
   return c.save(out);
 }
 
 bool commentsIcon(const std::filesystem::path& out) {
   Canvas c(282, 282);
   badge(c, BLUE);
-  c.fill([&](double x, double y) {
-    const double box = roundBox(x, y, 141, 126, 78, 52, 22);
-    const double tail = std::max({capsule(x, y, 96, 170, 90, 212, 2) - 10, -(x - 84), x - 130});
-    return std::min(box, tail);
-  }, WHITE);
-  c.fill([&](double x, double y) {
-    return std::min({circle(x, y, 105, 126, 11), circle(x, y, 141, 126, 11),
-                     circle(x, y, 177, 126, 11)});
-  }, BLUE);
+  c.fill(
+      [&](double x, double y) {
+        const double box = roundBox(x, y, 141, 126, 78, 52, 22);
+        const double tail = std::max({capsule(x, y, 96, 170, 90, 212, 2) - 10, -(x - 84), x - 130});
+        return std::min(box, tail);
+      },
+      WHITE);
+  c.fill(
+      [&](double x, double y) {
+        return std::min(
+            {circle(x, y, 105, 126, 11), circle(x, y, 141, 126, 11), circle(x, y, 177, 126, 11)});
+      },
+      BLUE);
   return c.save(out);
 }
 

@@ -37,7 +37,8 @@ std::vector<double> render(const std::vector<Note>& notes, double total) {
       // A short fade at the end keeps the note from clicking when it stops.
       const double release = std::min(1.0, (n.length - t) / 0.01);
       double v = 0;
-      for (const auto& p : n.partials) v += p.gain * std::exp(-p.decay * t) * std::sin(2 * PI * p.freq * t);
+      for (const auto& p : n.partials)
+        v += p.gain * std::exp(-p.decay * t) * std::sin(2 * PI * p.freq * t);
       out[from + i] += v * attack * std::max(0.0, release);
     }
   }
@@ -61,14 +62,17 @@ std::vector<double> burst(double length, double cutoff, double decay, uint32_t s
 
 void mix(std::vector<double>& into, const std::vector<double>& add, double gain) {
   if (into.size() < add.size()) into.resize(add.size(), 0.0);
-  for (size_t i = 0; i < add.size(); ++i) into[i] += gain * add[i];
+  for (size_t i = 0; i < add.size(); ++i)
+    into[i] += gain * add[i];
 }
 
 bool writeWav(const std::filesystem::path& path, std::vector<double> samples, double peak) {
   double m = 0;
-  for (double s : samples) m = std::max(m, std::fabs(s));
+  for (double s : samples)
+    m = std::max(m, std::fabs(s));
   if (m > 0)
-    for (double& s : samples) s = s / m * peak;
+    for (double& s : samples)
+      s = s / m * peak;
   std::ofstream f(path, std::ios::binary);
   if (!f) return false;
   auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
@@ -118,7 +122,8 @@ int main(int argc, char** argv) {
       // Two rising notes: a right answer.
       {"correct-answer-2",
        [] {
-         return render({{0.0, 0.18, {{784, 1, 6}, {1568, 0.3, 9}}}, {0.12, 0.35, {{1175, 1, 5}, {2350, 0.3, 8}}}},
+         return render({{0.0, 0.18, {{784, 1, 6}, {1568, 0.3, 9}}},
+                        {0.12, 0.35, {{1175, 1, 5}, {2350, 0.3, 8}}}},
                        0.5);
        },
        0.7},
@@ -130,7 +135,11 @@ int main(int argc, char** argv) {
                        0.6);
        },
        0.7},
-      {"bell-ring-01", [] { return render({{0.0, 1.2, bellPartials(880), 0.002}}, 1.2); }, 0.7},
+      {"bell-ring-01",
+       [] {
+         return render({{0.0, 1.2, bellPartials(880), 0.002}}, 1.2);
+       },
+       0.7},
       {"click",
        [] {
          auto s = burst(0.025, 3000, 250, 7);
@@ -138,7 +147,11 @@ int main(int argc, char** argv) {
          return s;
        },
        0.6},
-      {"tick", [] { return render({{0.0, 0.03, {{3200, 1, 180}, {6400, 0.3, 250}}, 0.0005}}, 0.03); }, 0.5},
+      {"tick",
+       [] {
+         return render({{0.0, 0.03, {{3200, 1, 180}, {6400, 0.3, 250}}, 0.0005}}, 0.03);
+       },
+       0.5},
       {"stick",
        [] {
          auto s = burst(0.05, 1200, 90, 11);
@@ -150,7 +163,8 @@ int main(int argc, char** argv) {
       {"Buzzer",
        [] {
          std::vector<Partial> p;
-         for (int k = 1; k <= 15; k += 2) p.push_back({110.0 * k, 1.0 / k, 0.5});
+         for (int k = 1; k <= 15; k += 2)
+           p.push_back({110.0 * k, 1.0 / k, 0.5});
          return render({{0.0, 0.6, p, 0.01}}, 0.6);
        },
        0.6},

@@ -24,14 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setDefaults();
   // Every typed read of every key, whatever the stored type.
   std::vector<std::string> keys;
-  for (const auto& [key, value] : lobal.data().items()) keys.push_back(key);
+  for (const auto& [key, value] : lobal.data().items())
+    keys.push_back(key);
   for (const auto& key : keys) {
     (void)lobal.number(key);
     (void)lobal.integer(key);
     (void)lobal.text(key);
     (void)lobal.flag(key);
     const common::Json t = lobal.table(key);
-    for (int64_t n = 0; n < 4; ++n) (void)common::byNumber(t, n);
+    for (int64_t n = 0; n < 4; ++n)
+      (void)common::byNumber(t, n);
     QV.ensureGlobal(key, 1, std::string("sub"));
   }
   const std::string saved = common::encodeJson(lobal.data());

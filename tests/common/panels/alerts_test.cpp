@@ -154,7 +154,8 @@ TEST(AlertQueue, ExitTappedTwiceAndRemovedTwiceAreHarmless) {
 TEST(Banner, ClosesAfterAlertTimeOrOnATap) {
   Screen s;
   int returned = 0;
-  auto banner = QV.microAlert("Not valid.\nThat is not a valid priority card.", [&] { ++returned; });
+  auto banner =
+      QV.microAlert("Not valid.\nThat is not a valid priority card.", [&] { ++returned; });
   ASSERT_TRUE(stands(banner));
   s.advance(ALERTTIME - 1);
   EXPECT_TRUE(stands(banner));
@@ -188,8 +189,9 @@ TEST(Banner, AReplacingBannerClosesWithTheFirstBannersTimer) {
 TEST(Banner, FrameInPaletteColourAroundABlackBox) {
   Screen s;
   for (bool palette : {false, true}) {
-    bannerPalette = palette ? std::function<std::optional<common::Colour>()>(
-                                  [] { return common::Colour{0.2, 0.5, 0.9}; })
+    bannerPalette = palette ? std::function<std::optional<common::Colour>()>([] {
+      return common::Colour{0.2, 0.5, 0.9};
+    })
                             : nullptr;
     auto banner = QV.microAlert("message");
     auto outer = std::dynamic_pointer_cast<engine::Shape>(banner->child(0));
@@ -201,7 +203,8 @@ TEST(Banner, FrameInPaletteColourAroundABlackBox) {
     EXPECT_DOUBLE_EQ(inner->height(), 280);
     EXPECT_DOUBLE_EQ(outer->x(), 960);
     EXPECT_DOUBLE_EQ(outer->y(), 600);
-    EXPECT_EQ(outer->fillColor(), palette ? (engine::Color{0.2, 0.5, 0.9, 1}) : (engine::Color{0, 0, 0, 1}));
+    EXPECT_EQ(outer->fillColor(),
+              palette ? (engine::Color{0.2, 0.5, 0.9, 1}) : (engine::Color{0, 0, 0, 1}));
     EXPECT_EQ(inner->fillColor(), (engine::Color{0, 0, 0, 1}));
   }
 }

@@ -62,7 +62,8 @@ TEST(Slider, KnobStaysOnItsLine) {
 TEST(Slider, VerticalPositionsFromTheBottom) {
   Screen s;
   Reports r;
-  auto slider = QV.sliderVertical({.width = 400, .xloc = 300, .yloc = 600, .start = 0.25, .callBack = r.fn()});
+  auto slider = QV.sliderVertical(
+      {.width = 400, .xloc = 300, .yloc = 600, .start = 0.25, .callBack = r.fn()});
   s.d().insert(nullptr, slider);
   EXPECT_DOUBLE_EQ(slider->knob()->y(), 700); // 800 - 0.25 x 400
   slider->setPos(1);
@@ -73,8 +74,10 @@ TEST(Slider, VerticalPositionsFromTheBottom) {
 TEST(Switch, TogglesCallsBackAndHonoursTheCover) {
   Screen s;
   std::vector<bool> got;
-  auto sw = QV.switchControl({.xloc = 500, .yloc = 500, .width = 120, .state = true,
-                              .callBack = [&](bool v) { got.push_back(v); }});
+  auto sw = QV.switchControl(
+      {.xloc = 500, .yloc = 500, .width = 120, .state = true, .callBack = [&](bool v) {
+         got.push_back(v);
+       }});
   s.d().insert(nullptr, sw);
   auto knobX = [&] { return std::dynamic_pointer_cast<engine::Shape>(sw->child(2))->x(); };
   EXPECT_DOUBLE_EQ(knobX(), 530); // covering the red half

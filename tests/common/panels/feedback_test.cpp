@@ -67,8 +67,8 @@ TEST(Shapes, CircleThroughItsPoints) {
   auto line = QV.drawCircle(0, 0, 2);
   const double r3 = 1.7320508075688772;
   const std::vector<std::pair<double, double>> expected = {
-      {-2, 0}, {-2, 0.5}, {-1, -r3 + 0.5}, {0, -1.5}, {1, -r3 + 0.5}, {2, 0.5},
-      {2, -0.5}, {1, r3 - 0.5}, {0, 1.5}, {-1, r3 - 0.5}, {-2, -0.5}};
+      {-2, 0},   {-2, 0.5},     {-1, -r3 + 0.5}, {0, -1.5},      {1, -r3 + 0.5}, {2, 0.5},
+      {2, -0.5}, {1, r3 - 0.5}, {0, 1.5},        {-1, r3 - 0.5}, {-2, -0.5}};
   // Points are kept relative to the first one.
   const auto& pts = line->points();
   ASSERT_EQ(pts.size(), expected.size());
@@ -95,7 +95,7 @@ TEST(Shapes, PageDots) {
 
 TEST(Collisions, BoxTests) {
   Screen s;
-  auto a = s.d().newRect(nullptr, 100, 100, 100, 100); // 50..150
+  auto a = s.d().newRect(nullptr, 100, 100, 100, 100);        // 50..150
   auto touching = s.d().newRect(nullptr, 200, 100, 100, 100); // 150..250
   auto sameTop = s.d().newRect(nullptr, 120, 100, 100, 100);
   EXPECT_TRUE(QV.hasCollidedRect(a, touching));

@@ -11,7 +11,8 @@ TEST(Help, HeaderByScene) {
   s.go("home");
   QV.showHelp();
   ASSERT_TRUE(stands(QV.helpGroup));
-  EXPECT_EQ(s.d().visibleTexts().front()->text().substr(0, 4), "   " + helpMessages.at("Start").substr(0, 1));
+  EXPECT_EQ(s.d().visibleTexts().front()->text().substr(0, 4),
+            "   " + helpMessages.at("Start").substr(0, 1));
   EXPECT_EQ(s.count("hcontext: Start"), 1);
 
   s.go("fiscal");
@@ -21,7 +22,8 @@ TEST(Help, HeaderByScene) {
   auto tap = panelkit::tapOn(icon);
   auto panel = QV.showHelp(&tap);
   EXPECT_EQ(QV.helpGroup, panel);
-  EXPECT_EQ(s.d().visibleTexts().front()->text(), "How to play Fiscal\n" + helpMessages.at("Fiscal"));
+  EXPECT_EQ(s.d().visibleTexts().front()->text(),
+            "How to play Fiscal\n" + helpMessages.at("Fiscal"));
   PanelParts parts(panel);
   EXPECT_DOUBLE_EQ(parts.panel->width(), 0.8 * 1920);
   EXPECT_DOUBLE_EQ(parts.panel->height(), 0.9 * 1200);

@@ -46,8 +46,16 @@ TEST(TouchMask, FillColours) {
   };
   const std::vector<Case> cases = {
       {[] { return QV.maskTouch(0.5); }, {0, 0, 0, 0.5}, {0, 0, 0, 1}},
-      {[] { return QV.maskTouch(common::Colour{1, 0, 0, 0.3}); }, {1, 0, 0, 0.3}, {1, 0, 0, 0.6}},
-      {[] { return QV.maskTouch(common::Colour{1, 0, 0}); }, {1, 0, 0, 0.15}, {1, 0, 0, 0.3}},
+      {[] {
+         return QV.maskTouch(common::Colour{1, 0, 0, 0.3});
+       },
+       {1, 0, 0, 0.3},
+       {1, 0, 0, 0.6}},
+      {[] {
+         return QV.maskTouch(common::Colour{1, 0, 0});
+       },
+       {1, 0, 0, 0.15},
+       {1, 0, 0, 0.3}},
       {[] { return QV.maskTouch(1); }, {0, 0, 0, 1}, {0, 0, 0, 1}},
   };
   for (const auto& c : cases) {
@@ -131,7 +139,10 @@ TEST(MessageWindow, MinMessageKeepsTheTouchMask) {
   Screen s;
   auto mask = QV.maskTouch();
   int calls = 0;
-  QV.minMessage({.xloc = 960, .yloc = 600, .width = 800, .height = 400, .text = "Short", .callBack = [&] { ++calls; }});
+  QV.minMessage(
+      {.xloc = 960, .yloc = 600, .width = 800, .height = 400, .text = "Short", .callBack = [&] {
+         ++calls;
+       }});
   EXPECT_FALSE(mask->removed());
   // Exit at (960 + 400 - 80, 600 - 200 + 80).
   s.d().tapAt(1280, 480);

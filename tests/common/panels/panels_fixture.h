@@ -59,13 +59,15 @@ public:
 
   int count(const std::string& line) const {
     int n = 0;
-    for (const auto& l : lines) n += l == line;
+    for (const auto& l : lines)
+      n += l == line;
     return n;
   }
   // The visible texts, topmost first.
   std::vector<std::string> texts() {
     std::vector<std::string> out;
-    for (auto& t : d().visibleTexts()) out.push_back(t->text());
+    for (auto& t : d().visibleTexts())
+      out.push_back(t->text());
     return out;
   }
   bool showing(const std::string& text) {
@@ -109,7 +111,8 @@ struct PanelParts {
     mask = std::dynamic_pointer_cast<engine::Group>(group->child(0));
     panel = std::dynamic_pointer_cast<engine::Shape>(group->child(1));
     auto it = group->refs.find("quit");
-    if (it != group->refs.end()) quit = std::dynamic_pointer_cast<engine::DisplayObject>(it->second);
+    if (it != group->refs.end())
+      quit = std::dynamic_pointer_cast<engine::DisplayObject>(it->second);
   }
 };
 

@@ -38,8 +38,9 @@ TEST(Screenshots, AlertBannerAndDescriptionPanel) {
   ASSERT_TRUE(s.shot("panels_banner.png"));
   s.advance(ALERTTIME);
 
-  QV.descriptionMessage({.text = "How the economy works\nEach decade every player spreads the budget "
-                                 "over seven priorities and sets four taxes.",
+  QV.descriptionMessage({.text =
+                             "How the economy works\nEach decade every player spreads the budget "
+                             "over seven priorities and sets four taxes.",
                          .color = {0.3, 0.3, 0.3}});
   s.hs->canvas().render();
   ASSERT_TRUE(s.shot("panels_description.png"));

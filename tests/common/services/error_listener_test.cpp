@@ -15,8 +15,7 @@ TEST(ErrorLocation, ReadsThePlaceFromTheSecondLine) {
     const char* text;
     std::optional<std::string> place;
   } cases[] = {
-      {"tap: card has no face\n/data/app/Velbora/home.cpp:123: card has no face",
-       "home 123"},
+      {"tap: card has no face\n/data/app/Velbora/home.cpp:123: card has no face", "home 123"},
       {"timer: bad\nVelbora/board_scene.cpp:77: bad", "board_scene 77"},
       // A header's one-letter ending is no script ending and stays.
       {"x\nVelbora/widget.h:12: y", "widget.h:12"},

@@ -12,12 +12,18 @@ TEST(EventBus, RegistrationOrderAndHandledResult) {
   auto rt = headlessRuntime();
   auto& bus = rt->bus();
   std::vector<int> order;
-  bus.addEventListener("countryDone", [&](const Event&) { order.push_back(1); return false; });
+  bus.addEventListener("countryDone", [&](const Event&) {
+    order.push_back(1);
+    return false;
+  });
   bus.addEventListener("countryDone", [&](const Event& e) {
     order.push_back(2);
     return e.text("country") == "Alhambra";
   });
-  bus.addEventListener("other", [&](const Event&) { order.push_back(99); return true; });
+  bus.addEventListener("other", [&](const Event&) {
+    order.push_back(99);
+    return true;
+  });
   EXPECT_TRUE(bus.dispatchEvent(Event("countryDone", {{"country", "Alhambra"}})));
   EXPECT_FALSE(bus.dispatchEvent(Event("countryDone", {{"country", "Xingha"}})));
   EXPECT_FALSE(bus.dispatchEvent(Event("nobody")));
@@ -33,12 +39,21 @@ TEST(EventBus, RemovalDuringDispatchAndNestedDispatch) {
     log.push_back("first");
     bus.removeEventListener(self);   // itself
     bus.removeEventListener(second); // one not yet called: must not be called now
-    bus.addEventListener("a", [&](const Event&) { log.push_back("added"); return false; });
+    bus.addEventListener("a", [&](const Event&) {
+      log.push_back("added");
+      return false;
+    });
     bus.dispatchEvent(Event("b"));
     return false;
   });
-  second = bus.addEventListener("a", [&](const Event&) { log.push_back("second"); return false; });
-  bus.addEventListener("b", [&](const Event&) { log.push_back("nested"); return false; });
+  second = bus.addEventListener("a", [&](const Event&) {
+    log.push_back("second");
+    return false;
+  });
+  bus.addEventListener("b", [&](const Event&) {
+    log.push_back("nested");
+    return false;
+  });
   bus.dispatchEvent(Event("a"));
   // A listener added during a dispatch waits for the next one.
   EXPECT_EQ(log, (std::vector<std::string>{"first", "nested"}));
@@ -52,8 +67,12 @@ TEST(EventBus, ThrowingListenerIsReportedAndOthersStillRun) {
   std::string where;
   rt->errors().set([&](const engine::ErrorInfo& e) { where = e.where; });
   bool ran = false;
-  rt->bus().addEventListener("calculateDecade", [](const Event&) -> bool { throw std::logic_error("x"); });
-  rt->bus().addEventListener("calculateDecade", [&](const Event&) { ran = true; return false; });
+  rt->bus().addEventListener("calculateDecade",
+                             [](const Event&) -> bool { throw std::logic_error("x"); });
+  rt->bus().addEventListener("calculateDecade", [&](const Event&) {
+    ran = true;
+    return false;
+  });
   rt->bus().dispatchEvent(Event("calculateDecade"));
   EXPECT_EQ(where, "bus:calculateDecade");
   EXPECT_TRUE(ran);

@@ -10,7 +10,8 @@ namespace fs = std::filesystem;
 
 namespace {
 fs::path freshDir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("velbora-test-" + name + "-" + std::to_string(getpid()));
+  fs::path d =
+      fs::temp_directory_path() / ("velbora-test-" + name + "-" + std::to_string(getpid()));
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
@@ -61,6 +62,7 @@ TEST(Files, DefaultFoldersFollowXdgAndOverrides) {
   EXPECT_EQ(f.resource(), fs::path("/opt/velbora/bin/resources"));
   auto o = engine::Folders::defaults("/bin", "/docs", "/res");
   EXPECT_EQ(o.documents(), fs::path("/docs"));
-  EXPECT_EQ(o.path("topics/Velbora.csv", engine::Dir::resource), fs::path("/res/topics/Velbora.csv"));
+  EXPECT_EQ(o.path("topics/Velbora.csv", engine::Dir::resource),
+            fs::path("/res/topics/Velbora.csv"));
   unsetenv("XDG_DATA_HOME");
 }

@@ -35,7 +35,8 @@ TEST(Random, WholeStaysInRangeAndCoversIt) {
     ASSERT_LE(v, 7);
     ++seen[v];
   }
-  for (int v = 1; v <= 7; ++v) EXPECT_GT(seen[v], 400) << v;
+  for (int v = 1; v <= 7; ++v)
+    EXPECT_GT(seen[v], 400) << v;
   EXPECT_EQ(r.whole(1), 1);
   EXPECT_EQ(r.whole(0), 1); // guarded rather than undefined
   for (int i = 0; i < 1000; ++i) {

@@ -8,7 +8,10 @@
 TEST(Runtime, AdvanceRunsThirtyFramesASecondAndEnterFrame) {
   auto rt = headlessRuntime();
   int frames = 0;
-  rt->bus().addEventListener("enterFrame", [&](const engine::Event&) { ++frames; return false; });
+  rt->bus().addEventListener("enterFrame", [&](const engine::Event&) {
+    ++frames;
+    return false;
+  });
   rt->advance(1000);
   EXPECT_EQ(frames, 30);
   EXPECT_EQ(rt->now(), 1000);
@@ -32,17 +35,27 @@ TEST(Runtime, LifecycleListenersSeeEventsAndSurviveThrows) {
   rt->lifecycle().add([&](engine::AppEvent e) { seen.push_back(e); });
   rt->lifecycle().dispatch(engine::AppEvent::suspend);
   rt->lifecycle().dispatch(engine::AppEvent::exit);
-  EXPECT_EQ(seen, (std::vector<engine::AppEvent>{engine::AppEvent::suspend, engine::AppEvent::exit}));
+  EXPECT_EQ(seen,
+            (std::vector<engine::AppEvent>{engine::AppEvent::suspend, engine::AppEvent::exit}));
   EXPECT_EQ(rt->errors().reported(), 2);
 }
 
 TEST(CommandLine, FlagsValuesRepeatsAndErrors) {
-  const char* argv[] = {"velbora", "--headless", "--seed", "12", "--strategy", "Alhambra=random",
-                        "--strategy=Xingha=knowledge", "--size", "x", "--documents"};
+  const char* argv[] = {"velbora",
+                        "--headless",
+                        "--seed",
+                        "12",
+                        "--strategy",
+                        "Alhambra=random",
+                        "--strategy=Xingha=knowledge",
+                        "--size",
+                        "x",
+                        "--documents"};
   engine::CommandLine cl(10, argv, {"headless"});
   EXPECT_TRUE(cl.has("headless"));
   EXPECT_EQ(cl.integer("seed").value(), 12);
-  EXPECT_EQ(cl.values("strategy"), (std::vector<std::string>{"Alhambra=random", "Xingha=knowledge"}));
+  EXPECT_EQ(cl.values("strategy"),
+            (std::vector<std::string>{"Alhambra=random", "Xingha=knowledge"}));
   EXPECT_FALSE(cl.integer("size").has_value());
   EXPECT_EQ(cl.errors().size(), 2u); // --documents without a value, --size not a number
 }

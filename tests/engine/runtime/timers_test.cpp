@@ -12,7 +12,9 @@ TEST(Timers, FireInDueOrderTiesInCreationOrderAtTheirOwnTime) {
   auto rt = headlessRuntime();
   std::vector<std::string> log;
   auto rec = [&](std::string tag) {
-    return [&log, tag, &rt](const TimerEvent&) { log.push_back(tag + "@" + std::to_string(rt->now())); };
+    return [&log, tag, &rt](const TimerEvent&) {
+      log.push_back(tag + "@" + std::to_string(rt->now()));
+    };
   };
   rt->performWithDelay(50, rec("c"));
   rt->performWithDelay(10, rec("a"));
@@ -28,7 +30,8 @@ TEST(Timers, FireInDueOrderTiesInCreationOrderAtTheirOwnTime) {
 TEST(Timers, RepeatCountAndCancelFromInside) {
   auto rt = headlessRuntime();
   std::vector<int64_t> times;
-  rt->performWithDelay(100, [&](const TimerEvent& e) { times.push_back(e.time); }, 3);
+  rt->performWithDelay(
+      100, [&](const TimerEvent& e) { times.push_back(e.time); }, 3);
   engine::TimerId forever = 0;
   int foreverCount = 0;
   forever = rt->performWithDelay(
@@ -48,12 +51,14 @@ TEST(Timers, RepeatCountAndCancelFromInside) {
 TEST(Timers, CallbackCreatesAndCancelsOthers) {
   auto rt = headlessRuntime();
   std::vector<std::string> log;
-  engine::TimerId victim = rt->performWithDelay(40, [&](const TimerEvent&) { log.push_back("victim"); });
+  engine::TimerId victim =
+      rt->performWithDelay(40, [&](const TimerEvent&) { log.push_back("victim"); });
   rt->performWithDelay(20, [&](const TimerEvent&) {
     log.push_back("first");
     rt->timers().cancel(victim);
     // Due within the same advance: fires in it, at its own time.
-    rt->performWithDelay(5, [&](const TimerEvent&) { log.push_back("child@" + std::to_string(rt->now())); });
+    rt->performWithDelay(
+        5, [&](const TimerEvent&) { log.push_back("child@" + std::to_string(rt->now())); });
   });
   rt->advance(100);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "child@25"}));
@@ -62,7 +67,8 @@ TEST(Timers, CallbackCreatesAndCancelsOthers) {
 TEST(Timers, ExceptionReachesTheErrorHookAndLaterTimersStillFire) {
   auto rt = headlessRuntime();
   std::vector<std::string> errors;
-  rt->errors().set([&](const engine::ErrorInfo& e) { errors.push_back(e.where + ": " + e.message); });
+  rt->errors().set(
+      [&](const engine::ErrorInfo& e) { errors.push_back(e.where + ": " + e.message); });
   bool later = false;
   rt->performWithDelay(10, [](const TimerEvent&) { throw std::runtime_error("boom"); });
   rt->performWithDelay(20, [&](const TimerEvent&) { later = true; });
