@@ -1,13 +1,14 @@
-// Writes the toolkit's feedback sounds as short 16-bit mono WAV tones: make_sounds OUTPUT_DIR.
+// Writes the toolkit's feedback sounds as short 16-bit mono WAV tones into common/audio/.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tools/art/generator.h"
 
 namespace {
 
@@ -66,21 +67,22 @@ void mix(std::vector<double>& into, const std::vector<double>& add, double gain)
     into[i] += gain * add[i];
 }
 
-bool writeWav(const std::filesystem::path& path, std::vector<double> samples, double peak) {
+// The samples as a 16-bit mono WAV file, normalised to `peak`.
+std::vector<char> wav(std::vector<double> samples, double peak) {
   double m = 0;
   for (double s : samples)
     m = std::max(m, std::fabs(s));
   if (m > 0)
     for (double& s : samples)
       s = s / m * peak;
-  std::ofstream f(path, std::ios::binary);
-  if (!f) return false;
-  auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  std::vector<char> f;
+  auto bytes = [&](const char* p, size_t n) { f.insert(f.end(), p, p + n); };
+  auto u32 = [&](uint32_t v) { bytes(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { bytes(reinterpret_cast<const char*>(&v), 2); };
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  f.write("RIFF", 4);
+  bytes("RIFF", 4);
   u32(36 + dataBytes);
-  f.write("WAVEfmt ", 8);
+  bytes("WAVEfmt ", 8);
   u32(16);
   u16(1); // PCM
   u16(1); // mono
@@ -88,13 +90,13 @@ bool writeWav(const std::filesystem::path& path, std::vector<double> samples, do
   u32(RATE * 2);
   u16(2);
   u16(16);
-  f.write("data", 4);
+  bytes("data", 4);
   u32(dataBytes);
   for (double s : samples) {
     const auto v = static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767));
     u16(static_cast<uint16_t>(v));
   }
-  return static_cast<bool>(f);
+  return f;
 }
 
 std::vector<Partial> bellPartials(double f) {
@@ -102,17 +104,7 @@ std::vector<Partial> bellPartials(double f) {
   return {{f, 1.0, 3.0}, {f * 2.76, 0.5, 5.0}, {f * 5.40, 0.25, 8.0}, {f * 8.93, 0.12, 12.0}};
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_sounds OUTPUT_DIR\n");
-    return 2;
-  }
-  const std::filesystem::path dir = argv[1];
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-
+void makeSounds(art::Output& out) {
   struct Sound {
     const char* name;
     std::function<std::vector<double>()> make;
@@ -169,12 +161,12 @@ int main(int argc, char** argv) {
        },
        0.6},
   };
-  for (const auto& s : sounds) {
-    const auto path = dir / (std::string(s.name) + ".wav");
-    if (!writeWav(path, s.make(), s.peak)) {
-      std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
-      return 1;
-    }
-  }
-  return 0;
+  for (const auto& s : sounds)
+    out.write("common/audio/" + std::string(s.name) + ".wav", wav(s.make(), s.peak));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  return art::runGenerator(argc, argv, "velbora_make_sounds", makeSounds);
 }

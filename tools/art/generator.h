@@ -1,0 +1,48 @@
+// What every build-time generator runs through: its command line (resource folder, stamp file,
+// optional card table), the files it writes, and the stamp that tells the build it is done.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/art/canvas.h"
+
+namespace art {
+
+class Output {
+public:
+  Output(std::string name, std::filesystem::path resources, std::filesystem::path cardTable)
+      : name_(std::move(name)), resources_(std::move(resources)), cardTable_(std::move(cardTable)) {
+  }
+
+  // Writes the canvas under the resource folder; the ending of `rel` chooses PNG or JPEG.
+  void save(const Canvas& canvas, const std::string& rel);
+  // Writes raw bytes (sounds) under the resource folder.
+  void write(const std::string& rel, const std::vector<char>& bytes);
+  // A problem that fails the generator without stopping the other pictures.
+  void fail(const std::string& message);
+
+  // The card table's records (lower-cased column names), read with the game's CSV reader;
+  // empty, with a failure, when the generator was given none or it cannot be read.
+  std::vector<std::map<std::string, std::string>> cards();
+
+  const std::vector<std::string>& written() const { return written_; }
+  int failures() const { return failures_; }
+
+private:
+  bool prepare(const std::filesystem::path& file);
+  std::string name_;
+  std::filesystem::path resources_, cardTable_;
+  std::vector<std::string> written_;
+  int failures_ = 0;
+};
+
+// Runs a generator: NAME RESOURCE_DIR STAMP [CARD_TABLE]. The stamp, listing every file
+// written, is left only when all of them were written.
+int runGenerator(int argc, char** argv, const std::string& name,
+                 const std::function<void(Output&)>& draw);
+
+} // namespace art
