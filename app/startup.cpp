@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/model_bridge.h"
+#include "app/scenes.h"
 #include "common/app_vars.h"
 #include "common/keys/app_hooks.h"
 #include "common/keys/back_key.h"
@@ -98,35 +100,15 @@ int repairedPlayers(const nlohmann::json* stored) {
   return static_cast<int>(n);
 }
 
-// What the model shows or sends, on the screens and services of this app.
-class Game::ModelBridge : public model::ModelUi {
-public:
-  ModelBridge(Game& game) : game_(game) {}
-  void gotoScene(const std::string& name) override { game_.goScene(name); }
-  void removePauseGroup() override {
-    QV.remove(QV.pauseGroup);
-    QV.pauseGroup = nullptr;
-  }
-  void logglyLog(const std::string& line) override {
-    if (game_.remoteLog_)
-      common::logglyLog(*game_.remoteLog_, game_.rt_.system().isSimulator(), line);
-  }
-  void alertBig(const std::string& head, const std::string& msg) override {
-    QV.alertBig(head, msg);
-  }
-  void microAlert(const std::string& text) override { QV.microAlert(text); }
-  // The overlays and buttons belong to screens that later parts of the game add; until then the
-  // model's calls to them keep the interface's empty defaults and change nothing on screen.
-
-private:
-  Game& game_;
-};
-
 Game::Game(engine::Runtime& rt, engine::Display& display, engine::Network* network,
            StartupOptions options)
     : print([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }), rt_(rt),
       display_(display), network_(network), options_(options),
-      modelUi_(std::make_unique<ModelBridge>(*this)),
+      modelUi_(std::make_unique<ModelBridge>(ModelBridge::Defaults{
+          [this](const std::string& name) { goScene(name); },
+          [this](const std::string& line) {
+            if (remoteLog_) common::logglyLog(*remoteLog_, rt_.system().isSimulator(), line);
+          }})),
       systemUi_(
           std::make_unique<engine::SystemUi>([](const std::string& line) { QV.console(line); })) {}
 
@@ -173,6 +155,7 @@ void Game::start() {
   QV.setUp(rt_);
   QV.attachDisplay(display_);
   display_.setConsole([](const std::string& line) { QV.console(line); });
+  registerScenes(display_.scenes());
   wireServices();
 
   // The request layer and the search overlay are not part of this build yet.

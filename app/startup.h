@@ -26,6 +26,8 @@ class Snapshot;
 
 namespace app {
 
+class ModelBridge;
+
 struct StartupOptions {
   // Replaces the clock-based seeds of start-up and of every game reset, so a run repeats.
   std::optional<uint64_t> seed;
@@ -58,10 +60,9 @@ public:
   common::BackKey* backKey() const { return backKey_.get(); }
   common::Snapshot* snapshot() const { return snapshot_.get(); }
   engine::SystemUi& systemUi() const { return *systemUi_; }
+  ModelBridge& modelUi() const { return *modelUi_; }
 
 private:
-  class ModelBridge;
-
   void showSplash();
   void defineHooks();
   void installKeys();

@@ -68,6 +68,7 @@ bool Scenes::gotoScene(const std::string& name, const SceneOptions& options) {
   auto f = factories_.find(name);
   if (f == factories_.end()) {
     display_.console("gotoScene: no scene named " + name);
+    if (unknownListener_) unknownListener_(name);
     return false;
   }
   if (name == current_ && loaded_.count(name)) return true;

@@ -60,6 +60,10 @@ public:
   // False, with a console line, for a scene that is not registered. Going to the current
   // scene does nothing. A change asked for during another one finishes that one first.
   bool gotoScene(const std::string& name, const SceneOptions& options = {});
+  // Hears every request for a scene that is not registered (the headless driver fails on it).
+  void onUnknownScene(std::function<void(const std::string& name)> listener) {
+    unknownListener_ = std::move(listener);
+  }
   // Destroys the scene's view; the next visit creates it anew. Harmless for a scene that
   // was never created. Removing the current scene leaves no current scene.
   void removeScene(const std::string& name);
@@ -77,6 +81,7 @@ private:
   Display& display_;
   GroupRef layer_;
   std::map<std::string, SceneFactory> factories_;
+  std::function<void(const std::string&)> unknownListener_;
   std::map<std::string, std::shared_ptr<Scene>> loaded_;
   std::string current_, previous_;
   bool changing_ = false;

@@ -2,6 +2,7 @@
 // includes a screen; it calls these, and does nothing visible when no implementation is set.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,29 @@ public:
   virtual void hideNextButton() {}
   virtual void showStateButton() {}
 };
+
+// What the screens set for the calls they handle, each when its screen loads: one member per
+// call of ModelUi, same name and signature. The app's implementation of ModelUi forwards a call
+// to its member when set.
+struct ModelUiHooks {
+  std::function<void(const std::string& name)> gotoScene;
+  std::function<void()> removePauseGroup;
+  std::function<void(const std::string& line)> logglyLog;
+  std::function<void(const std::string& head, const std::string& msg)> alertBig;
+  std::function<void(const std::string& text)> microAlert;
+  std::function<void()> openCalcOverlay;
+  std::function<void(bool on)> spinner;
+  std::function<void()> removeCalcOverlay;
+  std::function<void()> setTradeBal;
+  std::function<void()> showEconomies;
+  std::function<void(const std::string& label)> setNextButtonLabel;
+  std::function<void()> hideNextButton;
+  std::function<void()> showStateButton;
+};
+
+// The one set of hooks of the run; tests clear it with resetUiHooks().
+ModelUiHooks& uiHooks();
+void resetUiHooks();
 
 // Keeps every call as one line of text, in order, for tests and headless traces.
 class RecordingModelUi : public ModelUi {

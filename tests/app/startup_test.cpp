@@ -1,10 +1,5 @@
 // Start-up on the virtual clock with a temporary documents folder: its order, its timings, the
 // settings it repairs and the hooks it defines.
-#include "app/startup.h"
-
-#include <filesystem>
-#include <fstream>
-
 #include <gtest/gtest.h>
 
 #include "common/keys/app_hooks.h"
@@ -15,63 +10,9 @@
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/blackboard.h"
-
-namespace fs = std::filesystem;
+#include "tests/app/startup_fixture.h"
 
 namespace {
-
-// Scenes of later parts of the game, as plain screens the tests can tell apart.
-struct Blank : engine::Scene {};
-
-class StartupTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    docs = fs::temp_directory_path() /
-           ("velbora-startup-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(docs);
-    fs::create_directories(docs);
-    lines.clear();
-    plain.clear();
-  }
-  void TearDown() override {
-    game.reset();
-    display.reset();
-    rt.reset();
-    fs::remove_all(docs);
-  }
-  void writeSettings(const std::string& text) { std::ofstream(docs / "Defaults.json") << text; }
-  // Builds the runtime and the display and runs start-up; `scenes` stand in for later screens.
-  void start(std::vector<std::string> scenes = {"menu", "home", "balance", "country_menu"},
-             std::optional<uint64_t> seed = std::nullopt, std::function<void()> beforeStart = {}) {
-    rt = engine::Runtime::headless(engine::Folders(docs, VELBORA_RESOURCE_DIR, docs / "tmp"),
-                                   engine::SystemInfo{});
-    rt->folders().ensure();
-    display = std::make_unique<engine::Display>(*rt, 1920, 1200);
-    for (const auto& s : scenes)
-      display->scenes().registerScene(s, [] { return std::make_shared<Blank>(); });
-    game = std::make_unique<app::Game>(*rt, *display, nullptr, app::StartupOptions{seed});
-    game->print = [this](const std::string& l) { plain.push_back(l); };
-    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
-    if (beforeStart) beforeStart();
-    game->start();
-    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
-  }
-  std::string scene() const { return display->scenes().current(); }
-  bool logged(const std::string& line) const {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-  common::Json savedFile() {
-    return common::Json::parse(engine::readFile(docs / "Defaults.json").value_or("null"), nullptr,
-                               false);
-  }
-
-  fs::path docs;
-  std::unique_ptr<engine::Runtime> rt;
-  std::unique_ptr<engine::Display> display;
-  std::unique_ptr<app::Game> game;
-  std::vector<std::string> lines, plain;
-};
 
 TEST_F(StartupTest, AFreshInstallOpensTheStartScreenAfter1500ms) {
   start();

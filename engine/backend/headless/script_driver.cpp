@@ -119,6 +119,15 @@ ScriptDriver::ScriptDriver(Display& display, ShotFn shot)
                                  quoted(a[0]));
     return CommandResult::pass("scene " + a[0]);
   };
+  // A way straight to a screen, for scripts only: the game itself has no such way in.
+  commands_["goto-scene"] = [&d](const std::vector<std::string>& a) {
+    if (auto r = needArgs(a, 1, "goto-scene NAME"); !r.ok) return r;
+    if (!d.scenes().registered(a[0]))
+      return CommandResult::fail("goto-scene: no scene named " + quoted(a[0]));
+    if (!d.scenes().gotoScene(a[0]))
+      return CommandResult::fail("goto-scene: scene " + quoted(a[0]) + " could not be shown");
+    return CommandResult::pass("goto-scene " + a[0]);
+  };
   commands_["shot"] = [this](const std::vector<std::string>& a) {
     if (auto r = needArgs(a, 1, "shot FILE"); !r.ok) return r;
     std::string err;
@@ -133,6 +142,9 @@ ScriptDriver::ScriptDriver(Display& display, ShotFn shot)
       return CommandResult::fail("dump: " + err);
     return CommandResult::pass("dump " + a[0]);
   };
+  display_.scenes().onUnknownScene([this](const std::string& name) {
+    if (unknownScene_.empty()) unknownScene_ = name;
+  });
   for (const char* name : {"print-log", "print-settings"}) {
     std::string n = name;
     commands_[n] = [n](const std::vector<std::string>&) {
@@ -140,6 +152,8 @@ ScriptDriver::ScriptDriver(Display& display, ShotFn shot)
     };
   }
 }
+
+ScriptDriver::~ScriptDriver() { display_.scenes().onUnknownScene(nullptr); }
 
 void ScriptDriver::addCommand(const std::string& name, Command fn) {
   commands_[name] = std::move(fn);
@@ -225,7 +239,13 @@ CommandResult ScriptDriver::runLine(const std::string& raw) {
   if (it == commands_.end()) return CommandResult::fail("unknown command " + words[0]);
   std::vector<std::string> args(words.begin() + 1, words.end());
   CommandResult r = CommandResult::fail("the command threw");
+  unknownScene_.clear();
   display_.runtime().errors().guard("script", [&] { r = it->second(args); });
+  // A request for a missing scene leaves the screen as it was, which would pass unseen.
+  const std::string& unknown = unknownScene_;
+  if (r.ok && !unknown.empty())
+    return CommandResult::fail("the game asked for scene " + quoted(unknown) +
+                               ", which is not registered");
   return r;
 }
 

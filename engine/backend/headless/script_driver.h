@@ -33,11 +33,15 @@ public:
   using ShotFn = std::function<bool(const std::string& file, std::string* error)>;
 
   ScriptDriver(Display& display, ShotFn shot);
+  ~ScriptDriver();
+  ScriptDriver(const ScriptDriver&) = delete;
+  ScriptDriver& operator=(const ScriptDriver&) = delete;
 
   // Adds or replaces a command (the app registers print-log and print-settings).
   void addCommand(const std::string& name, Command fn);
 
-  // One command line; blank lines and # comments pass silently with an empty line.
+  // One command line; blank lines and # comments pass silently with an empty line. A line
+  // during which the game asked for a scene that is not registered fails.
   CommandResult runLine(const std::string& line);
   // Every line in order; prints one line per command to out, then "script passed" or
   // "script failed at line N: WHY". Stops at the first failure.
@@ -59,6 +63,7 @@ private:
   Display& display_;
   ShotFn shot_;
   std::map<std::string, Command> commands_;
+  std::string unknownScene_; // the first unregistered scene asked for during the current line
 };
 
 } // namespace engine

@@ -129,6 +129,8 @@ TEST(Driver, FailuresNameTheLineAndWhy) {
       {"expect-not \"Sta\"", 1, "a visible text contains \"Sta\""},
       {"tap-image pics/other.png", 1, "no visible image pics/other.png"},
       {"print-log", 1, "print-log: nothing is registered to serve it"},
+      {"goto-scene nowhere", 1, "goto-scene: no scene named \"nowhere\""},
+      {"goto-scene", 1, "usage: goto-scene NAME"},
       {"shot /nonexistent-dir/x.png", 1, nullptr},
   };
   for (const auto& c : cases) {
@@ -142,6 +144,31 @@ TEST(Driver, FailuresNameTheLineAndWhy) {
       EXPECT_TRUE(out.str().ends_with("script failed at line " + std::to_string(c.line) + ": " +
                                       c.why + "\n"))
           << out.str();
+    }
+  }
+}
+
+TEST(Driver, GotoSceneGoesStraightToARegisteredScene) {
+  DriverFixture f;
+  std::ostringstream out;
+  auto r = f.driver().runText("goto-scene home\nscene home\nexpect \"Decade 1\"\n", out);
+  EXPECT_TRUE(r.passed) << out.str();
+}
+
+// The menu's button asks for "home", which only the first screen registers: the line during
+// which the request comes fails, so a script cannot pass over a screen that never appeared.
+TEST(Driver, AScriptFailsWhenTheGameAsksForAMissingScene) {
+  for (bool registered : {true, false}) {
+    Screen s;
+    s.d().scenes().registerScene("menu", [] { return std::make_shared<Menu>(); });
+    if (registered) s.d().scenes().registerScene("home", [] { return std::make_shared<Home>(); });
+    s.d().scenes().gotoScene("menu");
+    std::ostringstream out;
+    auto r = s.driver().runText("tap \"Start\"\nwait 99\nwait 1\nwait 10\n", out);
+    EXPECT_EQ(r.passed, registered) << out.str();
+    if (!registered) {
+      EXPECT_EQ(r.line, 3);
+      EXPECT_EQ(r.why, "the game asked for scene \"home\", which is not registered");
     }
   }
 }

@@ -1,0 +1,77 @@
+// A real start-up on a headless display with a temporary documents folder, for the app's tests.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "common/qv.h"
+#include "engine/display/display.h"
+#include "engine/runtime/files.h"
+#include "engine/runtime/runtime.h"
+#include "game/model/model_ui.h"
+
+namespace fs = std::filesystem;
+
+// Scenes of later parts of the game, as plain screens the tests can tell apart.
+struct Blank : engine::Scene {};
+
+class StartupTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    docs = fs::temp_directory_path() /
+           ("velbora-startup-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    lines.clear();
+    plain.clear();
+    model::resetUiHooks();
+  }
+  void TearDown() override {
+    model::resetUiHooks();
+    game.reset();
+    display.reset();
+    rt.reset();
+    fs::remove_all(docs);
+  }
+  void writeSettings(const std::string& text) { std::ofstream(docs / "Defaults.json") << text; }
+  // Builds the runtime and the display and runs start-up; `scenes` stand in for later screens.
+  void start(std::vector<std::string> scenes = {"menu", "home", "balance", "country_menu"},
+             std::optional<uint64_t> seed = std::nullopt, std::function<void()> beforeStart = {}) {
+    rt = engine::Runtime::headless(engine::Folders(docs, VELBORA_RESOURCE_DIR, docs / "tmp"),
+                                   engine::SystemInfo{});
+    rt->folders().ensure();
+    display = std::make_unique<engine::Display>(*rt, 1920, 1200);
+    for (const auto& s : scenes)
+      display->scenes().registerScene(s, [] { return std::make_shared<Blank>(); });
+    game = std::make_unique<app::Game>(*rt, *display, nullptr, app::StartupOptions{seed});
+    game->print = [this](const std::string& l) { plain.push_back(l); };
+    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
+    if (beforeStart) beforeStart();
+    game->start();
+    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
+  }
+  std::string scene() const { return display->scenes().current(); }
+  bool logged(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  common::Json savedFile() {
+    return common::Json::parse(engine::readFile(docs / "Defaults.json").value_or("null"), nullptr,
+                               false);
+  }
+
+  fs::path docs;
+  std::unique_ptr<engine::Runtime> rt;
+  std::unique_ptr<engine::Display> display;
+  std::unique_ptr<app::Game> game;
+  std::vector<std::string> lines, plain;
+};
