@@ -38,6 +38,160 @@ void note(std::string* problems, const std::string& line) {
   if (problems) *problems += line + "\n";
 }
 
+bool isLoopback(const std::string& host) {
+  if (host == "localhost" || host == "[::1]") return true;
+  if (host.rfind("127.", 0) != 0) return false;
+  int dots = 0;
+  for (char c : host)
+    if (c == '.')
+      ++dots;
+    else if (!std::isdigit(static_cast<unsigned char>(c)))
+      return false;
+  return dots == 3;
+}
+
+// "https://host[:port][/path]" (http only to a loopback host), no user part, blanks or
+// control characters; `bare` also refuses a path beyond "/".
+bool isServerAddress(const std::string& url, bool bare) {
+  std::string rest;
+  bool plain = false;
+  if (url.rfind("https://", 0) == 0)
+    rest = url.substr(8);
+  else if (url.rfind("http://", 0) == 0)
+    rest = url.substr(7), plain = true;
+  else
+    return false;
+  for (char c : url)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f || c == '\\' || c == '#') return false;
+  const size_t slash = rest.find_first_of("/?");
+  const std::string authority = rest.substr(0, slash);
+  const std::string path = slash == std::string::npos ? "" : rest.substr(slash);
+  if (bare && !path.empty() && path != "/") return false;
+  if (authority.find('@') != std::string::npos) return false;
+  std::string host = authority;
+  if (size_t colon = authority.rfind(':');
+      colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
+    const std::string port = authority.substr(colon + 1);
+    host = authority.substr(0, colon);
+    if (port.empty() || port.size() > 5) return false;
+    for (char c : port)
+      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    const int n = std::stoi(port);
+    if (n < 1 || n > 65535) return false;
+  }
+  if (!(host == "[::1]" || isHostName(host))) return false;
+  return !plain || isLoopback(host);
+}
+
+// A configured code or access value: printable, without blanks.
+bool isCode(const std::string& s) {
+  if (s.empty() || s.size() > 256) return false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+  return true;
+}
+
+const nlohmann::json* member(const nlohmann::json& obj, const char* section, const char* key) {
+  auto s = obj.find(section);
+  if (s == obj.end() || !s->is_object()) return nullptr;
+  auto v = s->find(key);
+  return v == s->end() ? nullptr : &*v;
+}
+
+// A list of texts, each passing `ok` after `clean`; anything else empties the list.
+std::vector<std::string> textList(const nlohmann::json* v, const std::string& what,
+                                  std::string* problems, bool (*ok)(const std::string&),
+                                  std::string (*clean)(const std::string&)) {
+  std::vector<std::string> out;
+  if (!v) return out;
+  if (!v->is_array()) {
+    note(problems, what + " is not a list; ignored");
+    return out;
+  }
+  for (const auto& e : *v) {
+    if (!e.is_string() || !ok(clean(e.get<std::string>()))) {
+      note(problems, what + " holds a malformed entry; ignored");
+      return {};
+    }
+    out.push_back(clean(e.get<std::string>()));
+  }
+  return out;
+}
+
+std::string same(const std::string& s) { return s; }
+std::string withoutBlanks(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ') out += c;
+  return out;
+}
+bool isDeviceId(const std::string& s) {
+  if (s.empty() || s.size() > 128) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-')) return false;
+  return true;
+}
+
+void readServer(const nlohmann::json& obj, ServerConfig& cfg, std::string* problems) {
+  struct Address {
+    const char* key;
+    std::string* field;
+    bool bare;
+  };
+  const Address addresses[] = {{"base", &cfg.base, true},
+                               {"contentBase", &cfg.contentBase, false},
+                               {"imageServer", &cfg.imageServer, false},
+                               {"commentForm", &cfg.commentForm, false},
+                               {"gamesApi", &cfg.gamesApi, false}};
+  for (const Address& a : addresses) {
+    const nlohmann::json* v = member(obj, "server", a.key);
+    if (!v) continue;
+    if (v->is_string() && isServerAddress(v->get<std::string>(), a.bare)) {
+      *a.field = v->get<std::string>();
+      if (a.bare && a.field->back() == '/') a.field->pop_back();
+    } else {
+      note(problems, std::string("server.") + a.key +
+                         " is not an https address (http only to loopback); ignored");
+    }
+  }
+  if (const nlohmann::json* v = member(obj, "server", "contentFolder")) {
+    const std::string f = v->is_string() ? v->get<std::string>() : "";
+    bool ok = !f.empty() && f[0] == '/' && f.find("..") == std::string::npos;
+    for (char c : f)
+      ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '-' ||
+                  c == '.');
+    if (ok) {
+      cfg.contentFolder = f;
+      while (cfg.contentFolder.size() > 1 && cfg.contentFolder.back() == '/')
+        cfg.contentFolder.pop_back();
+    } else {
+      note(problems, "server.contentFolder is not a plain path; ignored");
+    }
+  }
+  if (const nlohmann::json* v = member(obj, "server", "tcpPort")) {
+    if (v->is_number_integer() && v->get<int64_t>() >= 1 && v->get<int64_t>() <= 65535)
+      cfg.tcpPort = static_cast<int>(v->get<int64_t>());
+    else
+      note(problems, "server.tcpPort is not a port number; the line exchange stays off");
+  }
+  cfg.access = textList(member(obj, "server", "access"), "server.access", problems, isCode, same);
+}
+
+void readDeveloper(const nlohmann::json& obj, DeveloperConfig& cfg, std::string* problems) {
+  cfg.devices = textList(member(obj, "developer", "devices"), "developer.devices", problems,
+                         isDeviceId, withoutBlanks);
+  const char* keys[] = {"modeCode", "debugCode"};
+  std::string* fields[] = {&cfg.modeCode, &cfg.debugCode};
+  for (int i = 0; i < 2; ++i) {
+    const nlohmann::json* v = member(obj, "developer", keys[i]);
+    if (!v) continue;
+    if (v->is_string() && isCode(v->get<std::string>()))
+      *fields[i] = v->get<std::string>();
+    else
+      note(problems, std::string("developer.") + keys[i] + " is malformed; it stays off");
+  }
+}
+
 } // namespace
 
 bool isCustomerToken(const std::string& token) {
@@ -89,6 +243,8 @@ ServiceConfig parseServiceConfig(const std::string& text, std::string* problems)
   } else if (!keyA.empty() || !secA.empty()) {
     note(problems, "analytics Android game key or secret is malformed; ignored");
   }
+  readServer(obj, cfg.server, problems);
+  readDeveloper(obj, cfg.developer, problems);
   return cfg;
 }
 

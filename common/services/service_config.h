@@ -4,12 +4,32 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace common {
 
 inline const std::string SERVICES_FILE = "Services.json";
+
+// The maker's server. Addresses are https, or http to a loopback host only (a test server).
+struct ServerConfig {
+  std::string base;                // scheme, host and optional port: "https://host[:port]"
+  std::string contentBase;         // the content host's address
+  std::string contentFolder;       // the shared content folder, a path ("/content")
+  std::string imageServer;         // the default image folder's address
+  std::string commentForm;         // the web comment form's address
+  std::string gamesApi;            // the web games interface's address
+  int tcpPort = 0;                 // the line exchange's port; 0 when not configured
+  std::vector<std::string> access; // the access values, first `madwiz`, then `madness`
+};
+
+// Developers' devices and codes.
+struct DeveloperConfig {
+  std::vector<std::string> devices; // device ids, blanks removed
+  std::string modeCode;             // typed as a comment: developer mode on
+  std::string debugCode;            // with " on" or " off" as a comment: debug output
+};
 
 struct ServiceConfig {
   // Remote logging: the input host (no scheme) and the customer token.
@@ -18,6 +38,9 @@ struct ServiceConfig {
   // Analytics: the web-analytics property id and the game-analytics keys per platform.
   std::string gaPropertyId;
   std::string gameKeyIOS, gameSecretIOS, gameKeyAndroid, gameSecretAndroid;
+
+  ServerConfig server;
+  DeveloperConfig developer;
 
   bool remoteLogConfigured() const { return !logHost.empty() && !logToken.empty(); }
 };

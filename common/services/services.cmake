@@ -3,5 +3,6 @@ target_sources(velbora_common_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/app_flags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/error_listener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/service_config.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/redact.cpp
   ${CMAKE_CURRENT_LIST_DIR}/remote_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics.cpp)

@@ -1,0 +1,5 @@
+# The request layer, the access values, the developer checks and the comment hooks.
+target_sources(velbora_common PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/comm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/developer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/comments.cpp)

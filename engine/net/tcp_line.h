@@ -1,0 +1,25 @@
+// One line exchange over a plain TCP socket, with time-outs: connect, send, read one line.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct TcpLineResult {
+  bool connected = false;
+  bool sent = false;
+  std::optional<std::string> line; // the reply line without its line end
+  std::string error;               // why the step that failed failed
+};
+
+constexpr size_t TCP_MAX_LINE = 64 * 1024;
+
+// Connects to host:port (connect time-out), sends `message` whole, and when `readReply` reads
+// one line of at most TCP_MAX_LINE bytes (read time-out for the whole line). Blocks the caller
+// for at most the two time-outs; the socket is always closed.
+TcpLineResult tcpLineExchange(const std::string& host, int port, const std::string& message,
+                              bool readReply, int connectTimeoutMs, int readTimeoutMs);
+
+} // namespace engine
