@@ -221,6 +221,20 @@ bool ready(const std::string& what) {
   return false;
 }
 
+// The server's base for a page, or nothing (and a console line) for a bad page name or no server.
+std::optional<std::string> serverFor(const std::string& page) {
+  if (!isPageName(page)) {
+    say("not a page name; nothing sent");
+    return std::nullopt;
+  }
+  const std::string& base = config().server.base;
+  if (base.empty()) {
+    say("no server configured: " + page);
+    return std::nullopt;
+  }
+  return base;
+}
+
 } // namespace
 
 Packet packetOf(const nlohmann::json& object) {
@@ -323,22 +337,15 @@ void print(const std::string& line) {
 void QVhttpPOST(const Packet& packet, const std::string& page, bool isGET) {
   if (!ready(page)) return;
   applyAliasRule();
-  if (!isPageName(page)) {
-    say("not a page name; nothing sent");
-    return;
-  }
-  const std::string& base = config().server.base;
-  if (base.empty()) {
-    say("no server configured: " + page);
-    return;
-  }
+  const std::optional<std::string> base = serverFor(page);
+  if (!base) return;
   if (APPtopic.empty()) APPtopic = "none";
   if (appName.empty()) appName = common::app;
   Request req;
   req.page = page;
   req.packet = packet;
   req.http.method = isGET ? "GET" : "POST";
-  req.http.url = base + "/cgi-bin/" + page + ".py";
+  req.http.url = *base + "/cgi-bin/" + page + ".py";
   req.http.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
   req.http.body = formBody(packet);
   start(std::move(req));
@@ -417,15 +424,8 @@ void QVhttpPOSTGPGS(const Packet& packet, const std::string& page) {
 
 void QVhttpRequest(const Packet& packet, const std::string& page) {
   if (!ready(page)) return;
-  if (!isPageName(page)) {
-    say("not a page name; nothing sent");
-    return;
-  }
-  const std::string& base = config().server.base;
-  if (base.empty()) {
-    say("no server configured: " + page);
-    return;
-  }
+  const std::optional<std::string> base = serverFor(page);
+  if (!base) return;
   std::string query;
   for (const auto& [k, v] : packet)
     if (!v.is_null())
@@ -434,7 +434,7 @@ void QVhttpRequest(const Packet& packet, const std::string& page) {
   req.listener = Listener::network;
   req.packet = packet;
   req.http.method = "GET";
-  req.http.url = base + "/init/" + QV.urlEncode(common::app) + "/" + page + ".json" + query;
+  req.http.url = *base + "/init/" + QV.urlEncode(common::app) + "/" + page + ".json" + query;
   start(std::move(req));
 }
 
