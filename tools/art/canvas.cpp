@@ -84,6 +84,14 @@ void Canvas::over(int x, int y, Rgba c, double cover) {
   d.a = oa;
 }
 
+void Canvas::blit(const Canvas& picture, int x, int y) {
+  for (int py = 0; py < picture.h_; ++py)
+    for (int px = 0; px < picture.w_; ++px) {
+      const int tx = x + px, ty = y + py;
+      if (tx >= 0 && ty >= 0 && tx < w_ && ty < h_) over(tx, ty, picture.at(px, py), 1);
+    }
+}
+
 double Canvas::text(const std::string& utf8, double x, double y, const TextStyle& style) {
   if (utf8.empty()) return 0;
   int size = style.size;
@@ -189,6 +197,15 @@ double capsule(double x, double y, double ax, double ay, double bx, double by, d
 double roundBox(double x, double y, double cx, double cy, double hw, double hh, double r) {
   const double qx = std::abs(x - cx) - hw + r, qy = std::abs(y - cy) - hh + r;
   return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+}
+double ellipse(double x, double y, double cx, double cy, double a, double b, double degrees) {
+  const auto p = turned(x, y, cx, cy, -degrees);
+  const double u = (p[0] - cx) / a, v = (p[1] - cy) / b;
+  const double k = std::hypot(u, v);
+  if (k == 0) return -std::min(a, b);
+  // The radial distance, scaled by the gradient so the edge stays one pixel soft.
+  const double g = std::hypot(u / a, v / b) / k;
+  return (k - 1) / g;
 }
 double polygon(double x, double y, const std::vector<std::array<double, 2>>& p) {
   double d = 1e18;

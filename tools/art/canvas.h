@@ -54,6 +54,8 @@ public:
   // A band of half-width `half` along the shape's edge.
   void stroke(const Sdf& shape, double half, Rgba colour, Box box = {});
   void over(int x, int y, Rgba colour, double cover);
+  // Lays another canvas over this one, unscaled, with its top left at (x, y).
+  void blit(const Canvas& picture, int x, int y);
   Rgba at(int x, int y) const { return px_[index(x, y)]; }
 
   // Text centred (or aligned) on x with its block's vertical centre at y. Returns the block's
@@ -76,6 +78,8 @@ double ring(double x, double y, double cx, double cy, double r, double half);
 double capsule(double x, double y, double ax, double ay, double bx, double by, double half);
 // A box centred on (cx, cy) with half sizes hw, hh and corner radius r.
 double roundBox(double x, double y, double cx, double cy, double hw, double hh, double r);
+// An ellipse with half axes a and b turned by `degrees` (close to a true distance near the edge).
+double ellipse(double x, double y, double cx, double cy, double a, double b, double degrees = 0);
 // A convex or concave polygon (even-odd inside test).
 double polygon(double x, double y, const std::vector<std::array<double, 2>>& points);
 // The point (x, y) turned by `degrees` about (cx, cy), for drawing a shape in a turned frame.
