@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/speech_wiring.h"
 #include "app/startup.h"
 #include "common/qv.h"
 #include "common/settings.h"
@@ -28,6 +29,7 @@ struct App {
   std::unique_ptr<engine::Network> network;
   std::unique_ptr<app::Game> game;
   std::vector<std::string> consoleLines; // every console line of the run, for the scripts
+  std::unique_ptr<app::SpeechWiring> speech;
 };
 
 // Runs the start-up on the display. `driver` is set in headless runs, where the network is a
@@ -77,6 +79,7 @@ std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
       return engine::CommandResult::pass(common::encodeJson(lobal.data()));
     });
   }
+  a->speech = app::wireSpeech(rt, driver);
   a->game->start();
   return a;
 }
