@@ -75,9 +75,41 @@ TEST(GeneratedArt, BoardAndScreenPicturesLoadAtTheirSizes) {
       {"pics/economyBtn.png", 1.5 * B, 1.5 * B},
       {"common/pics/exit.png", B, B},
       {"common/pics/help_icon.png", 0.8 * B, 0.8 * B},
+      {"common/pics/settings_icon.png", 113, 113},
+      {"common/pics/fwd_arrow.png", B, B},
+      {"common/pics/pause_icon.png", 105, 105},
+      {"common/pics/search_icon_rev.png", 150, 150},
+      {"common/pics/default_icon.png", 200, 200},
+      {"images/local/default_icon.png", 200, 200},
+      {"pics/aline_up.png", 100, 62.5},
+      {"balance_icon.png", 0.8 * B, 0.8 * B},
   };
   for (const auto& p : places)
     expectDrawnFor(p.file, p.w, p.h);
+}
+
+TEST(GeneratedArt, SheetsAndPointers) {
+  // The check box is an image sheet of two 100 by 100 frames, off then on.
+  const Loaded box = load("common/pics/widget-checkbox.png");
+  EXPECT_EQ(box.w, 200);
+  EXPECT_EQ(box.h, 100);
+  const Loaded pointer = load("pics/arrow_up.png");
+  EXPECT_GT(pointer.w, 0);
+  EXPECT_GT(pointer.h, pointer.w) << "the tour's arrow points up";
+}
+
+TEST(GeneratedArt, EveryTopicOfTheManifestHasItsIcon) {
+  std::ifstream in(std::string(VELBORA_TEST_DIR) + "/../../tools/panel_art/topics.txt");
+  int topics = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::string file = line.substr(0, line.find('|'));
+    for (char& c : file)
+      c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    expectDrawnFor("common/pics/" + file + "_icon.png", 200, 200);
+    ++topics;
+  }
+  EXPECT_EQ(topics, 8);
 }
 
 TEST(GeneratedArt, StrategyProductAndCountryPictures) {

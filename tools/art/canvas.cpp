@@ -122,6 +122,12 @@ double Canvas::text(const std::string& utf8, double x, double y, const TextStyle
     font = openFont(style.font, size);
     if (!font) return -1;
   }
+  for (int w = 0, h = 0; style.fit > 0 && size > 8 &&
+                         TTF_SizeUTF8(font, utf8.c_str(), &w, &h) == 0 && w > style.fit;) {
+    size = size * 19 / 20;
+    font = openFont(style.font, size);
+    if (!font) return -1;
+  }
   TTF_SetFontWrappedAlign(font, style.align == Align::left    ? TTF_WRAPPED_ALIGN_LEFT
                                 : style.align == Align::right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_CENTER);
@@ -224,6 +230,13 @@ double polygon(double x, double y, const std::vector<std::array<double, 2>>& p) 
 std::array<double, 2> turned(double x, double y, double cx, double cy, double degrees) {
   const double a = degrees * PI / 180, c = std::cos(a), s = std::sin(a);
   return {cx + (x - cx) * c - (y - cy) * s, cy + (x - cx) * s + (y - cy) * c};
+}
+
+void badge(Canvas& c, Rgba fill) {
+  const double m = c.width() / 2.0;
+  c.fill([&](double x, double y) { return circle(x, y, m, m, m * 0.98); }, fill);
+  c.fill([&](double x, double y) { return ring(x, y, m, m, m * 0.9, m * 0.021); },
+         Rgba{1, 1, 1, 0.55});
 }
 
 // ---- the font table

@@ -39,7 +39,8 @@ struct TextStyle {
   Rgba colour{1, 1, 1, 1};
   Align align = Align::centre;
   int wrap = 0;    // wrap width in pixels; 0 keeps one line
-  int minSize = 0; // when set, the size shrinks to this at most so the text fits `wrap`
+  int minSize = 0; // when set, the size shrinks to this at most so each word fits `wrap`
+  int fit = 0;     // when set (one line, no wrap), the size shrinks until the line fits it
 };
 
 // Straight (not premultiplied) RGBA in 0..1, composited "over", antialiased over one pixel.
@@ -84,6 +85,9 @@ double ellipse(double x, double y, double cx, double cy, double a, double b, dou
 double polygon(double x, double y, const std::vector<std::array<double, 2>>& points);
 // The point (x, y) turned by `degrees` about (cx, cy), for drawing a shape in a turned frame.
 std::array<double, 2> turned(double x, double y, double cx, double cy, double degrees);
+
+// A round badge filling a square canvas: a disc in `fill` with a thin lighter rim.
+void badge(Canvas& c, Rgba fill);
 
 // ---- the font table
 // The font file for a style (the first of its Debian fonts that is installed), "" if none.

@@ -41,31 +41,49 @@ void Output::fail(const std::string& message) {
   ++failures_;
 }
 
+bool Output::read(const std::string& fileName, std::string& text) {
+  for (const auto& in : inputs_) {
+    if (in.filename() != fileName) continue;
+    std::ifstream f(in, std::ios::binary);
+    std::stringstream all;
+    all << f.rdbuf();
+    if (!f) break;
+    text = all.str();
+    return true;
+  }
+  fail("cannot read the input " + fileName);
+  return false;
+}
+
 std::vector<std::map<std::string, std::string>> Output::cards() {
-  if (cardTable_.empty()) {
-    fail("no card table given");
-    return {};
+  std::string text;
+  if (!read("Velbora.csv", text)) return {};
+  return common::parseCSVText(text, false, false);
+}
+
+std::vector<std::string> Output::lines(const std::string& fileName) {
+  std::string text;
+  std::vector<std::string> out;
+  if (!read(fileName, text)) return out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    out.push_back(line);
   }
-  std::ifstream in(cardTable_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    fail("cannot read " + cardTable_.string());
-    return {};
-  }
-  return common::parseCSVText(text.str(), false, false);
+  return out;
 }
 
 int runGenerator(int argc, char** argv, const std::string& name,
                  const std::function<void(Output&)>& draw) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s RESOURCE_DIR STAMP [CARD_TABLE]\n", name.c_str());
+    std::fprintf(stderr, "usage: %s RESOURCE_DIR STAMP [INPUT...]\n", name.c_str());
     return 2;
   }
   const std::filesystem::path stamp = argv[2];
   std::error_code ec;
   std::filesystem::remove(stamp, ec);
-  Output out(name, argv[1], argc > 3 ? argv[3] : "");
+  Output out(name, argv[1], std::vector<std::filesystem::path>(argv + 3, argv + argc));
   if (TTF_Init() != 0) out.fail(std::string("no text: ") + TTF_GetError());
   draw(out);
   if (out.failures() > 0) return 1;

@@ -26,13 +26,10 @@ constexpr int FACE_W = 197 * 7, FACE_H = 276 * 7;
 // The picture on a card face: 0.9 of the card's width by at most 0.55 of its height.
 constexpr int PIC_W = 700, PIC_H = 600;
 
-// A round badge filling the canvas, with a thin lighter rim.
+// A round badge filling a new canvas.
 Canvas badge(int side, Rgba fill) {
   Canvas c(side, side);
-  const double m = side / 2.0;
-  c.fill([&](double x, double y) { return art::circle(x, y, m, m, m - 2); }, fill);
-  c.fill([&](double x, double y) { return art::ring(x, y, m, m, m * 0.9, m * 0.022); },
-         Rgba{1, 1, 1, 0.5});
+  art::badge(c, fill);
   return c;
 }
 
@@ -279,7 +276,7 @@ std::vector<Country> countries(const std::vector<std::map<std::string, std::stri
       out.push_back({std::string(n), "", {}});
   }
   for (size_t i = 0; i < out.size(); ++i)
-    out[i].colour = art::rgb(Vocabulary::playerColors[i]);
+    out[i].colour = art::playerColour(i);
   return out;
 }
 

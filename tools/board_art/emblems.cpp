@@ -5,16 +5,9 @@
 #include <cmath>
 #include <functional>
 
-#include "game/model/vocabulary.h"
-
 namespace board_art {
 
 using art::Rgba;
-
-Rgba palette(std::string_view key, double alpha) {
-  const model::RGB* c = model::lookup(model::Vocabulary::appColors, key);
-  return c ? art::rgb(*c, alpha) : Rgba{0.5, 0.5, 0.5, alpha};
-}
 
 Rgba productColour(std::string_view product) {
   static constexpr std::pair<std::string_view, std::string_view> colours[] = {

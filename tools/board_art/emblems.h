@@ -1,15 +1,15 @@
 // The board's emblems (one per product, the die and the hazard sign), drawn in a square of a
-// given side, and the palette they are coloured from.
+// given side, and the products' colours.
 #pragma once
 
 #include <string_view>
 
-#include "tools/art/canvas.h"
+#include "tools/art/palette.h"
 
 namespace board_art {
 
-// A colour of the game's `appColors`, by key.
-art::Rgba palette(std::string_view key, double alpha = 1);
+using art::palette;
+
 // The colour a product's pictures are drawn in.
 art::Rgba productColour(std::string_view product);
 

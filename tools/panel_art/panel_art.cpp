@@ -1,9 +1,11 @@
-// Draws the toolkit panels' icons (exit, help, menu-bar icons, logo) into the resource tree.
+// Draws the toolkit's icons (exit, help, menu bar, settings, pause, search, tour arrow, check box,
+// logo) and the topic icons into the resource tree.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "tools/art/generator.h"
+#include "tools/panel_art/topic_icons.h"
 
 namespace {
 
@@ -14,13 +16,6 @@ using namespace art; // the shapes
 const Rgba WHITE{1, 1, 1, 1};
 const Rgba BLUE{0.149, 0.733, 0.976, 1};
 const Rgba GREY3{0.3, 0.3, 0.3, 1};
-
-// A round badge: a filled disc with a thin lighter rim.
-void badge(Canvas& c, Rgba fill) {
-  const double m = c.width() / 2.0;
-  c.fill([&](double x, double y) { return circle(x, y, m, m, m - 3); }, fill);
-  c.fill([&](double x, double y) { return ring(x, y, m, m, m - 14, 3); }, Rgba{1, 1, 1, 0.55});
-}
 
 // One glyph run in the bold face, centred on the canvas.
 void glyph(Canvas& c, int size, const std::string& text, Rgba col, double dy = 0) {
@@ -106,6 +101,67 @@ Canvas logo() {
   return c;
 }
 
+Canvas forwardArrowIcon() {
+  Canvas c(282, 282);
+  badge(c, BLUE);
+  c.fill(
+      [&](double x, double y) {
+        return std::min({capsule(x, y, 82, 141, 202, 141, 14), capsule(x, y, 202, 141, 147, 86, 14),
+                         capsule(x, y, 202, 141, 147, 196, 14)});
+      },
+      WHITE);
+  return c;
+}
+
+// Three sliders with their knobs: the start screen's settings.
+Canvas slidersIcon() {
+  Canvas c(226, 226);
+  badge(c, BLUE);
+  const double knobs[] = {88, 140, 108};
+  for (int i = 0; i < 3; ++i) {
+    const double y = 70 + i * 43;
+    c.fill([&](double x, double yy) { return capsule(x, yy, 56, y, 170, y, 5); }, WHITE);
+    c.fill([&](double x, double yy) { return circle(x, yy, knobs[i], y, 15); }, WHITE);
+    c.fill([&](double x, double yy) { return circle(x, yy, knobs[i], y, 7); }, BLUE);
+  }
+  return c;
+}
+
+Canvas pauseIcon() {
+  Canvas c(210, 210);
+  badge(c, BLUE);
+  c.fill(
+      [](double x, double y) {
+        return std::min(roundBox(x, y, 80, 105, 17, 52, 5), roundBox(x, y, 130, 105, 17, 52, 5));
+      },
+      WHITE);
+  return c;
+}
+
+// The search icon reversed: a grey magnifier on a white badge.
+Canvas searchIcon() {
+  Canvas c(300, 300);
+  badge(c, WHITE);
+  c.fill([](double x, double y) { return ring(x, y, 130, 128, 58, 14); }, GREY3);
+  c.fill([](double x, double y) { return capsule(x, y, 176, 174, 226, 224, 18); }, GREY3);
+  return c;
+}
+
+// Two 100 by 100 frames side by side: off, then on.
+Canvas checkBox() {
+  Canvas c(200, 100);
+  auto box = [](double x, double y, double cx) { return roundBox(x, y, cx, 50, 40, 40, 12); };
+  c.fill([&](double x, double y) { return box(x, y, 50); }, WHITE);
+  c.fill([&](double x, double y) { return std::abs(box(x, y, 50) + 3) - 3; }, GREY3);
+  c.fill([&](double x, double y) { return box(x, y, 150); }, BLUE);
+  c.fill(
+      [](double x, double y) {
+        return std::min(capsule(x, y, 126, 52, 143, 69, 7), capsule(x, y, 143, 69, 174, 34, 7));
+      },
+      WHITE);
+  return c;
+}
+
 void draw(Output& out) {
   out.save(exitIcon(), "common/pics/exit.png");
   out.save(helpIcon(false), "common/pics/help_icon.png");
@@ -114,6 +170,12 @@ void draw(Output& out) {
   out.save(settingsIcon(), "common/pics/settings_icon2.png");
   out.save(commentsIcon(), "common/pics/comments_icon.png");
   out.save(logo(), "common/pics/logo.png");
+  out.save(slidersIcon(), "common/pics/settings_icon.png");
+  out.save(forwardArrowIcon(), "common/pics/fwd_arrow.png");
+  out.save(pauseIcon(), "common/pics/pause_icon.png");
+  out.save(searchIcon(), "common/pics/search_icon_rev.png");
+  out.save(checkBox(), "common/pics/widget-checkbox.png");
+  topicIcons(out);
 }
 
 } // namespace
