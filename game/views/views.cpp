@@ -1,31 +1,81 @@
-// The views library's shared overlay slot and its reset.
+// The views library's shared overlay slot, the calculation overlay and the helpers of every view.
 #include "game/views/views.h"
 
+#include <cmath>
+
+#include "common/metrics.h"
 #include "common/panels/panel_util.h"
 #include "common/qv.h"
 #include "engine/display/display.h"
+#include "game/model/blackboard.h"
+#include "game/views/economy_view.h"
+#include "game/views/overlays.h"
 
 namespace views {
 
 common::PanelGroup pmodel;
+
+void insertInScene(const engine::GroupRef& group) {
+  engine::Display* d = QV.display();
+  if (!d || !group) return;
+  auto& scenes = d->scenes();
+  if (auto scene = scenes.current().empty() ? nullptr : scenes.scene(scenes.current()))
+    scene->view()->insert(group);
+  else
+    d->stage()->insert(group);
+}
 
 common::PanelGroup newPmodel() {
   removePmodel();
   engine::Display* d = QV.display();
   if (!d) return nullptr;
   auto group = d->newGroup();
-  auto& scenes = d->scenes();
-  if (auto scene = scenes.current().empty() ? nullptr : scenes.scene(scenes.current()))
-    scene->view()->insert(group);
+  insertInScene(group);
   pmodel = group;
   return group;
 }
 
 void removePmodel() { common::clearSlot(pmodel); }
 
+void openCalcOverlay() {
+  auto group = newPmodel();
+  if (!group) return;
+  common::PanelGroup mask = QV.maskTouch(1.0);
+  group->insert(mask);
+  BB.APPmask = mask;
+}
+
+void calcSpinner(bool on) { QV.spinner(on); }
+
+void removeCalcOverlay() {
+  if (auto m = common::asDisplay(BB.APPmask); m && pmodel && m->parent() == pmodel)
+    BB.APPmask = nullptr;
+  removePmodel();
+  QV.spinner(false);
+}
+
+void addBlocker(engine::Display& d, const engine::GroupRef& group) {
+  auto cover = d.newRect(group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
+  cover->setAlpha(0);
+  cover->setHitTestable(true);
+  cover->addTouchListener([](const engine::TouchEvent&) { return true; });
+  cover->addTapListener([](const engine::TapEvent&) { return true; });
+}
+
+std::string numText(double value) {
+  if (std::isnan(value)) return "";
+  double r = QV.decimalPlaces(value, 1);
+  if (r == 0) r = 0; // -0 prints as "0"
+  return str(r);
+}
+
 void resetViews() {
-  // A slot of an earlier display is only forgotten: its objects went with that display.
+  // Slots of an earlier display are only forgotten: their objects went with that display.
   pmodel = nullptr;
+  graphSet = nullptr;
+  tbGroup = nullptr;
+  econGroup = nullptr;
+  ECONONLY = false;
 }
 
 } // namespace views

@@ -1,7 +1,11 @@
-// The views library's shared state: the one overlay slot `pmodel` and the module reset.
+// The views library's shared state and helpers: the one overlay slot `pmodel`, the calculation
+// overlay it holds, the blocker under every overlay, the number text, the module reset.
 #pragma once
 
+#include <string>
+
 #include "common/panels/qv_panels.h"
+#include "engine/display/display_object.h"
 
 namespace views {
 
@@ -14,6 +18,21 @@ extern common::PanelGroup pmodel;
 common::PanelGroup newPmodel();
 // Removes what pmodel holds; harmless when it holds nothing or a removed group.
 void removePmodel();
+
+// The calculation overlay in pmodel: a touch mask of alpha 1, kept in APPmask, and the
+// spinner. Removing it turns the spinner off too.
+void openCalcOverlay();
+void calcSpinner(bool on);
+void removeCalcOverlay();
+
+// Puts a group on top of the current scene's view, or of the stage when no scene is current.
+void insertInScene(const engine::GroupRef& group);
+// A transparent cover over the whole screen at the bottom of an overlay's group: it takes every
+// touch and tap, so nothing beneath the overlay reacts while it is open.
+void addBlocker(engine::Display& d, const engine::GroupRef& group);
+// A value as the views print it: rounded to one decimal, shortest form, never "-0"; empty for a
+// missing value (NaN).
+std::string numText(double value);
 
 // Forgets every piece of state of the views (tests call it in set-up).
 void resetViews();
