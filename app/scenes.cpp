@@ -1,11 +1,14 @@
 // The one table of the game's scenes: one line per screen, each naming its library's factory.
 #include "app/scenes.h"
 
+#include "game/views/economy_view.h"
+
 namespace app {
 
 const std::vector<SceneEntry>& sceneTable() {
   static const std::vector<SceneEntry> table = {
       // One line per scene: {"name", library::makeNameScene},
+      {"balance", views::makeBalanceScene},
   };
   return table;
 }

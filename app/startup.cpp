@@ -27,6 +27,7 @@
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
 #include "game/model/turns.h"
+#include "game/views/views.h"
 
 namespace app {
 
@@ -168,6 +169,7 @@ void Game::start() {
   // values and its "resetGame" listener (the settings overlay is not part of this build yet;
   // the table is built here in its place).
   model::loadBlackboard({modelUi_.get(), options_.seed});
+  views::setUpViews();
 
   // The world-events table is built with its module; nothing to do at start-up.
 

@@ -8,6 +8,7 @@
 #include "common/qv.h"
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
+#include "game/model/model_ui.h"
 #include "game/views/economy_view.h"
 #include "game/views/overlays.h"
 
@@ -40,6 +41,7 @@ void removePmodel() { common::clearSlot(pmodel); }
 void openCalcOverlay() {
   auto group = newPmodel();
   if (!group) return;
+  group->fields["calculation"] = true;
   common::PanelGroup mask = QV.maskTouch(1.0);
   group->insert(mask);
   BB.APPmask = mask;
@@ -48,9 +50,11 @@ void openCalcOverlay() {
 void calcSpinner(bool on) { QV.spinner(on); }
 
 void removeCalcOverlay() {
-  if (auto m = common::asDisplay(BB.APPmask); m && pmodel && m->parent() == pmodel)
-    BB.APPmask = nullptr;
-  removePmodel();
+  // An editor or picker that took the slot meanwhile keeps it.
+  if (pmodel && pmodel->flag("calculation")) {
+    if (auto m = common::asDisplay(BB.APPmask); m && m->parent() == pmodel) BB.APPmask = nullptr;
+    removePmodel();
+  }
   QV.spinner(false);
 }
 
@@ -67,6 +71,15 @@ std::string numText(double value) {
   double r = QV.decimalPlaces(value, 1);
   if (r == 0) r = 0; // -0 prints as "0"
   return str(r);
+}
+
+void setUpViews() {
+  model::ModelUiHooks& h = model::uiHooks();
+  h.openCalcOverlay = openCalcOverlay;
+  h.spinner = calcSpinner;
+  h.removeCalcOverlay = removeCalcOverlay;
+  h.setTradeBal = setTradeBal;
+  h.showEconomies = showEconomies;
 }
 
 void resetViews() {

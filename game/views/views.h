@@ -34,6 +34,10 @@ void addBlocker(engine::Display& d, const engine::GroupRef& group);
 // missing value (NaN).
 std::string numText(double value);
 
+// Takes over the model's calls that the views show: the calculation overlay and its spinner, the
+// trade balance and the economies overlays. The app calls it where the game-state table is built.
+void setUpViews();
+
 // Forgets every piece of state of the views (tests call it in set-up).
 void resetViews();
 

@@ -14,6 +14,7 @@ using ModelBridgeTest = StartupTest;
 
 TEST_F(ModelBridgeTest, ACallNothingHandlesWritesOneLineAndAHookTakesItOver) {
   start();
+  model::resetUiHooks(); // the bridge alone, without the screens' hooks
   model::ModelUi& ui = game->modelUi();
   struct Case {
     std::function<void()> call;
@@ -47,6 +48,7 @@ TEST_F(ModelBridgeTest, ACallNothingHandlesWritesOneLineAndAHookTakesItOver) {
 
 TEST_F(ModelBridgeTest, TheCalculationOverlayStopsTapsUntilItIsRemoved) {
   start();
+  model::resetUiHooks(); // the bridge's own overlay, without the views'
   rt->advance(1500);
   int taps = 0;
   auto button = display->newRect(nullptr, 960, 600, 200, 100);

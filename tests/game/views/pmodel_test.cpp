@@ -1,6 +1,9 @@
 // The shared overlay slot: one overlay at a time, on the current scene.
 #include <gtest/gtest.h>
 
+#include "common/panels/panel_util.h"
+#include "game/model/blackboard.h"
+#include "game/model/model_ui.h"
 #include "game/views/views.h"
 #include "tests/common/panels/panels_fixture.h"
 
@@ -25,6 +28,41 @@ TEST_F(Pmodel, OpeningOneRemovesTheOtherAndLeavingTheSceneTakesIt) {
   EXPECT_FALSE(stands(second));
   EXPECT_EQ(views::pmodel, nullptr);
   views::removePmodel(); // harmless when empty
+}
+
+TEST_F(Pmodel, TheCalculationOverlayStopsTapsAndGivesWayToTheNextUserOfTheSlot) {
+  s.go("home");
+  model::resetUiHooks();
+  BB.APPmask = nullptr;
+  views::setUpViews();
+  int taps = 0;
+  auto button = s.d().newRect(s.d().scenes().scene("home")->view(), 960, 600, 200, 100);
+  button->addTapListener([&](const engine::TapEvent&) { return ++taps, true; });
+  auto& h = model::uiHooks();
+  h.openCalcOverlay();
+  h.spinner(true);
+  auto overlay = views::pmodel;
+  ASSERT_TRUE(overlay);
+  ASSERT_TRUE(BB.APPmask);
+  EXPECT_EQ(common::asDisplay(BB.APPmask)->parent(), overlay);
+  EXPECT_TRUE(QV.spinnerOn());
+  s.d().tapAt(960, 600);
+  EXPECT_EQ(taps, 0);
+
+  // An editor or picker opening takes the slot; removing the calculation overlay then leaves it.
+  auto editor = views::newPmodel();
+  EXPECT_FALSE(stands(overlay));
+  h.removeCalcOverlay();
+  EXPECT_FALSE(QV.spinnerOn());
+  EXPECT_TRUE(stands(editor));
+  EXPECT_EQ(views::pmodel, editor);
+
+  h.openCalcOverlay();
+  h.removeCalcOverlay();
+  EXPECT_EQ(BB.APPmask, nullptr);
+  s.d().tapAt(960, 600);
+  EXPECT_EQ(taps, 1);
+  model::resetUiHooks();
 }
 
 } // namespace
