@@ -27,11 +27,6 @@ namespace {
 
 using model::Econ;
 
-engine::Color colourOf(std::string_view name) {
-  const model::RGB* c = model::lookup(BB.appColors, name);
-  return c ? engine::Color{(*c)[0], (*c)[1], (*c)[2], 1} : engine::Color{1, 1, 1, 1};
-}
-
 struct Slot {
   Econ key;
   const char* heading;
@@ -52,17 +47,6 @@ constexpr std::array<Slot, 7> SLOTS{{
     {Econ::gap, "Wealth gap", 1, 1, YELLOW, 0.3},
 }};
 
-engine::TextRef label(engine::Display& d, const engine::GroupRef& g, const std::string& text,
-                      double x, double y, const std::string& font, double size, double width = 0) {
-  return d.newText(g, {.text = text,
-                       .x = x,
-                       .y = y,
-                       .width = width,
-                       .font = font,
-                       .fontSize = size,
-                       .align = engine::Align::center});
-}
-
 void aidNotice(int c) {
   int giver = model::NOCOUNTRY;
   for (int g = 0; g < NUMCOUNTRIES && giver == model::NOCOUNTRY; ++g)
@@ -82,22 +66,23 @@ void build(engine::Display& d, int c, std::function<void()> onClose) {
   const double m = halfH + 70;
 
   auto bg = d.newRoundedRect(g, halfW, halfH, FULLWID, FULLHGT, 100);
-  bg->setFillColor(colourOf("bg1"));
-  label(d, g, "Economy of " + BB.countryName(c), halfW, 56 - HEXTRA, labelFontR, 60)
-      ->setFillColor(colourOf("label"));
+  bg->setFillColor(appColour("bg1"));
+  viewLabel(d, g, "Economy of " + BB.countryName(c), halfW, 56 - HEXTRA, labelFontR, 60)
+      ->setFillColor(appColour("label"));
 
   auto vsep = d.newRect(g, 0.325 * WIDTH, 0.12 * HEIGHT, 3, 0.82 * HEIGHT);
   vsep->setAnchor(0.5, 0);
   vsep->setFillColor(0.5, 0.5, 0.5);
   d.newRect(g, WIDTH / 2, halfH - 0.4 * FULLHGT, 0.85 * FULLWID, 3)->setFillColor(0.5, 0.5, 0.5);
-  label(d, g, "Up is good", halfW - 0.3 * FULLWID, halfH - 0.45 * FULLHGT, labelFontR, 42)
+  viewLabel(d, g, "Up is good", halfW - 0.3 * FULLWID, halfH - 0.45 * FULLHGT, labelFontR, 42)
       ->setFillColor(0.4, 0.9, 0.4);
-  label(d, g, "Down is good", halfW + 0.3 * FULLWID, halfH - 0.45 * FULLHGT, labelFontR, 42)
+  viewLabel(d, g, "Down is good", halfW + 0.3 * FULLWID, halfH - 0.45 * FULLHGT, labelFontR, 42)
       ->setFillColor(0.9, 0.4, 0.4);
 
   for (const Slot& s : SLOTS) {
     const double x = halfW + s.col * 0.3 * FULLWID, y = m + s.row * 0.3 * FULLHGT;
-    label(d, g, s.heading, x, y - (0.15 * HEIGHT - 25), altFontR, 42, s.headingWidth * WIDTH)
+    viewLabel(d, g, s.heading, x, y - (0.15 * HEIGHT - 25), altFontR, 42, engine::Align::center,
+              s.headingWidth * WIDTH)
         ->setFillColor(0.7, 0.7, 0.7);
     GraphParams p;
     p.xloc = x;
@@ -112,8 +97,8 @@ void build(engine::Display& d, int c, std::function<void()> onClose) {
   const std::array<double, 3> goalY{halfH - 0.3 * FULLHGT, halfH - 0.15 * FULLHGT, halfH};
   for (model::Goal goal : model::all<model::Goal>()) {
     const double y = goalY[static_cast<size_t>(goal)];
-    label(d, g, std::string(model::keyName(goal)), halfW, y, labelFontB, 52);
-    label(d, g, numText(model::utils::getGoalMetric(goal, c)), halfW, y + 75, labelFontR, 52);
+    viewLabel(d, g, std::string(model::keyName(goal)), halfW, y, labelFontB, 52);
+    viewLabel(d, g, numText(model::utils::getGoalMetric(goal, c)), halfW, y + 75, labelFontR, 52);
   }
 
   auto exit = d.newImage(g, "common/pics/exit.png", engine::Dir::resource, 120, 120);
@@ -175,7 +160,7 @@ public:
     gameApp = "Velbora";
     auto& d = display();
     auto bg = d.newRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT);
-    bg->setFillColor(colourOf("bg1"));
+    bg->setFillColor(appColour("bg1"));
     APPtopic = lobal.text("currentTopic");
     auto exit = d.newImage(view(), "common/pics/exit.png", engine::Dir::resource, 120, 120);
     exit->setPosition(CORNERS[1][0] - 60, CORNERS[1][1] + 60);

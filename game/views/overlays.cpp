@@ -25,26 +25,6 @@ namespace {
 using model::Econ;
 using model::Product;
 
-engine::TextRef label(engine::Display& d, const engine::GroupRef& g, const std::string& text,
-                      double x, double y, const std::string& font, double size,
-                      engine::Align align = engine::Align::center, double width = 0) {
-  auto t = d.newText(g, {.text = text,
-                         .x = x,
-                         .y = y,
-                         .width = width,
-                         .font = font,
-                         .fontSize = size,
-                         .align = align});
-  if (align == engine::Align::right) t->setAnchorX(1);
-  if (align == engine::Align::left) t->setAnchorX(0);
-  return t;
-}
-
-engine::Color colourOf(std::string_view name) {
-  const model::RGB* c = model::lookup(BB.appColors, name);
-  return c ? engine::Color{(*c)[0], (*c)[1], (*c)[2], 1} : engine::Color{1, 1, 1, 1};
-}
-
 // Scales the values so that the largest magnitude is `limit` when it is larger.
 void fitInto(std::vector<double>& values, double limit) {
   double m = 0;
@@ -149,7 +129,7 @@ void setTradeBal() {
   BB.APPmask = mask;
   addBackground(d, g);
   const int decade = static_cast<int>(lobal.integer("decade", 1));
-  label(d, g, "Global Trade Balance Year " + str(decade), halfW, 72 - HEXTRA, labelFontR, 60);
+  viewLabel(d, g, "Global Trade Balance Year " + str(decade), halfW, 72 - HEXTRA, labelFontR, 60);
 
   const int player = BB.currentPlayer;
   for (const ProductSlot& s : PRODUCT_SLOTS) {
@@ -163,7 +143,7 @@ void setTradeBal() {
       BB.prodVals[BB.countryName(player)][std::string(model::keyName(s.key))][str(decade)] =
           surplus;
     }
-    label(d, g, heading, x, y - 75, labelFontR, 50, engine::Align::center, 0.3 * FULLWID)
+    viewLabel(d, g, heading, x, y - 75, labelFontR, 50, engine::Align::center, 0.3 * FULLWID)
         ->setFillColor(0.75, 0.75, 0.75);
     std::vector<double> values;
     for (int c = 0; c < NUMCOUNTRIES; ++c)
@@ -176,18 +156,19 @@ void setTradeBal() {
 
   const std::string metric = lobal.text("winMetric", "tradeBalance");
   const double y0 = halfH - 320;
-  label(d, g, "Vicotry Condition", halfW, y0 - 110, labelFontR, 52)->setFillColor(0.8, 0.8, 0.8);
+  viewLabel(d, g, "Vicotry Condition", halfW, y0 - 110, labelFontR, 52)
+      ->setFillColor(0.8, 0.8, 0.8);
   const auto* title = model::lookup(model::Vocabulary::victoryNames, metric);
-  label(d, g, title ? std::string(*title) : metric, halfW, y0 - 40, labelFontB, 60)
-      ->setFillColor(colourOf("gold"));
+  viewLabel(d, g, title ? std::string(*title) : metric, halfW, y0 - 40, labelFontB, 60)
+      ->setFillColor(appColour("gold"));
   int rank = 0;
   for (int c : victoryRanking(metric)) {
     const double y = y0 + 80 * ++rank;
     const model::RGB& pc = BB.pcolors[static_cast<size_t>(c)];
-    label(d, g, BB.countryName(c) + ": ", halfW + 60, y, labelFontR, 60, engine::Align::right)
+    viewLabel(d, g, BB.countryName(c) + ": ", halfW + 60, y, labelFontR, 60, engine::Align::right)
         ->setFillColor(pc[0], pc[1], pc[2]);
     const double score = victoryScore(metric, c);
-    auto t = label(d, g, numText(score), halfW + 100, y, labelFontR, 60, engine::Align::left);
+    auto t = viewLabel(d, g, numText(score), halfW + 100, y, labelFontR, 60, engine::Align::left);
     if (score < 0) t->setFillColor(1, 0, 0);
   }
 
@@ -213,12 +194,12 @@ void showEconomies() {
   auto g = startOverlay(d, econGroup);
   addBackground(d, g);
   const int decade = static_cast<int>(lobal.integer("decade", 1));
-  label(d, g, "Economies Year " + str(decade), halfW, 50 - HEXTRA, labelFontR, 60);
+  viewLabel(d, g, "Economies Year " + str(decade), halfW, 50 - HEXTRA, labelFontR, 60);
 
   const double t = HEXTRA > WEXTRA ? 150 : 104;
-  label(d, g, "Down is good", halfW + 0.3 * FULLWID, t - HEXTRA, labelFontB, 48)
+  viewLabel(d, g, "Down is good", halfW + 0.3 * FULLWID, t - HEXTRA, labelFontB, 48)
       ->setFillColor(0.7, 0.7, 0.7);
-  label(d, g, "Up is good", halfW - 0.3 * FULLWID, t - HEXTRA, labelFontB, 48)
+  viewLabel(d, g, "Up is good", halfW - 0.3 * FULLWID, t - HEXTRA, labelFontB, 48)
       ->setFillColor(0.7, 0.7, 0.7);
   const double ly = t + 36 - HEXTRA;
   auto down = d.newLine(g, {{halfW + 0.4 * FULLWID, ly},
@@ -234,7 +215,7 @@ void showEconomies() {
   for (const IndicatorSlot& s : INDICATOR_SLOTS) {
     const double x = 0.5 * WIDTH + s.x * 0.3 * FULLWID;
     const double y = s.x == 0 ? halfH + 0.3 * FULLHGT : 0.5 * HEIGHT + s.y * 0.3 * FULLHGT;
-    label(d, g, std::string(model::Blackboard::label(s.key)), x, y - 45, labelFontR, 52)
+    viewLabel(d, g, std::string(model::Blackboard::label(s.key)), x, y - 45, labelFontR, 52)
         ->setFillColor(0.75, 0.75, 0.75);
     std::vector<double> deviations;
     for (int c = 0; c < NUMCOUNTRIES; ++c)
@@ -246,14 +227,14 @@ void showEconomies() {
   }
 
   d.newRoundedRect(g, halfW, halfH - 0.1 * FULLHGT, 0.32 * FULLWID, 0.48 * FULLHGT, 50)
-      ->setFillColor(colourOf("bg1"));
+      ->setFillColor(appColour("bg1"));
   const double y1 = halfH - 0.4275 * FULLHGT, step = 0.15 * FULLHGT;
-  label(d, g, "Leaders", halfW, y1 + 60, labelFontR, 60)->setFillColor(0.8, 0.8, 0.8);
+  viewLabel(d, g, "Leaders", halfW, y1 + 60, labelFontR, 60)->setFillColor(0.8, 0.8, 0.8);
   const model::utils::GoalLeaders leaders = model::utils::getGoalLeaders();
   int i = 0;
   for (model::Goal goal : model::all<model::Goal>()) {
     const double y = y1 + ++i * step;
-    label(d, g, std::string(model::keyName(goal)), halfW, y, altFontR, 60);
+    viewLabel(d, g, std::string(model::keyName(goal)), halfW, y, altFontR, 60);
     std::string line = "none";
     if (const auto& leader = leaders[goal]) {
       std::vector<int> who;
@@ -261,7 +242,7 @@ void showEconomies() {
         if (model::isCountry(c)) who.push_back(c);
       line = leaderLine(who, leader->value);
     }
-    label(d, g, line, halfW, y + step / 2.5, altFontR, 48);
+    viewLabel(d, g, line, halfW, y + step / 2.5, altFontR, 48);
   }
 
   auto help = d.newImage(g, "common/pics/help_icon.png", engine::Dir::resource, 120, 120);

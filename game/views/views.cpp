@@ -66,6 +66,26 @@ void addBlocker(engine::Display& d, const engine::GroupRef& group) {
   cover->addTapListener([](const engine::TapEvent&) { return true; });
 }
 
+engine::TextRef viewLabel(engine::Display& d, const engine::GroupRef& g, const std::string& text,
+                          double x, double y, const std::string& font, double size,
+                          engine::Align align, double width) {
+  auto t = d.newText(g, {.text = text,
+                         .x = x,
+                         .y = y,
+                         .width = width,
+                         .font = font,
+                         .fontSize = size,
+                         .align = align});
+  if (align == engine::Align::right) t->setAnchorX(1);
+  if (align == engine::Align::left) t->setAnchorX(0);
+  return t;
+}
+
+engine::Color appColour(std::string_view name) {
+  const model::RGB* c = model::lookup(BB.appColors, name);
+  return c ? engine::Color{(*c)[0], (*c)[1], (*c)[2], 1} : engine::Color{1, 1, 1, 1};
+}
+
 std::string numText(double value) {
   if (std::isnan(value)) return "";
   double r = QV.decimalPlaces(value, 1);

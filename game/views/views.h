@@ -3,9 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/panels/qv_panels.h"
-#include "engine/display/display_object.h"
+#include "engine/display/display.h"
 
 namespace views {
 
@@ -37,6 +38,13 @@ std::string numText(double value);
 // Takes over the model's calls that the views show: the calculation overlay and its spinner, the
 // trade balance and the economies overlays. The app calls it where the game-state table is built.
 void setUpViews();
+
+// A text centred at (x, y) in a group, or right- or left-aligned on x; `width` wraps it.
+engine::TextRef viewLabel(engine::Display& d, const engine::GroupRef& g, const std::string& text,
+                          double x, double y, const std::string& font, double size,
+                          engine::Align align = engine::Align::center, double width = 0);
+// A colour of the palette `appColors`; white for a name it lacks.
+engine::Color appColour(std::string_view name);
 
 // Forgets every piece of state of the views (tests call it in set-up).
 void resetViews();
