@@ -3,6 +3,8 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -72,6 +74,13 @@ std::vector<std::string> Output::lines(const std::string& fileName) {
     out.push_back(line);
   }
   return out;
+}
+
+bool plainName(const std::string& n) {
+  if (n.empty() || n.find("..") != std::string::npos) return false;
+  return std::all_of(n.begin(), n.end(), [](unsigned char ch) {
+    return std::isalnum(ch) || ch == ' ' || ch == '_' || ch == '-' || ch == '.';
+  });
 }
 
 int runGenerator(int argc, char** argv, const std::string& name,

@@ -45,6 +45,10 @@ private:
   int failures_ = 0;
 };
 
+// A name from the card table or a manifest may choose a file name only when it is plain:
+// ASCII letters and digits, blank, "_", "-" and ".", never "..".
+bool plainName(const std::string& name);
+
 // Runs a generator: NAME RESOURCE_DIR STAMP [INPUT...]. The stamp, listing every file written,
 // is left only when all of them were written.
 int runGenerator(int argc, char** argv, const std::string& name,

@@ -254,14 +254,6 @@ struct Country {
   Rgba colour;
 };
 
-// A name is used for file names only when it is plain.
-bool plainName(const std::string& n) {
-  if (n.empty() || n.find("..") != std::string::npos) return false;
-  return std::all_of(n.begin(), n.end(), [](unsigned char ch) {
-    return std::isalnum(ch) || ch == ' ' || ch == '_' || ch == '-' || ch == '.';
-  });
-}
-
 std::vector<Country> countries(const std::vector<std::map<std::string, std::string>>& cards) {
   std::vector<Country> out;
   for (const auto& r : cards)
@@ -269,7 +261,7 @@ std::vector<Country> countries(const std::vector<std::map<std::string, std::stri
       out.push_back({r.at("subtopic"), r.count("helper") ? r.at("helper") : "", {}});
   const bool usable =
       out.size() == NUMCOUNTRIES &&
-      std::all_of(out.begin(), out.end(), [](const Country& c) { return plainName(c.name); });
+      std::all_of(out.begin(), out.end(), [](const Country& c) { return art::plainName(c.name); });
   if (!usable) {
     out.clear();
     for (auto n : Vocabulary::DEFAULTCOUNTRYNAMES)

@@ -42,11 +42,13 @@ Canvas helpIcon(bool reversed) {
   return c;
 }
 
-Canvas backArrowIcon() {
+// The back arrow, or mirrored, the tour's forward arrow.
+Canvas arrowIcon(bool forward) {
   Canvas c(282, 282);
   badge(c, BLUE);
   c.fill(
       [&](double x, double y) {
+        if (forward) x = 282 - x;
         return std::min({capsule(x, y, 80, 141, 200, 141, 14), capsule(x, y, 80, 141, 135, 86, 14),
                          capsule(x, y, 80, 141, 135, 196, 14)});
       },
@@ -98,18 +100,6 @@ Canvas logo() {
   c.fill([&](double x, double y) { return circle(x, y, m, m, 158); }, Rgba{0.12, 0.36, 0.3, 1});
   c.fill([&](double x, double y) { return ring(x, y, m, m, 140, 5); }, Rgba{0.95, 0.8, 0.35, 1});
   glyph(c, 200, "V", WHITE, 4);
-  return c;
-}
-
-Canvas forwardArrowIcon() {
-  Canvas c(282, 282);
-  badge(c, BLUE);
-  c.fill(
-      [&](double x, double y) {
-        return std::min({capsule(x, y, 82, 141, 202, 141, 14), capsule(x, y, 202, 141, 147, 86, 14),
-                         capsule(x, y, 202, 141, 147, 196, 14)});
-      },
-      WHITE);
   return c;
 }
 
@@ -166,12 +156,12 @@ void draw(Output& out) {
   out.save(exitIcon(), "common/pics/exit.png");
   out.save(helpIcon(false), "common/pics/help_icon.png");
   out.save(helpIcon(true), "common/pics/howToPlay_rev.png");
-  out.save(backArrowIcon(), "common/pics/back_arrow_icon2.png");
+  out.save(arrowIcon(false), "common/pics/back_arrow_icon2.png");
   out.save(settingsIcon(), "common/pics/settings_icon2.png");
   out.save(commentsIcon(), "common/pics/comments_icon.png");
   out.save(logo(), "common/pics/logo.png");
   out.save(slidersIcon(), "common/pics/settings_icon.png");
-  out.save(forwardArrowIcon(), "common/pics/fwd_arrow.png");
+  out.save(arrowIcon(true), "common/pics/fwd_arrow.png");
   out.save(pauseIcon(), "common/pics/pause_icon.png");
   out.save(searchIcon(), "common/pics/search_icon_rev.png");
   out.save(checkBox(), "common/pics/widget-checkbox.png");

@@ -107,13 +107,6 @@ void emblem(Canvas& c, const std::string& key, const std::string& name, Rgba bac
   }
 }
 
-bool plainName(const std::string& n) {
-  if (n.empty() || n.find("..") != std::string::npos) return false;
-  return std::all_of(n.begin(), n.end(), [](unsigned char ch) {
-    return std::isalnum(ch) || ch == ' ' || ch == '_' || ch == '-' || ch == '.';
-  });
-}
-
 // The icon's file name: the topic lower-cased with its blanks as "_".
 std::string iconFile(std::string name) {
   for (char& ch : name)
