@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/headless_calls.h"
 #include "app/speech_wiring.h"
 #include "app/startup.h"
 #include "common/qv.h"
@@ -35,15 +36,23 @@ struct App {
 // Runs the start-up on the display. `driver` is set in headless runs, where the network is a
 // stub (nothing leaves the machine) and scripts get the commands print-log, expect-log and
 // print-settings.
+// The network of a run: headless runs use the stub unless asked for the real one (a test tool
+// for runs against a local test server); caFile is one more authority to trust.
+struct NetChoice {
+  bool real = false;
+  std::string caFile;
+};
+
 std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
                               engine::SdlCanvas& canvas, engine::ScriptDriver* driver,
-                              app::StartupOptions options) {
+                              app::StartupOptions options, const NetChoice& net = {true, ""}) {
   auto a = std::make_unique<App>();
-  if (driver)
+  if (!net.real)
     a->network =
         std::make_unique<engine::Network>(rt, std::make_unique<engine::StubTransport>(rt.clock()));
   else
-    a->network = std::make_unique<engine::Network>(rt, engine::makeCurlTransport());
+    a->network = std::make_unique<engine::Network>(rt, engine::makeCurlTransport(net.caFile));
+  options.recordBrowser = driver != nullptr;
   a->game = std::make_unique<app::Game>(rt, display, a->network.get(), options);
   a->game->saveScreen = [&canvas](const std::filesystem::path& file) {
     std::string error;
@@ -56,7 +65,10 @@ std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
     std::fprintf(stderr, "%s\n", line.c_str());
     app->consoleLines.push_back(line);
   };
+  // The services' plain lines count for the scripts as much as the console's.
+  a->game->print = QV.logOutput;
   if (driver) {
+    app::addHeadlessCommands(*driver, rt, *a->network, a->game->print);
     driver->addCommand("print-log", [app](const std::vector<std::string>&) {
       std::string all;
       for (const auto& l : app->consoleLines)
@@ -156,7 +168,16 @@ int runHeadless(const engine::CommandLine& cl, engine::Folders folders, engine::
     std::cout << "script failed at line 0: cannot read " << *script << "\n";
     return 1;
   }
-  auto app = startApp(*rt, screen.display(), screen.canvas(), &screen.driver(), *options);
+  NetChoice net;
+  if (auto n = cl.value("network")) {
+    if (*n != "real" && *n != "stub") {
+      std::fprintf(stderr, "velbora: --network wants real or stub, not %s\n", n->c_str());
+      return 2;
+    }
+    net.real = *n == "real";
+  }
+  net.caFile = cl.value("ca-file").value_or("");
+  auto app = startApp(*rt, screen.display(), screen.canvas(), &screen.driver(), *options, net);
   HoldLastLine hold(std::cout);
   std::ostream out(&hold);
   auto result = screen.driver().runText(*text, out);
@@ -182,7 +203,8 @@ int runWindowed(const engine::CommandLine& cl, engine::Folders folders, engine::
   rt->system().pixelHeight = display.content().pixelHeight;
   const auto options = startupOptions(cl);
   if (!options) return 2;
-  auto app = startApp(*rt, display, window->canvas(), nullptr, *options);
+  auto app = startApp(*rt, display, window->canvas(), nullptr, *options,
+                      {true, cl.value("ca-file").value_or("")});
   engine::runFrameLoop(*rt, *window);
   QV.detachDisplay();
   QV.logOutput = nullptr;
@@ -206,6 +228,8 @@ int main(int argc, char** argv) {
   if (!folders.ensure(&why)) std::fprintf(stderr, "velbora: %s\n", why.c_str());
   auto info = engine::SystemInfo::detect();
   if (cl.has("simulator")) info.environment = "simulator";
+  // A test tool: runs as if on another platform ("win32", "android", ...).
+  if (auto platform = cl.value("platform")) info.platform = *platform;
 
   return cl.has("headless") ? runHeadless(cl, std::move(folders), std::move(info))
                             : runWindowed(cl, std::move(folders), std::move(info));

@@ -8,6 +8,9 @@
 #include "app/model_bridge.h"
 #include "app/scenes.h"
 #include "common/app_vars.h"
+#include "common/comm/comm.h"
+#include "common/comm/comments.h"
+#include "common/comm/developer.h"
 #include "common/keys/app_hooks.h"
 #include "common/keys/back_key.h"
 #include "common/keys/snapshot.h"
@@ -20,6 +23,7 @@
 #include "common/services/service_config.h"
 #include "common/settings.h"
 #include "engine/display/display.h"
+#include "engine/native/browser.h"
 #include "engine/native/screen_capture.h"
 #include "engine/native/system_ui.h"
 #include "engine/net/network.h"
@@ -113,7 +117,11 @@ Game::Game(engine::Runtime& rt, engine::Display& display, engine::Network* netwo
       systemUi_(
           std::make_unique<engine::SystemUi>([](const std::string& line) { QV.console(line); })) {}
 
-Game::~Game() = default;
+Game::~Game() {
+  // The layer and the browser hook point into this game and its network.
+  comm::reset();
+  QV.browserHook = nullptr;
+}
 
 void Game::goScene(const std::string& name) { display_.scenes().gotoScene(name); }
 
@@ -157,9 +165,10 @@ void Game::start() {
   QV.attachDisplay(display_);
   display_.setConsole([](const std::string& line) { QV.console(line); });
   registerScenes(display_.scenes());
-  wireServices();
+  const common::ServiceConfig services = wireServices();
 
-  // The request layer and the search overlay are not part of this build yet.
+  // The request layer with the comment hooks (the search overlay is not part of this build yet).
+  loadRequestLayer(services);
 
   QV.ensureGlobal("whenCatTre", 6);
   WHENCATAS = static_cast<int>(lobal.integer("whenCatTre", 6));
@@ -170,6 +179,7 @@ void Game::start() {
   // the table is built here in its place).
   model::loadBlackboard({modelUi_.get(), options_.seed});
   views::setUpViews();
+  BB.rhv = comm::isrhv();
 
   // The world-events table is built with its module; nothing to do at start-up.
 
@@ -225,6 +235,9 @@ void Game::start() {
 
   if (lobal.text("alias") == "?") lobal.set("alias", lobal.text("UID"));
 
+  // responseDecoder stays unset until the board's reply decoder exists; the request layer then
+  // hands it the accepted replies of the game pages.
+
   VLrestart = [this] {
     BB.step = "Setup";
     if (splash_) splash_->removeSelf();
@@ -255,7 +268,25 @@ void Game::showSplash() {
   }
 }
 
-void Game::wireServices() {
+void Game::loadRequestLayer(const common::ServiceConfig& config) {
+  std::unique_ptr<engine::UrlOpener> opener;
+  if (options_.recordBrowser)
+    opener = std::make_unique<engine::RecordingUrlOpener>();
+  else
+    opener = engine::makeSdlUrlOpener();
+  browser_ = std::make_unique<engine::Browser>(std::move(opener),
+                                               [](const std::string& l) { QV.console(l); });
+  QV.browserHook = [b = browser_.get()](const std::string& url) { return b->openURL(url); };
+  comm::Setup setup;
+  setup.rt = &rt_;
+  setup.network = network_;
+  setup.config = config;
+  setup.print = print;
+  comm::load(std::move(setup));
+  comm::installCommentHooks();
+}
+
+common::ServiceConfig Game::wireServices() {
   std::string problems;
   common::ServiceConfig config = common::loadServiceConfig(rt_.folders().documents(), &problems);
   if (!problems.empty()) print(problems.substr(0, problems.size() - 1));
@@ -285,6 +316,7 @@ void Game::wireServices() {
   common::ErrorListenerHost host{
       print, [](const std::string& head, const std::string& msg) { QV.alert(head, msg); }};
   common::installErrorListener(rt_.errors(), *remoteLog_, rt_.system().isSimulator(), host);
+  return config;
 }
 
 void Game::defineHooks() {

@@ -16,12 +16,14 @@ class Display;
 class Network;
 class SystemUi;
 class ScreenCapture;
+class Browser;
 } // namespace engine
 
 namespace common {
 class LoggingController;
 class BackKey;
 class Snapshot;
+struct ServiceConfig;
 } // namespace common
 
 namespace app {
@@ -31,6 +33,8 @@ class ModelBridge;
 struct StartupOptions {
   // Replaces the clock-based seeds of start-up and of every game reset, so a run repeats.
   std::optional<uint64_t> seed;
+  // Headless runs record the addresses they would open instead of starting a browser.
+  bool recordBrowser = false;
 };
 
 // What the system UI of an Android device is set to for its version text: "immersiveSticky"
@@ -66,7 +70,9 @@ private:
   void showSplash();
   void defineHooks();
   void installKeys();
-  void wireServices();
+  // Returns the services' configuration it read.
+  common::ServiceConfig wireServices();
+  void loadRequestLayer(const common::ServiceConfig& config);
   void goScene(const std::string& name);
 
   engine::Runtime& rt_;
@@ -76,6 +82,7 @@ private:
   engine::ImageRef splash_;
   std::unique_ptr<ModelBridge> modelUi_;
   std::unique_ptr<engine::SystemUi> systemUi_;
+  std::unique_ptr<engine::Browser> browser_;
   std::unique_ptr<common::LoggingController> remoteLog_;
   std::unique_ptr<common::BackKey> backKey_;
   std::unique_ptr<engine::ScreenCapture> capture_;

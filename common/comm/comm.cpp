@@ -47,6 +47,7 @@ struct State {
   uint64_t generation = 0; // bumped by reset, so late completions and timers do nothing
   uint64_t next = 1;
   std::map<uint64_t, Request> requests;
+  std::function<void(uint64_t, const std::string&)> settled;
 };
 
 State& state() {
@@ -87,12 +88,17 @@ void problemAlert() { QV.alert("Problem", "Network error!", "OK"); }
 
 void send(uint64_t id);
 
+void settle(uint64_t id, const char* outcome) {
+  if (state().settled) state().settled(id, outcome);
+}
+
 void scheduleRetry(uint64_t id) {
   State& s = state();
   auto it = s.requests.find(id);
   if (it == s.requests.end()) return;
   if (it->second.sends >= MAXPOST) {
     s.requests.erase(it);
+    settle(id, "given up");
     return;
   }
   it->second.waitingRetry = true;
@@ -132,6 +138,7 @@ void QVpostListener(uint64_t id, const engine::HttpResponse& r) {
   if (!ok2xx) {
     say("request refused with status " + std::to_string(r.status) + ": " + req.page);
     s.requests.erase(it);
+    settle(id, "refused");
     return;
   }
   if (r.body.find("invalid") != std::string::npos) {
@@ -142,6 +149,7 @@ void QVpostListener(uint64_t id, const engine::HttpResponse& r) {
   }
   Request done = std::move(req);
   s.requests.erase(it);
+  settle(id, "accepted");
   for (const auto& [k, v] : done.packet) {
     if (k != "comment") continue;
     auto pieces = QV.split(valueText(v), "::");
@@ -166,14 +174,17 @@ void QVhttpnetworkListener(uint64_t id, const engine::HttpResponse& r) {
     print("Network error!");
     if (!r.isError) say("request refused with status " + std::to_string(r.status));
     problemAlert();
+    settle(id, "refused");
     return;
   }
   if (r.body.find("invalid") != std::string::npos) {
     print("Network error!");
     problemAlert();
     print("RESPONSE: " + r.body);
+    settle(id, "refused");
     return;
   }
+  settle(id, "accepted");
   if (done.replyEvent)
     s.setup.rt->bus().dispatchEvent(engine::Event(*done.replyEvent, {{"content", r.body}}));
 }
@@ -318,6 +329,7 @@ void reset() {
   messages.clear();
   gotNewData = nullptr;
   responseDecoder = nullptr;
+  s.settled = nullptr;
 }
 
 bool loaded() { return state().loaded; }
@@ -483,6 +495,9 @@ size_t inFlight() {
     n += !r.waitingRetry;
   return n;
 }
+
+std::function<void(uint64_t, const std::string&)>& settledHook() { return state().settled; }
+uint64_t lastRequestId() { return state().next - 1; }
 
 std::vector<std::string> qv_access() { return config().server.access; }
 

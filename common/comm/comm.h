@@ -80,6 +80,11 @@ void QVhttpRequest(const Packet& packet, const std::string& page);
 bool RHVconnectTCP(const std::string& msg);
 bool RHVdisconnectTCP(const std::string& msg);
 
+// Told when a request ends: "accepted", "refused" (a status, a refusal of a variant or a
+// transport error of a variant) or "given up" (after its last send). Ids count from 1 in order.
+std::function<void(uint64_t id, const std::string& outcome)>& settledHook();
+uint64_t lastRequestId();
+
 // Requests sent and not yet answered, and those waiting for their retry.
 size_t inFlight();
 size_t waitingRetries();

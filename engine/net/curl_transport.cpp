@@ -45,7 +45,7 @@ size_t onHeader(char* data, size_t size, size_t n, void* user) {
 
 class CurlTransport final : public HttpTransport {
 public:
-  CurlTransport() {
+  explicit CurlTransport(std::string extraCaFile) : caFile_(std::move(extraCaFile)) {
     curl_global_init(CURL_GLOBAL_DEFAULT); // counted by libcurl; matched in the destructor
     multi_ = curl_multi_init();
   }
@@ -79,6 +79,8 @@ public:
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, req.allowPlainHttp ? "http,https" : "https");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The file joins the system's authorities, which stay trusted through their folder.
+    if (!caFile_.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caFile_.c_str());
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.connectTimeoutMs));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeoutMs));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
@@ -175,6 +177,7 @@ private:
     failed_.push_back(std::move(t));
   }
 
+  std::string caFile_;
   CURLM* multi_ = nullptr;
   std::map<RequestId, std::unique_ptr<Transfer>> transfers_;
   std::vector<std::unique_ptr<Transfer>> failed_;
@@ -182,6 +185,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<HttpTransport> makeCurlTransport() { return std::make_unique<CurlTransport>(); }
+std::unique_ptr<HttpTransport> makeCurlTransport(const std::string& extraCaFile) {
+  return std::make_unique<CurlTransport>(extraCaFile);
+}
 
 } // namespace engine

@@ -1,0 +1,127 @@
+// The script commands wait-net, dispatch and call, and the registry of callable operations.
+#include "app/headless_calls.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "common/comm/comm.h"
+#include "common/comm/comments.h"
+#include "common/settings.h"
+#include "engine/backend/headless/script_driver.h"
+#include "engine/net/network.h"
+#include "engine/runtime/runtime.h"
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::json;
+
+const Json& arg(const Json& args, size_t i) {
+  static const Json none;
+  return args.is_array() && i < args.size() ? args[i] : none;
+}
+std::string text(const Json& args, size_t i) {
+  const Json& v = arg(args, i);
+  return v.is_string() ? v.get<std::string>() : "";
+}
+bool flag(const Json& args, size_t i) {
+  const Json& v = arg(args, i);
+  return v.is_boolean() && v.get<bool>();
+}
+std::optional<std::string> maybeText(const Json& args, size_t i) {
+  const Json& v = arg(args, i);
+  return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt;
+}
+
+} // namespace
+
+std::map<std::string, HeadlessCall> headlessCalls() {
+  std::map<std::string, HeadlessCall> calls;
+  auto async = [&](const char* name, std::function<void(const Json&)> fn) {
+    calls[name] = {[fn](const Json& a) {
+                     fn(a);
+                     return Json();
+                   },
+                   true};
+  };
+  async("sendComment", [](const Json& a) { comm::sendComment(text(a, 0)); });
+  async("saveToServer",
+        [](const Json& a) { comm::saveToServer(arg(a, 0), text(a, 1), text(a, 2)); });
+  async("QVhttpPOST",
+        [](const Json& a) { comm::QVhttpPOST(comm::packetOf(arg(a, 0)), text(a, 1), flag(a, 2)); });
+  async("QVhttpAPI", [](const Json& a) {
+    comm::QVhttpAPI(comm::packetOf(arg(a, 0)), text(a, 1), flag(a, 2), maybeText(a, 3));
+  });
+  async("QVhttpRequest",
+        [](const Json& a) { comm::QVhttpRequest(comm::packetOf(arg(a, 0)), text(a, 1)); });
+  async("finishComment", [](const Json& a) { comm::finishComment(maybeText(a, 0)); });
+  calls["RHVconnectTCP"] = {[](const Json& a) { return Json(comm::RHVconnectTCP(text(a, 0))); }};
+  calls["ensureScores"] = {[](const Json& a) {
+    comm::ensureScores(flag(a, 0));
+    return Json();
+  }};
+  calls["calcTotalScore"] = {[](const Json&) { return Json(comm::calcTotalScore()); }};
+  calls["WinGetComment"] = {[](const Json&) {
+    comm::WinGetComment();
+    return Json();
+  }};
+  calls["getComment"] = {[](const Json&) { return Json(comm::getComment()); }};
+  return calls;
+}
+
+void addHeadlessCommands(engine::ScriptDriver& driver, engine::Runtime& rt,
+                         engine::Network& network, std::function<void(const std::string&)> log) {
+  driver.addCommand("wait-net", [&rt, &network](const std::vector<std::string>& a) {
+    if (a.size() != 1) return engine::CommandResult::fail("wait-net wants milliseconds");
+    const int ms = std::atoi(a[0].c_str());
+    const auto start = std::chrono::steady_clock::now();
+    // Real time passes for the transfers; the virtual clock stands still.
+    while (network.inFlight() > 0 || comm::inFlight() > 0) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(ms))
+        return engine::CommandResult::fail("requests still in flight after " + a[0] + " ms");
+      rt.tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return engine::CommandResult::pass("network idle");
+  });
+
+  driver.addCommand("dispatch", [&rt](const std::vector<std::string>& a) {
+    if (a.size() < 1 || a.size() > 2)
+      return engine::CommandResult::fail("dispatch wants a name and a JSON object");
+    Json fields = a.size() == 2 ? Json::parse(a[1], nullptr, false) : Json::object();
+    if (!fields.is_object()) return engine::CommandResult::fail("dispatch: not a JSON object");
+    rt.bus().dispatchEvent(engine::Event(a[0], fields));
+    return engine::CommandResult::pass("dispatched " + a[0]);
+  });
+
+  // Asynchronous calls log their outcome when the request they started ends.
+  auto calls = std::make_shared<std::map<std::string, HeadlessCall>>(headlessCalls());
+  auto waiting = std::make_shared<std::map<uint64_t, std::string>>();
+  comm::settledHook() = [waiting, log](uint64_t id, const std::string& outcome) {
+    auto it = waiting->find(id);
+    if (it == waiting->end()) return;
+    log("call " + it->second + " done: " + common::encodeJson(outcome));
+    waiting->erase(it);
+  };
+  driver.addCommand("call", [calls, waiting](const std::vector<std::string>& a) {
+    if (a.empty() || a.size() > 2)
+      return engine::CommandResult::fail("call wants a name and a JSON list");
+    auto it = calls->find(a[0]);
+    if (it == calls->end()) return engine::CommandResult::fail("no such call: " + a[0]);
+    Json args = a.size() == 2 ? Json::parse(a[1], nullptr, false) : Json::array();
+    if (!args.is_array()) return engine::CommandResult::fail("call: not a JSON list");
+    const uint64_t before = comm::lastRequestId();
+    Json result = it->second.run(args);
+    if (result.is_number_float() &&
+        result.get<double>() == static_cast<int64_t>(result.get<double>()))
+      result = static_cast<int64_t>(result.get<double>());
+    if (it->second.async)
+      for (uint64_t id = before + 1; id <= comm::lastRequestId(); ++id)
+        (*waiting)[id] = a[0];
+    return engine::CommandResult::pass(comm::redactor()(common::encodeJson(result)));
+  });
+}
+
+} // namespace app
