@@ -188,6 +188,10 @@ struct Blackboard : Vocabulary {
   double PCTAVAIL = 100;   // percent of the budget available to the priorities this decade
   double FOREIGNAID = 0.5; // one foreign-aid step on an indicator
   engine::ObjectRef APPmask;
+  engine::ObjectRef APPcover; // the board's touch mask while all five are simulated at once
+  // The next show of the board starts a new game; the start screen sets it, and the run starts
+  // with one.
+  bool newGame = true;
   Json rhv; // result of the developer-device check
 
   // ---- per-country state, by place in countryNames

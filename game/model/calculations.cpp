@@ -10,6 +10,9 @@
 #include "game/model/app_utils.h"
 
 bool TESTSTRAT = false;
+// Set by the board when it accepts a card or the calculate button: the economy scene then shows
+// only the country's economy view.
+bool ECONONLY = false;
 
 namespace model::calculations {
 

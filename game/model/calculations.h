@@ -12,6 +12,8 @@
 
 // The strategy test switch: the board sets it at every show; the model reads it.
 extern bool TESTSTRAT;
+// The economy scene shows only the current country's economy view (set by the board).
+extern bool ECONONLY;
 
 namespace model::calculations {
 

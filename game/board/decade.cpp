@@ -1,0 +1,224 @@
+// The board's side of the decade: its restoration, Start Decade with the catastrophe card,
+// foreign aid, the end-of-game display and the bar-graph icon.
+#include "common/app_vars.h"
+#include "common/metrics.h"
+#include "common/qv.h"
+#include "common/settings.h"
+#include "engine/runtime/runtime.h"
+#include "game/board/history.h"
+#include "game/board/home_scene.h"
+#include "game/model/app_utils.h"
+#include "game/model/choices.h"
+#include "game/model/decade_start.h"
+#include "game/model/lookups.h"
+#include "game/model/model_ui.h"
+
+namespace board {
+
+namespace {
+std::string gameOverTitle() { return "Game Over!\n" + str(lobal.number("decade", 1)) + " decades"; }
+} // namespace
+
+bool Home::setCurrentState() {
+  nextBtn->setVisible(false);
+  showBtn->setVisible(false);
+  const bool newGame = BB.newGame;
+  if (newGame) {
+    resetGame(false);
+    BB.step = "setup";
+  }
+  scanPrompts = lobal.flag("useCards");
+  if (const char* p = promptFor(BB.step, scanPrompts)) setTitle(p);
+  if (BB.currentGame.empty()) BB.currentGame = lobal.text("alias") + "1";
+  const bool toPlay = model::utils::notDoneAll();
+  nextBtn->setLabel("Start Decade " + str(lobal.number("decade", 1) + 1));
+  BB.currentPlayer = model::NOCOUNTRY;
+  if (!newGame) {
+    if (toPlay) {
+      BB.step = lobal.flag("remote") ? "waiting" : "login";
+      setPromptTitle(BB.step);
+    } else {
+      BB.step = "newyear";
+      setPromptTitle("newyear");
+      title->setVisible(true);
+      calcBtn->setVisible(false);
+      warningsText = model::utils::getAllWarnings();
+      warnText->setText(warningsText);
+      warnHead->setVisible(true);
+      warnText->setVisible(true);
+      econIcons->setVisible(lobal.flag("viewEveryRound"));
+      nextBtn->setVisible(true);
+      showBtn->setVisible(true);
+      // A game that has ended stays ended, whenever the player comes back to the board.
+      if (!BB.busted.empty() || BB.gameOver) {
+        BB.step = "done";
+        setTitle(gameOverTitle());
+        nextBtn->setVisible(false);
+        showBtn->setVisible(false);
+        econIcons->setVisible(true);
+      }
+      later(20, [this] {
+        if (hold) return;
+        if (BB.step != "newyear" && BB.step != "done") return;
+        showBtn->setVisible(true);
+        showBtn->toFront();
+        if (BB.step == "newyear") nextBtn->setVisible(true);
+        hold = true;
+        later(1950, [this] { hold = false; });
+      });
+    }
+  }
+  QV.remove(BB.APPcover);
+  BB.APPcover = nullptr;
+  cover->setVisible(false);
+  return toPlay;
+}
+
+void Home::nextDecade() {
+  if (BB.step != "newyear") return;
+  QV.pressButton(nextBtn);
+  const model::DecadeStart start = model::startDecade();
+  if (start.hadWarnings) hasWarninged = true;
+  nextBtn->setVisible(false);
+  showBtn->setVisible(false);
+  warnHead->setVisible(false);
+  warnText->setVisible(false);
+  econIcons->setVisible(false);
+  setPromptTitle("login");
+  if (lobal.flag("remote")) {
+    BB.step = "priorities";
+  } else {
+    BB.step = "login";
+    countryCard = 0;
+  }
+  prioritiesCards.clear();
+  if (!start.roll) {
+    isScanning = false;
+    scanCardLocal();
+  } else if (start.card) {
+    BB.step = "catastrophe";
+    setPromptTitle("catastrophe");
+    hasCatastrophied = true;
+    showCatastrophe(*start.card);
+  } else {
+    BB.step = "login";
+    setPromptTitle("login");
+    later(50, [this] {
+      isScanning = false;
+      scanCardLocal();
+    });
+  }
+}
+
+void Home::showCatastrophe(const model::CardRecord& card) {
+  warningsText = model::utils::getAllWarnings();
+  catastropheOpen = true;
+  auto& show = hooks().showCard;
+  if (!show) {
+    // Without the card overlay the turn must still go on.
+    QV.console("not built yet: showCard");
+    closeCatastrophe();
+    return;
+  }
+  catastropheOverlay = show(card, [this] { closeCatastrophe(); });
+  if (!catastropheOverlay) return;
+  auto help = display().newImage(catastropheOverlay, "common/pics/help_icon.png",
+                                 engine::Dir::resource, 0.8 * B, 0.8 * B);
+  help->setPosition(CORNERS[3][0] + 0.4 * B, CORNERS[3][1] - 0.4 * B);
+  help->addTapListener([this](const engine::TapEvent& e) {
+    QV.pressButton(e.target);
+    auto& h = hooks().showContextHelp;
+    hook("showContextHelp",
+         h ? std::function<void()>([h] { h("catastrophe"); }) : std::function<void()>());
+    return true;
+  });
+}
+
+void Home::closeCatastrophe() {
+  // The card and its exit each close it; only the first counts.
+  if (!catastropheOpen) return;
+  catastropheOpen = false;
+  QV.pressButton(catastropheOverlay);
+  QV.remove(catastropheOverlay);
+  catastropheOverlay = nullptr;
+  BB.step = "login";
+  setPromptTitle("login");
+  later(500, [this] {
+    isScanning = false;
+    scanCardLocal();
+  });
+  if (warningsText.size() > 10) QV.alert("Warnings", warningsText);
+}
+
+void Home::askForForeignAid() {
+  QV.remove(aidQuestion);
+  aidQuestion =
+      QV.askYesNo("Do you wish to give Foreign Aid?\n(5% of your budget)", [this](bool yes) {
+        aidQuestion = nullptr;
+        if (!yes) {
+          BB.step = "priorities";
+          moveToPriorities(savedCardNum);
+          return;
+        }
+        engine::Display& d = display();
+        QV.remove(aidPictures);
+        aidPictures = d.newGroup(nullptr);
+        for (int i = 1; i <= NUMCOUNTRIES; ++i) {
+          auto pic = d.newImage(aidPictures, "cards/VelboraCountries_" + std::to_string(i) + ".jpg",
+                                engine::Dir::resource, cwid(), chgt());
+          const engine::Point at = loginPlace(i);
+          pic->setPosition(at.x, at.y);
+          pic->addTapListener([this, i](const engine::TapEvent& e) {
+            QV.pressButton(e.target);
+            gotCountry(i - 1);
+            return true;
+          });
+        }
+      });
+}
+
+void Home::aidQuestionGone() {
+  // The back key takes the question away and answers nothing: the player logs in again.
+  if (!aidQuestion || common::stands(aidQuestion)) return;
+  aidQuestion = nullptr;
+  isScanning = false;
+  BB.currentPlayer = model::NOCOUNTRY;
+  BB.step = "login";
+  setPromptTitle("login");
+  scanCardLocal();
+}
+
+void Home::gotCountry(int country) {
+  model::choices::setForeignAid(BB.currentPlayer, country);
+  moveToPriorities(savedCardNum);
+}
+
+void Home::gameOver() {
+  ++gended;
+  cardMsg->setText("");
+  cardMsg2->setText("");
+  nextBtn->setVisible(false);
+  BB.newGame = false;
+  myEconIcon->setVisible(false);
+  setTitle(gameOverTitle());
+  title->setVisible(true);
+  calcBtn->setVisible(false);
+  warnHead->setVisible(false);
+  warnText->setVisible(false);
+  summary->setText(BB.gameSummary);
+  econIcons->setVisible(true);
+  QV.remove(BB.APPcover);
+  BB.APPcover = nullptr;
+  if (gended < 2) later(1000, [this] { gameOver(); });
+}
+
+void Home::showOverlays() {
+  QV.pressButton(showBtn);
+  showPriorities(display(), root);
+  if (BB.ui) {
+    BB.ui->setTradeBal();
+    BB.ui->showEconomies();
+  }
+}
+
+} // namespace board

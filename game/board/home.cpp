@@ -1,0 +1,294 @@
+// The board scene: the module load, its eighteen controls, the show and the turn's timers.
+#include "game/board/home.h"
+
+#include "common/app_vars.h"
+#include "common/metrics.h"
+#include "common/qv.h"
+#include "common/settings.h"
+#include "game/board/home_scene.h"
+#include "game/model/calculations.h"
+
+engine::ButtonRef nextBtn;
+
+namespace board {
+
+Hooks& hooks() {
+  static Hooks h;
+  return h;
+}
+void resetHooks() { hooks() = Hooks{}; }
+
+std::shared_ptr<engine::Scene> makeHomeScene() { return std::make_shared<Home>(); }
+
+namespace {
+engine::Point inside(int corner, double by) {
+  const auto& c = CORNERS[static_cast<size_t>(corner - 1)];
+  const double sx = corner == 1 || corner == 4 ? 1 : -1;
+  const double sy = corner == 1 || corner == 2 ? 1 : -1;
+  return {c[0] + sx * by, c[1] + sy * by};
+}
+} // namespace
+
+Home::~Home() {
+  cancelTimers();
+  if (bus_)
+    for (engine::ListenerId id : listeners_)
+      bus_->removeEventListener(id);
+  if (nextBtn && nextBtn->parent() && root && nextBtn->root() == root->root()) nextBtn = nullptr;
+}
+
+engine::Runtime& Home::rt() { return display().runtime(); }
+
+engine::TimerId Home::later(int64_t ms, std::function<void()> fn) {
+  timerHost_ = &rt().timers();
+  const engine::TimerId id =
+      rt().performWithDelay(ms, [this, fn = std::move(fn)](const engine::TimerEvent& t) {
+        std::erase(timers_, t.id);
+        fn();
+      });
+  timers_.push_back(id);
+  return id;
+}
+
+void Home::cancelTimers() {
+  if (timerHost_)
+    for (engine::TimerId id : timers_)
+      timerHost_->cancel(id);
+  timers_.clear();
+}
+
+void Home::hook(const char* name, const std::function<void()>& call) {
+  if (call)
+    call();
+  else
+    QV.console(std::string("not built yet: ") + name);
+}
+
+void Home::create(const engine::SceneEvent&) {
+  // The module load: decks, names and the two listeners, once per run.
+  decks = readDecks();
+  for (size_t i = 0; i < decks.names.size(); ++i)
+    BB.countryNames[i] = decks.names[i];
+  bus_ = &rt().bus();
+  listeners_.push_back(bus_->addEventListener("doneSimulation", [this](const engine::Event&) {
+    setCurrentState();
+    return false;
+  }));
+  listeners_.push_back(bus_->addEventListener("gameOver", [this](const engine::Event&) {
+    // A restart within the 1500 ms after the close has already cleared it.
+    if (BB.gameOver) gameOver();
+    return false;
+  }));
+  listeners_.push_back(bus_->addEventListener("key", [this](const engine::Event& e) {
+    // The back key handles its release; whether it took the aid question is seen right after.
+    if (aidQuestion && e.text("phase") == "up") later(1, [this] { aidQuestionGone(); });
+    return false;
+  }));
+  buildControls();
+  namesInSetup();
+}
+
+void Home::buildControls() {
+  engine::Display& d = display();
+  root = view();
+  const engine::Color grey8{0.8, 0.8, 0.8, 1};
+
+  background = d.newRect(root, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
+  background->setFillColor(0, 0, 0);
+
+  auto text = [&](const std::string& s, double x, double y, double size, double wrap,
+                  engine::Align align, const std::string& font) {
+    engine::TextOptions o;
+    o.text = s;
+    o.x = x;
+    o.y = y;
+    o.width = wrap;
+    o.fontSize = size;
+    o.align = align;
+    o.font = font;
+    return d.newText(root, o);
+  };
+  auto icon = [&](const std::string& file, double size, engine::Point at,
+                  std::function<void(const engine::TapEvent&)> tap) {
+    auto img = d.newImage(root, file, engine::Dir::resource, size, size);
+    img->setPosition(at.x, at.y);
+    if (tap)
+      img->addTapListener([tap](const engine::TapEvent& e) {
+        tap(e);
+        return true;
+      });
+    return img;
+  };
+
+  title = text("", halfW, 220, 60, 0.6 * FULLWID, engine::Align::center, labelFontR);
+  title->setFillColor(grey8);
+  cardMsg = text("", halfW - 0.25 * FULLWID, halfH + 0.32 * FULLHGT, 60, 0.6 * FULLWID,
+                 engine::Align::center, labelFontR);
+  cardMsg2 = text("", halfW + 0.21 * FULLWID, halfH + 0.32 * FULLHGT, 60, 0.6 * FULLWID,
+                  engine::Align::center, labelFontR);
+
+  restartIcon = icon("common/pics/restart.png", 0.8 * B, inside(1, 0.4 * B),
+                     [this](const engine::TapEvent&) { resetGame(true); });
+  showBtn = icon("pics/bar_graph_icon.png", 0.8 * B, inside(3, 0.4 * B),
+                 [this](const engine::TapEvent&) { showOverlays(); });
+
+  engine::ButtonOptions nb;
+  nb.x = halfW;
+  nb.y = halfH + 0.43 * FULLHGT;
+  nb.width = 0.2 * WIDTH;
+  nb.height = 0.8 * B;
+  nb.shape = engine::ButtonShape::roundedRect;
+  nb.cornerRadius = 10;
+  nb.fill = {{0.4, 0.4, 0.4, 1}, {0.3, 0.3, 0.3, 0.5}};
+  nb.label = "Start Decade";
+  nb.font = labelFontB;
+  nb.fontSize = 40;
+  nb.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  nb.onRelease = [this](const engine::ButtonEvent&) {
+    nextDecade();
+    return true;
+  };
+  nextBtn = engine::Button::create(d, root, nb);
+  nextBtn->setVisible(false);
+
+  playersHead = text("Players", leftColumn(), 280, 62, 0, engine::Align::center, labelFontR);
+  playersHead->setFillColor(grey8);
+  simulatedHead = text("Simulated", rightColumn(), 280, 62, 0, engine::Align::center, labelFontR);
+  simulatedHead->setFillColor(grey8);
+
+  for (int i = 0; i < NUMCOUNTRIES; ++i) {
+    const size_t c = static_cast<size_t>(i);
+    names[c] = text(BB.countryNames[c], halfW, 280 + (i + 1) * 110, 60, 0, engine::Align::center,
+                    labelFontR);
+    const auto& pc = BB.pcolors[c];
+    names[c]->setFillColor(pc[0], pc[1], pc[2]);
+    names[c]->addTapListener([this, i](const engine::TapEvent&) {
+      selectedPlayer(i);
+      return true;
+    });
+  }
+
+  engine::ButtonOptions db;
+  db.x = halfW;
+  db.y = 1000;
+  db.width = 0.12 * FULLWID;
+  db.height = 0.8 * B;
+  db.shape = engine::ButtonShape::roundedRect;
+  db.fill = {{0.4, 0.4, 0.4, 1}, {0.3, 0.3, 0.3, 1}};
+  db.label = "Done";
+  db.font = labelFontB;
+  db.fontSize = 50;
+  db.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  db.onRelease = [this](const engine::ButtonEvent&) {
+    done();
+    return true;
+  };
+  doneBtn = engine::Button::create(d, root, db);
+
+  calcBtn = icon("pics/calculateBtn.png", 150, {halfW, halfH},
+                 [this](const engine::TapEvent&) { gotScan(""); });
+  calcBtn->setVisible(false);
+
+  helpIcon = icon("common/pics/help_icon.png", 0.8 * B, inside(4, 0.4 * B),
+                  [this](const engine::TapEvent& e) {
+                    QV.pressButton(e.target);
+                    const std::string step = BB.step;
+                    auto& h = hooks().showContextHelp;
+                    hook("showContextHelp", h ? std::function<void()>([h, step] { h(step); })
+                                              : std::function<void()>());
+                  });
+  myEconIcon =
+      icon("pics/graph_icon.png", 0.8 * B, inside(2, 0.4 * B), [this](const engine::TapEvent& e) {
+        QV.pressButton(e.target);
+        const int c = BB.currentPlayer;
+        auto& h = hooks().viewState;
+        hook("viewState", h ? std::function<void()>([h, c] { h(c); }) : std::function<void()>());
+      });
+
+  engine::ButtonOptions eb;
+  eb.x = halfW - 0.25 * FULLWID;
+  eb.y = halfH + 0.44 * FULLHGT;
+  eb.width = 3 * B;
+  eb.height = 0.6 * B;
+  eb.shape = engine::ButtonShape::roundedRect;
+  eb.cornerRadius = 12;
+  eb.fill = {{0.2, 0.3, 0.8, 1}, {0.2, 0.3, 0.8, 1}};
+  eb.stroke = {{0.3, 0.3, 0.3, 1}, {0.3, 0.3, 0.3, 1}};
+  eb.strokeWidth = 2;
+  eb.label = "Economic Model";
+  eb.font = labelFontR;
+  eb.fontSize = 52;
+  eb.labelColor = {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 1}};
+  eb.onRelease = [this](const engine::ButtonEvent& e) {
+    QV.pressButton(e.target);
+    hook("prioritiesModel", hooks().prioritiesModel);
+    return true;
+  };
+  econModelBtn = engine::Button::create(d, root, eb);
+
+  econIcons = d.newGroup(root);
+  const engine::Point e0 = ASPRAT < 0.6 ? engine::Point{halfW + 186, BOTEDGE - 0.5 * B}
+                                        : engine::Point{halfW + 120, BOTEDGE - 1.8 * B};
+  for (int i = 0; i < NUMCOUNTRIES; ++i) {
+    auto img =
+        d.newImage(econIcons, "pics/economy_" + BB.countryNames[static_cast<size_t>(i)] + ".png",
+                   engine::Dir::resource, 0.7 * B, 0.7 * B);
+    img->setPosition(e0.x + (i + 1) * B, e0.y);
+    img->addTapListener([this, i](const engine::TapEvent& e) {
+      QV.pressButton(e.target);
+      auto& h = hooks().viewState;
+      hook("viewState", h ? std::function<void()>([h, i] { h(i); }) : std::function<void()>());
+      return true;
+    });
+  }
+
+  warnHead =
+      text("Warnings", halfW, halfH - 0.1 * FULLHGT, 52, 0, engine::Align::center, labelFontB);
+  warnText = text("", halfW, 0, 48, 0.45 * FULLWID, engine::Align::center, labelFontR);
+  warnText->setAnchor(0.5, 0);
+  warnText->setY(warnHead->contentBounds().yMax + 20);
+  warnHead->setVisible(false);
+  warnText->setVisible(false);
+
+  summary = text("", halfW, halfH, 40, 0.5 * FULLWID, engine::Align::left, labelFontR);
+
+  cover = d.newRect(root, halfW, halfH, FULLWID, FULLHGT);
+  cover->setFillColor(0.15, 0.15, 0.15);
+  cover->setVisible(false);
+
+  restartIcon->toFront();
+  showBtn->toFront();
+}
+
+void Home::show(const engine::SceneEvent& e) {
+  if (e.phase == "will") {
+    QV.spinner(false);
+    return;
+  }
+  if (e.phase != "did") return;
+  if (BB.gameOver) {
+    gameOver();
+    return;
+  }
+  title->setVisible(true);
+  BB.gameSummary.clear();
+  summary->setText("");
+  const bool toPlay = setCurrentState();
+  TESTSTRAT = true;
+  cardMsg->setText("");
+  cardMsg2->setText("");
+  if (toPlay) {
+    if (lobal.flag("remote") && !BB.gameOwner) sendMoveRecord();
+    if (BB.step == "login") scanCardLocal();
+  } else if (lobal.flag("remote") && BB.gameOwner) {
+    logDecadeRecord();
+  }
+  if (lobal.integer("decade", 1) >= BB.MAXCYCLES || toPlay) {
+    nextBtn->setVisible(false);
+    showBtn->setVisible(false);
+  }
+  BB.newGame = false;
+  myEconIcon->setVisible(false);
+}
+
+} // namespace board
