@@ -1,6 +1,7 @@
 // The one table of the game's scenes: one line per screen, each naming its library's factory.
 #include "app/scenes.h"
 
+#include "game/board/home.h"
 #include "game/views/economy_view.h"
 
 namespace app {
@@ -9,6 +10,7 @@ const std::vector<SceneEntry>& sceneTable() {
   static const std::vector<SceneEntry> table = {
       // One line per scene: {"name", library::makeNameScene},
       {"balance", views::makeBalanceScene},
+      {"home", board::makeHomeScene},
   };
   return table;
 }

@@ -9,6 +9,20 @@
 
 namespace board {
 
+engine::TextRef boardText(engine::Display& d, const engine::GroupRef& parent,
+                          const std::string& text, double x, double y, double size, double wrap,
+                          engine::Align align, const std::string& font) {
+  engine::TextOptions o;
+  o.text = text;
+  o.x = x;
+  o.y = y;
+  o.width = wrap;
+  o.fontSize = size;
+  o.align = align;
+  o.font = font.empty() ? labelFontR : font;
+  return d.newText(parent, o);
+}
+
 int historyRows() { return std::clamp(BB.MAXCYCLES, 1, 99); }
 
 double historyRowHeight() { return std::max(0.9 * FULLHGT / historyRows(), 0.1 * FULLHGT); }
@@ -23,14 +37,8 @@ engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view
   back->setFillColor(0, 0, 0);
   back->addTapListener(swallow);
   auto text = [&](const std::string& s, double x, double y, double size, double anchorX) {
-    engine::TextOptions o;
-    o.text = s;
-    o.x = x;
-    o.y = y;
-    o.fontSize = size;
-    o.font = labelFontR;
-    o.align = anchorX == 0 ? engine::Align::left : engine::Align::center;
-    auto t = d.newText(g, o);
+    auto t = boardText(d, g, s, x, y, size, 0,
+                       anchorX == 0 ? engine::Align::left : engine::Align::center);
     t->setAnchorX(anchorX);
     return t;
   };

@@ -1,9 +1,17 @@
 // The priorities history overlay: the two top priorities of every country in every decade.
 #pragma once
 
+#include <string>
+
 #include "engine/display/display.h"
 
 namespace board {
+
+// A text of the board's screens: at (x, y) in `parent`, wrapped to `wrap` when above 0.
+engine::TextRef boardText(engine::Display& d, const engine::GroupRef& parent,
+                          const std::string& text, double x, double y, double size, double wrap = 0,
+                          engine::Align align = engine::Align::center,
+                          const std::string& font = "");
 
 // Opens the overlay in `view` (the current scene's view) and returns its group.
 engine::GroupRef showPriorities(engine::Display& display, const engine::GroupRef& view);

@@ -5,8 +5,10 @@
 #include "common/metrics.h"
 #include "common/qv.h"
 #include "common/settings.h"
+#include "game/board/history.h"
 #include "game/board/home_scene.h"
 #include "game/model/calculations.h"
+#include "game/model/model_ui.h"
 
 engine::ButtonRef nextBtn;
 
@@ -86,6 +88,13 @@ void Home::create(const engine::SceneEvent&) {
   }));
   buildControls();
   namesInSetup();
+  // The model relabels and hides the Start Decade button at the decade close.
+  model::uiHooks().setNextButtonLabel = [](const std::string& label) {
+    if (nextBtn) nextBtn->setLabel(label);
+  };
+  model::uiHooks().hideNextButton = [] {
+    if (nextBtn) nextBtn->setVisible(false);
+  };
 }
 
 void Home::buildControls() {
@@ -98,15 +107,7 @@ void Home::buildControls() {
 
   auto text = [&](const std::string& s, double x, double y, double size, double wrap,
                   engine::Align align, const std::string& font) {
-    engine::TextOptions o;
-    o.text = s;
-    o.x = x;
-    o.y = y;
-    o.width = wrap;
-    o.fontSize = size;
-    o.align = align;
-    o.font = font;
-    return d.newText(root, o);
+    return boardText(d, root, s, x, y, size, wrap, align, font);
   };
   auto icon = [&](const std::string& file, double size, engine::Point at,
                   std::function<void(const engine::TapEvent&)> tap) {

@@ -5,6 +5,7 @@
 #include "common/qv.h"
 #include "common/settings.h"
 #include "engine/runtime/runtime.h"
+#include "game/board/history.h"
 #include "game/board/home_scene.h"
 #include "game/model/choices.h"
 
@@ -145,15 +146,7 @@ void Home::openChooser(int country) {
 
   auto text = [&](const std::string& s, double x, double y, double size, double wrap,
                   engine::Align align) {
-    engine::TextOptions o;
-    o.text = s;
-    o.x = x;
-    o.y = y;
-    o.width = wrap;
-    o.fontSize = size;
-    o.align = align;
-    o.font = labelFontR;
-    return d.newText(chooser, o);
+    return boardText(d, chooser, s, x, y, size, wrap, align);
   };
   auto head = text("Strategy for " + BB.countryNames[ci], 0, TOPEDGE - halfH + 50, 60, 0,
                    engine::Align::center);
@@ -161,13 +154,14 @@ void Home::openChooser(int country) {
 
   // The columns keep their spacing where all six fit on the screen, else they share it evenly.
   constexpr size_t N = model::COUNT<model::Strategy>;
-  double pitch = 2.9 * B, first = -0.42 * FULLWID, wrap = 2.5 * B, leftOf = 0.6 * B;
+  double pitch = 2.9 * B, first = -0.42 * FULLWID, wrap = 2.5 * B, leftOf = 0.6 * B, keySize = 42;
   const double visibleL = LEFTEDGE - halfW, visibleR = RIGHTEDGE - halfW;
   if (first - leftOf < visibleL || first + (N - 1) * pitch - leftOf + wrap > visibleR) {
     pitch = (visibleR - visibleL) / N;
     first = visibleL + pitch / 2;
-    wrap = std::min(wrap, pitch - 20);
+    wrap = std::min(wrap, pitch - 10);
     leftOf = wrap / 2;
+    keySize = 38;
   }
   const model::Strategy current = BB.npcPriorities[ci].value_or(model::Strategy::random);
   for (size_t k = 0; k < N; ++k) {
@@ -184,7 +178,7 @@ void Home::openChooser(int country) {
       showStrategyIcons();
       return true;
     });
-    auto keys = text(strategyText(s), x - leftOf, 0, 42, wrap, engine::Align::left);
+    auto keys = text(strategyText(s), x - leftOf, 0, keySize, wrap, engine::Align::left);
     keys->setAnchorX(0);
     if (s == current) {
       chooserFrame = d.newRect(chooser, x, -0.26 * FULLHGT, 1.02 * B, 1.02 * B);
@@ -198,7 +192,7 @@ void Home::openChooser(int country) {
        "strategy swapped in for one of the top priorities.\n\nAll simulated strategies are also "
        "defensive: if an economic indicator is near bust, ignore the priorities and take the best "
        "action to reverse it.",
-       0, 0.3 * FULLHGT, 52, 0.7 * FULLWID, engine::Align::center);
+       0, 0.3 * FULLHGT, 40, 0.8 * FULLWID, engine::Align::center);
   auto exit = d.newImage(chooser, "common/pics/exit.png", engine::Dir::resource, B, B);
   exit->setPosition(CORNERS[1][0] - (B / 2 - 10) - halfW, CORNERS[1][1] + (B / 2 - 10) - halfH);
   exit->addTapListener([this](const engine::TapEvent&) {

@@ -23,6 +23,7 @@
 #include "game/board/home_scene.h"
 #include "game/model/blackboard.h"
 #include "game/model/calculations.h"
+#include "game/model/model_ui.h"
 
 namespace boardtest {
 
@@ -47,6 +48,7 @@ class Board : public ::testing::Test {
 protected:
   void TearDown() override {
     board::resetHooks();
+    model::resetUiHooks();
     QV.logOutput = [](const std::string&) {};
     game.reset();
     screen.reset();
@@ -68,6 +70,7 @@ protected:
     }
     BB = model::Blackboard{};
     board::resetHooks();
+    model::resetUiHooks();
     ECONONLY = false;
     TESTSTRAT = false;
     SCANWAIT = 1000;
@@ -79,7 +82,6 @@ protected:
     auto& scenes = screen->display().scenes();
     scenes.registerScene("menu", [] { return std::make_shared<Menu>(); });
     scenes.registerScene("balance", [] { return std::make_shared<Balance>(); });
-    if (!scenes.registered("home")) scenes.registerScene("home", board::makeHomeScene);
     game = std::make_unique<app::Game>(*rt, screen->display(), nullptr, app::StartupOptions{11});
     game->print = [](const std::string&) {};
     QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
@@ -88,8 +90,7 @@ protected:
     lobal.set("remote", false);
     rt->advance(1500);
     if (beforeHome) beforeHome();
-    scenes.gotoScene("home");
-    rt->advance(10);
+    run("goto-scene home\nwait 10");
   }
 
   engine::Display& display() { return screen->display(); }
