@@ -17,8 +17,6 @@
 #include "game/views/charts.h"
 #include "game/views/views.h"
 
-bool ECONONLY = false;
-
 namespace views {
 
 common::PanelGroup graphSet;
