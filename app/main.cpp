@@ -16,12 +16,14 @@
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_window.h"
 #include "engine/display/display.h"
+#include "engine/native/browser.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/network.h"
 #include "engine/net/stub_transport.h"
 #include "engine/runtime/command_line.h"
 #include "engine/runtime/frame_loop.h"
 #include "engine/runtime/runtime.h"
+#include "engine/sound/sound.h"
 
 namespace {
 
@@ -53,7 +55,11 @@ std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
   else
     a->network = std::make_unique<engine::Network>(rt, engine::makeCurlTransport(net.caFile));
   options.recordBrowser = driver != nullptr;
-  a->game = std::make_unique<app::Game>(rt, display, a->network.get(), options);
+  // Headless runs mix sound on SDL's dummy driver (or play it silently).
+  app::Devices devices;
+  devices.audio =
+      engine::openAudio(driver != nullptr, [](const std::string& line) { QV.console(line); });
+  a->game = std::make_unique<app::Game>(rt, display, a->network.get(), options, std::move(devices));
   a->game->saveScreen = [&canvas](const std::filesystem::path& file) {
     std::string error;
     const bool ok = canvas.savePng(file.string(), &error);

@@ -11,6 +11,7 @@
 #include "common/comm/comm.h"
 #include "common/comm/comments.h"
 #include "common/comm/developer.h"
+#include "common/display_link.h"
 #include "common/keys/app_hooks.h"
 #include "common/keys/back_key.h"
 #include "common/keys/snapshot.h"
@@ -28,8 +29,11 @@
 #include "engine/native/system_ui.h"
 #include "engine/net/network.h"
 #include "engine/runtime/runtime.h"
+#include "engine/sound/sound.h"
+#include "engine/widgets/activity_indicator.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
+#include "game/model/trade.h"
 #include "game/model/turns.h"
 #include "game/views/views.h"
 
@@ -70,21 +74,6 @@ std::string tradePricesJson() {
   return common::encodeJson(all);
 }
 
-common::MetricsInput metricsOf(const engine::ContentArea& c, const std::string& model) {
-  common::MetricsInput in;
-  in.contentWidth = c.contentWidth;
-  in.contentHeight = c.contentHeight;
-  in.visibleWidth = c.actualContentWidth;
-  in.visibleHeight = c.actualContentHeight;
-  in.originY = c.screenOriginY;
-  in.insetTop = c.safeInsets.top;
-  in.insetLeft = c.safeInsets.left;
-  in.insetBottom = c.safeInsets.bottom;
-  in.insetRight = c.safeInsets.right;
-  in.model = model;
-  return in;
-}
-
 } // namespace
 
 std::optional<std::string> androidSystemUi(const std::string& platformVersion) {
@@ -105,8 +94,18 @@ int repairedPlayers(const nlohmann::json* stored) {
   return static_cast<int>(n);
 }
 
+const FeedbackSound FEEDBACK_SOUNDS[7] = {
+    {"QVcorrectSound", "common/audio/correct-answer-2.wav"},
+    {"QVerrorSound", "common/audio/incorrect-answer.wav"},
+    {"QVbell", "common/audio/bell-ring-01.wav"},
+    {"QVclick", "common/audio/click.wav"},
+    {"QVtick", "common/audio/tick.wav"},
+    {"QVstick", "common/audio/stick.wav"},
+    {"QVbuzzer", "common/audio/Buzzer.wav"},
+};
+
 Game::Game(engine::Runtime& rt, engine::Display& display, engine::Network* network,
-           StartupOptions options)
+           StartupOptions options, Devices devices)
     : print([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }), rt_(rt),
       display_(display), network_(network), options_(options),
       modelUi_(std::make_unique<ModelBridge>(ModelBridge::Defaults{
@@ -115,12 +114,26 @@ Game::Game(engine::Runtime& rt, engine::Display& display, engine::Network* netwo
             if (remoteLog_) common::logglyLog(*remoteLog_, rt_.system().isSimulator(), line);
           }})),
       systemUi_(
-          std::make_unique<engine::SystemUi>([](const std::string& line) { QV.console(line); })) {}
+          std::make_unique<engine::SystemUi>([](const std::string& line) { QV.console(line); })) {
+  auto log = [](const std::string& line) { QV.console(line); };
+  sound_ = std::make_unique<engine::Sound>(
+      rt_, devices.audio ? std::move(devices.audio) : engine::makeNullAudio(), log);
+  std::unique_ptr<engine::UrlOpener> opener = std::move(devices.urlOpener);
+  if (!opener && options_.recordBrowser) opener = std::make_unique<engine::RecordingUrlOpener>();
+  if (!opener) opener = engine::makeSdlUrlOpener();
+  browser_ = std::make_unique<engine::Browser>(std::move(opener), log);
+}
 
 Game::~Game() {
-  // The layer and the browser hook point into this game and its network.
+  if (resizeListener_) display_.removeResizeListener(resizeListener_);
+  if (tradeListener_) rt_.bus().removeEventListener(tradeListener_);
+  // The request layer and the toolkit's services point into this game and its network.
   comm::reset();
+  QV.soundPlayer = nullptr;
+  QV.activityIndicator = nullptr;
   QV.browserHook = nullptr;
+  QV.photoCapture = nullptr;
+  bannerPalette = nullptr;
 }
 
 void Game::goScene(const std::string& name) { display_.scenes().gotoScene(name); }
@@ -129,6 +142,7 @@ void Game::start() {
   // The app's flags and names.
   VERSION = "1.23";
   DEBUG = true;
+  BUTCLICK = "on";
   OPENSANS = true;
   LOGGLY = false;
   ALLOWREMOTE = false;
@@ -149,8 +163,8 @@ void Game::start() {
   common::game = "mtessary";
   gameApp = VARIANT;
 
-  // Screen metrics and fonts.
-  common::applyMetrics(metricsOf(display_.content(), rt_.system().model));
+  // Screen metrics, now and on every resize, and fonts.
+  resizeListener_ = common::connectDisplay(display_);
   setFonts();
 
   // The persisted settings, completed from the defaults.
@@ -163,7 +177,7 @@ void Game::start() {
   // The utility table, its error listener and the remote-logging and analytics services.
   QV.setUp(rt_);
   QV.attachDisplay(display_);
-  display_.setConsole([](const std::string& line) { QV.console(line); });
+  installToolkitServices();
   registerScenes(display_.scenes());
   const common::ServiceConfig services = wireServices();
 
@@ -232,6 +246,9 @@ void Game::start() {
   // The decade coordinator with the model's listeners of the decade step; from here on
   // "resetGame" reaches it too.
   model::turns::loadTurns();
+  // Trade rebalancing hears "tradeBalance" from here on.
+  if (tradeListener_) rt_.bus().removeEventListener(tradeListener_);
+  tradeListener_ = model::calculations::listenTradeBalance(rt_.bus());
 
   if (lobal.text("alias") == "?") lobal.set("alias", lobal.text("UID"));
 
@@ -269,14 +286,6 @@ void Game::showSplash() {
 }
 
 void Game::loadRequestLayer(const common::ServiceConfig& config) {
-  std::unique_ptr<engine::UrlOpener> opener;
-  if (options_.recordBrowser)
-    opener = std::make_unique<engine::RecordingUrlOpener>();
-  else
-    opener = engine::makeSdlUrlOpener();
-  browser_ = std::make_unique<engine::Browser>(std::move(opener),
-                                               [](const std::string& l) { QV.console(l); });
-  QV.browserHook = [b = browser_.get()](const std::string& url) { return b->openURL(url); };
   comm::Setup setup;
   setup.rt = &rt_;
   setup.network = network_;
@@ -284,6 +293,44 @@ void Game::loadRequestLayer(const common::ServiceConfig& config) {
   setup.print = print;
   comm::load(std::move(setup));
   comm::installCommentHooks();
+}
+
+void Game::installToolkitServices() {
+  // The feedback sounds, loaded once; a missing file says so once and stays silent.
+  for (const FeedbackSound& f : FEEDBACK_SOUNDS)
+    sounds_[f.global] = sound_->loadSound(f.file).id;
+  common::installServices({
+      .soundPlayer =
+          [this](const std::string& name, std::optional<int64_t> dur) {
+            auto it = sounds_.find(name);
+            if (it == sounds_.end() || !it->second) return;
+            sound_->play(engine::SoundHandle{it->second}, dur.value_or(0));
+          },
+      .activityIndicator = [this](bool on) { showActivity(on); },
+      .browserHook = [this](const std::string& url) { return browser_->openURL(url); },
+      .bannerPalette = []() -> std::optional<common::Colour> {
+        if (const model::RGB* bg1 = model::lookup(BB.appColors, "bg1"))
+          return common::Colour{(*bg1)[0], (*bg1)[1], (*bg1)[2]};
+        return std::nullopt;
+      },
+      .photoCapture =
+          [this] {
+            // The desktop's photo album is the documents folder.
+            return capture_ &&
+                   capture_->captureToFile("album_" + std::to_string(++albumShots_) + ".png",
+                                           engine::Dir::documents);
+          },
+  });
+}
+
+void Game::showActivity(bool on) {
+  if (!indicator_) {
+    if (!on) return;
+    indicator_ = engine::ActivityIndicator::create(display_, nullptr, halfW, halfH);
+  }
+  // Above whatever overlay asked for it.
+  indicator_->toFront();
+  indicator_->setActive(on);
 }
 
 common::ServiceConfig Game::wireServices() {

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/display/display_object.h"
+#include "engine/native/browser.h"
+#include "engine/sound/sound.h"
 
 namespace engine {
 class Runtime;
@@ -16,7 +19,7 @@ class Display;
 class Network;
 class SystemUi;
 class ScreenCapture;
-class Browser;
+class ActivityIndicator;
 } // namespace engine
 
 namespace common {
@@ -44,10 +47,24 @@ std::optional<std::string> androidSystemUi(const std::string& platformVersion);
 // A stored number of human players the game can use: 1 to 5 as stored, anything else 5.
 int repairedPlayers(const nlohmann::json* stored);
 
+// The devices the entry point opens for the run. Left empty: silent sound, and the system
+// browser (or, with recordBrowser, one that only records the addresses).
+struct Devices {
+  std::unique_ptr<engine::AudioBackend> audio;
+  std::unique_ptr<engine::UrlOpener> urlOpener;
+};
+
+// The feedback sounds: the global each is played by, and its file in the resource folder.
+struct FeedbackSound {
+  const char* global;
+  const char* file;
+};
+extern const FeedbackSound FEEDBACK_SOUNDS[7];
+
 class Game {
 public:
   Game(engine::Runtime& rt, engine::Display& display, engine::Network* network,
-       StartupOptions options = {});
+       StartupOptions options = {}, Devices devices = {});
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -65,6 +82,10 @@ public:
   common::Snapshot* snapshot() const { return snapshot_.get(); }
   engine::SystemUi& systemUi() const { return *systemUi_; }
   ModelBridge& modelUi() const { return *modelUi_; }
+  engine::Sound& sound() const { return *sound_; }
+  engine::Browser& browser() const { return *browser_; }
+  // The platform's activity indicator, once the spinner has asked for it.
+  engine::ActivityIndicator* activityIndicator() const { return indicator_.get(); }
 
 private:
   void showSplash();
@@ -73,6 +94,8 @@ private:
   // Returns the services' configuration it read.
   common::ServiceConfig wireServices();
   void loadRequestLayer(const common::ServiceConfig& config);
+  void installToolkitServices();
+  void showActivity(bool on);
   void goScene(const std::string& name);
 
   engine::Runtime& rt_;
@@ -87,6 +110,12 @@ private:
   std::unique_ptr<common::BackKey> backKey_;
   std::unique_ptr<engine::ScreenCapture> capture_;
   std::unique_ptr<common::Snapshot> snapshot_;
+  std::unique_ptr<engine::Sound> sound_;
+  std::map<std::string, uint64_t> sounds_; // loaded feedback sounds by global name
+  std::shared_ptr<engine::ActivityIndicator> indicator_;
+  uint64_t resizeListener_ = 0;
+  uint64_t tradeListener_ = 0;
+  int albumShots_ = 0;
 };
 
 } // namespace app

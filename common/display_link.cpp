@@ -37,4 +37,12 @@ uint64_t connectDisplay(engine::Display& display) {
   return display.onResize(apply);
 }
 
+void installServices(ToolkitServices services) {
+  QV.soundPlayer = std::move(services.soundPlayer).take();
+  QV.activityIndicator = std::move(services.activityIndicator).take();
+  QV.browserHook = std::move(services.browserHook).take();
+  bannerPalette = std::move(services.bannerPalette).take();
+  QV.photoCapture = std::move(services.photoCapture).take();
+}
+
 } // namespace common

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/device.h"
+#include "common/services/app_flags.h"
 #include "common/settings.h"
 #include "engine/runtime/runtime.h"
 
@@ -32,10 +33,17 @@ void cutUtf8(std::string& s, size_t limit) {
 
 QVTable::QVTable() : fallback_(0), idRandom_(0) {}
 
+std::string settleAppName(const std::string& platform, const std::string& global,
+                          const std::string& backup) {
+  for (const std::string* name : {&platform, &global, &backup})
+    if (!name->empty()) return *name;
+  return "Quorvel Games";
+}
+
 void QVTable::setUp(engine::Runtime& rt) {
   rt_ = &rt;
   const auto& sys = rt.system();
-  appName = !sys.appName.empty() ? sys.appName : "Velbora";
+  appName = settleAppName(sys.appName, ::appName, BackupAPPName);
   consoleLog.clear();
   numSecs = 0;
   QVstartTime.reset();
@@ -252,6 +260,11 @@ bool QVTable::openURL(const std::string& url) {
     return false;
   }
   return browserHook(url);
+}
+
+bool QVTable::screenCapture() {
+  if (!photoCapture || !photoCapture()) console("screenCapture: the screen could not be saved");
+  return true;
 }
 
 } // namespace common

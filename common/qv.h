@@ -44,6 +44,10 @@ using RGB = std::array<double, 3>;
 
 // The panels, dialogs and controls of the table (alerts, touch mask, message windows...) are
 // members of QVPanels, declared in their own header with the same rule: no display types.
+// The app's name: the platform's, else the global appName, else BackupAPPName, else the maker's.
+std::string settleAppName(const std::string& platform, const std::string& global,
+                          const std::string& backup);
+
 class QVTable : public QVPanels {
 public:
   QVTable();
@@ -61,6 +65,8 @@ public:
   std::function<void(const std::string&)> logOutput;
   // Opens an http or https address in the system browser; set by the app. Returns success.
   std::function<bool(const std::string&)> browserHook;
+  // Saves the screen into the device's photo album; set by the app. Returns success.
+  std::function<bool()> photoCapture;
 
   // ---- console and debug output
   // Whether console lines are shown (and kept): debugging on, a browser host, or a developer
@@ -200,6 +206,11 @@ public:
   // Opens http and https addresses only, through browserHook; anything else is refused with a
   // console line. Returns whether the browser was asked.
   bool openURL(const std::string& url);
+  // Captures the screen into the device's photo album, leaving no copy on screen. Returns true
+  // (a tap handler's answer); a capture that fails writes a console line.
+  bool screenCapture();
+  // Does nothing: the platform's own back button is never drawn.
+  void showBackButton() {}
 
   // ---- data files (plain file names only: a "/" or ".." is refused with a console line)
   using Records = std::vector<std::map<std::string, std::string>>;

@@ -32,8 +32,10 @@ void QVPanels::play(const std::string& sound, std::optional<int64_t> dur) {
 // Blink: full alpha, then 0.3 from 250 ms to 500 ms, full again from 500 ms; the third firing
 // at 750 ms settles it at full alpha.
 bool QVPanels::pressButton(const engine::ObjectRef& ref, bool noflash) {
+  if (BUTCLICK.empty() || !ref) return true;
+  // A target that is no display object (an event) gets the sound alone.
   auto targ = asDisplay(ref);
-  if (BUTCLICK.empty() || !targ) return true;
+  if (!targ) noflash = true;
   if (!noflash) {
     targ->setAlpha(1);
     targ->fields["blinkCount"] = 0;

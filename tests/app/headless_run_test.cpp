@@ -1,5 +1,7 @@
 // The game binary run headless under a script: start-up to the request for the start screen,
 // and a damaged settings file replaced at the exit save.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +37,8 @@ GameRun runGame(const fs::path& docs, const fs::path& script) {
 }
 
 TEST(HeadlessRun, ADamagedSettingsFileStillStartsAndIsReplacedAtTheExitSave) {
-  const fs::path docs = fs::temp_directory_path() / "velbora-headless-run";
+  const fs::path docs =
+      fs::temp_directory_path() / ("velbora-headless-run-" + std::to_string(getpid()));
   fs::remove_all(docs);
   fs::create_directories(docs);
   std::ofstream(docs / "Defaults.json") << "{\"numPlayers\": 3, \"alias\": ";

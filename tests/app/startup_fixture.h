@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
 #include "common/qv.h"
+#include "engine/backend/headless/headless.h"
 #include "engine/display/display.h"
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"
@@ -28,7 +31,8 @@ class StartupTest : public ::testing::Test {
 protected:
   void SetUp() override {
     docs = fs::temp_directory_path() /
-           ("velbora-startup-" +
+           // The process id keeps runs of other checkouts on this machine apart.
+           ("velbora-startup-" + std::to_string(getpid()) + "-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(docs);
     fs::create_directories(docs);
@@ -39,7 +43,8 @@ protected:
   void TearDown() override {
     model::resetUiHooks();
     game.reset();
-    display.reset();
+    screen.reset();
+    display = nullptr;
     rt.reset();
     fs::remove_all(docs);
   }
@@ -50,10 +55,12 @@ protected:
     rt = engine::Runtime::headless(engine::Folders(docs, VELBORA_RESOURCE_DIR, docs / "tmp"),
                                    engine::SystemInfo{});
     rt->folders().ensure();
-    display = std::make_unique<engine::Display>(*rt, 1920, 1200);
+    screen = std::make_unique<engine::HeadlessScreen>(*rt, 1920, 1200);
+    display = &screen->display();
     for (const auto& s : scenes)
       display->scenes().registerScene(s, [] { return std::make_shared<Blank>(); });
-    game = std::make_unique<app::Game>(*rt, *display, nullptr, app::StartupOptions{seed});
+    game = std::make_unique<app::Game>(*rt, *display, nullptr, app::StartupOptions{seed},
+                                       std::move(devices));
     game->print = [this](const std::string& l) { plain.push_back(l); };
     QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
     if (beforeStart) beforeStart();
@@ -71,7 +78,9 @@ protected:
 
   fs::path docs;
   std::unique_ptr<engine::Runtime> rt;
-  std::unique_ptr<engine::Display> display;
+  std::unique_ptr<engine::HeadlessScreen> screen;
+  engine::Display* display = nullptr;
+  app::Devices devices; // handed to the next start
   std::unique_ptr<app::Game> game;
   std::vector<std::string> lines, plain;
 };

@@ -91,3 +91,16 @@ TEST(Console, QuickTapSeriesSwitchesDeveloperMode) {
   EXPECT_EQ(alerts.back(), "QVCS Goodbye, Chief Scientist.");
   EXPECT_TRUE(tk.logged("delta: 50"));
 }
+
+TEST(AppName, FallsBackThroughTheGlobals) {
+  struct Case {
+    const char *platform, *global, *backup, *name;
+  } cases[] = {
+      {"Platform", "Global", "Backup", "Platform"},
+      {"", "Global", "Backup", "Global"},
+      {"", "", "Backup", "Backup"},
+      {"", "", "", "Quorvel Games"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(common::settleAppName(c.platform, c.global, c.backup), c.name) << c.name;
+}

@@ -1,4 +1,5 @@
-// The generated feedback sounds: every file the toolkit loads exists and holds an audible tone.
+// The generated feedback sounds that the app loads at start-up: each file exists and holds an
+// audible tone.
 #include <cstring>
 
 #include <gtest/gtest.h>

@@ -49,6 +49,11 @@ TEST(PressButton, SoundOnlyOffAndRemovedTargets) {
   EXPECT_DOUBLE_EQ(other->alpha(), 0.6);
   EXPECT_EQ(QV.soundsPlayed(), 2);
   EXPECT_TRUE(QV.pressButton(nullptr));
+
+  BUTCLICK = "on";
+  EXPECT_TRUE(QV.pressButton(std::make_shared<engine::Object>())); // a target that draws nothing
+  EXPECT_EQ(QV.soundsPlayed(), 3);
+  s.advance(1000);
 }
 
 TEST(PlatformStandIns, SpeechAndBusyCoverSaySoOnce) {
