@@ -11,6 +11,7 @@
 #include "common/comm/comm.h"
 #include "common/comm/comments.h"
 #include "common/comm/developer.h"
+#include "common/device.h"
 #include "common/display_link.h"
 #include "common/keys/app_hooks.h"
 #include "common/keys/back_key.h"
@@ -408,14 +409,8 @@ void Game::defineHooks() {
 
 void Game::installKeys() {
   const bool simulator = rt_.system().isSimulator();
-  // The library's own pause window first, then the yes/no dialog, then the table's slots.
-  std::vector<common::OverlaySlot> slots = {
-      common::objectSlot(QVpauseGroup),  common::slotOf(QVYNgroup),
-      common::objectSlot(QV.pauseGroup), common::objectSlot(QV.messageGroup),
-      common::objectSlot(QV.helpGroup),  common::objectSlot(QV.alertGroup)};
-  backKey_ = std::make_unique<common::BackKey>(display_, std::move(slots), simulator);
-  const std::string& platform = rt_.system().platform;
-  backKey_->install(platform == "ios" || platform == "macos" || platform == "tvos");
+  backKey_ = std::make_unique<common::BackKey>(display_, common::backKeySlots(), simulator);
+  backKey_->install(device.isApple);
 
   capture_ = std::make_unique<engine::ScreenCapture>(
       display_, [this](const std::string& file, std::string* error) {

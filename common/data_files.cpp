@@ -209,7 +209,8 @@ std::vector<std::string> QVTable::getFileList(const std::string& pattern,
                                               std::optional<engine::Dir> direct) {
   std::vector<std::string> names;
   const engine::Dir d = direct.value_or(engine::Dir::temporary);
-  // The pattern names an index file of the resource folder; other folders list themselves.
+  // The pattern names an index file of the resource folder, and a subfolder of any other
+  // folder (none: the folder itself).
   if ((d == engine::Dir::resource || !pattern.empty()) && !plainName(pattern, "getFileList"))
     return names;
   if (!rt_) return names;
@@ -226,7 +227,9 @@ std::vector<std::string> QVTable::getFileList(const std::string& pattern,
     return names;
   }
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(rt_->folders().base(d), ec)) {
+  std::filesystem::path folder = rt_->folders().base(d);
+  if (!pattern.empty()) folder /= pattern;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string n = entry.path().filename().string();
     if (n.size() > 3) names.push_back(n);
   }

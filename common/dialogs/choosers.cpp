@@ -232,8 +232,8 @@ TableViewResult tableView(engine::Display& d, const std::vector<std::string>& ro
   TableViewResult out;
   out.group = d.newGroup();
   if (!p.touch) {
-    // Takes touches but lets taps through, in the fill of the latest touch mask.
-    auto cover = d.newRect(out.group, halfW, halfH, FULLWID, FULLHGT);
+    // Takes touches but lets taps through, in the place, size and fill of the latest touch mask.
+    auto cover = d.newRect(out.group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
     cover->setFillColor(lastMaskFill());
     cover->addTouchListener([](const engine::TouchEvent&) { return true; });
   }

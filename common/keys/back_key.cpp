@@ -3,12 +3,15 @@
 
 #include <algorithm>
 
+#include "common/panels/qv_panels.h"
 #include "common/qv.h"
 #include "engine/display/display.h"
 
 std::optional<std::string> BACKSCENE;
 std::optional<std::string> APPbackScene;
 std::optional<std::vector<std::string>> QVblankScenes;
+engine::ObjectRef QVmessageGroup, QVhelpGroup, QValertGroup, cleanup;
+engine::ObjectRef APPdetailsGroup, APPsettingsGroup, APPeditGroup;
 
 namespace common {
 
@@ -21,6 +24,14 @@ OverlaySlot objectSlot(engine::ObjectRef& ref) {
             if (auto obj = std::dynamic_pointer_cast<engine::DisplayObject>(ref)) obj->removeSelf();
             ref = nullptr;
           }};
+}
+
+std::vector<OverlaySlot> backKeySlots() {
+  return {objectSlot(QVpauseGroup),    objectSlot(QVmessageGroup),   objectSlot(QVhelpGroup),
+          objectSlot(APPdetailsGroup), objectSlot(APPsettingsGroup), objectSlot(APPeditGroup),
+          objectSlot(QValertGroup),    objectSlot(cleanup),          slotOf(QVYNgroup),
+          objectSlot(QV.pauseGroup),   objectSlot(QV.messageGroup),  objectSlot(QV.helpGroup),
+          objectSlot(QV.alertGroup)};
 }
 
 BackKey::BackKey(engine::Display& display, std::vector<OverlaySlot> slots, bool simulator)

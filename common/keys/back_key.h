@@ -21,6 +21,12 @@ extern std::optional<std::string> BACKSCENE;
 extern std::optional<std::string> APPbackScene;
 extern std::optional<std::vector<std::string>> QVblankScenes;
 
+// Overlay slots that only the back key empties here; the screens that open these windows fill
+// them: the library's message, help and alert windows, the board's detailed spend boxes, the
+// settings overlay, the effects editor, and any object an app wants the key to remove.
+extern engine::ObjectRef QVmessageGroup, QVhelpGroup, QValertGroup, cleanup;
+extern engine::ObjectRef APPdetailsGroup, APPsettingsGroup, APPeditGroup;
+
 namespace common {
 
 // One overlay slot the key empties: whether it holds an open object, and how to remove it
@@ -42,6 +48,10 @@ template <class Ref> OverlaySlot slotOf(Ref& ref) {
 // slots): removed through `remove`.
 OverlaySlot objectSlot(engine::ObjectRef& ref);
 
+// Every slot the key empties, in its order: the library's windows, the app's overlays, the
+// alert, the cleanup object and the yes/no dialog, then the utility table's four slots.
+std::vector<OverlaySlot> backKeySlots();
+
 class BackKey {
 public:
   // slots: in the order they are emptied. simulator: the left arrow also counts.
@@ -50,7 +60,8 @@ public:
   BackKey(const BackKey&) = delete;
   BackKey& operator=(const BackKey&) = delete;
 
-  // Registers on the bus's "key" events, except on Apple devices, which have no back key.
+  // Registers on the bus's "key" events, except on Apple devices (device.isApple), which have
+  // no back key.
   void install(bool apple);
   // A "key" event: acts on the release of "back" (or "left" in the simulator, unless a text
   // field has the keyboard) and then answers true; anything else answers false.

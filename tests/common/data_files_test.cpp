@@ -120,6 +120,13 @@ TEST(DataFiles, SaveCopyAndList) {
   EXPECT_TRUE(QV.getFileList("nothing", engine::Dir::resource).empty());
   const auto temp = QV.getFileList("");
   EXPECT_EQ(temp, (std::vector<std::string>{"t_data.json"}));
+  // In any other folder the pattern is a subfolder.
+  writeText(tk.documents() / "saves" / "game1.json", "{}");
+  writeText(tk.documents() / "saves" / "x", "short names are dropped");
+  EXPECT_EQ(QV.getFileList("saves", engine::Dir::documents),
+            std::vector<std::string>{"game1.json"});
+  EXPECT_TRUE(QV.getFileList("absent", engine::Dir::documents).empty());
+  EXPECT_TRUE(QV.getFileList("../documents", engine::Dir::temporary).empty());
 
   EXPECT_TRUE(QV.copyFile("my_scores.json", engine::Dir::documents, engine::Dir::temporary));
   EXPECT_EQ(*engine::readFile(tk.temporary() / "my_scores.json"),

@@ -122,4 +122,16 @@ TEST_F(ChoosersTest, TheTableHasAHeadingAndASpacerAfterEachEntry) {
   EXPECT_EQ(kept.table->getNumRows(), 2u);
 }
 
+TEST_F(ChoosersTest, TheTableCoverLiesWhereTheTouchMaskWouldAndTakesItsFill) {
+  auto mask = QV.maskTouch(common::Colour{0, 0, 1, 0.3});
+  auto t = common::tableView(*display, {"one"}, nullptr);
+  auto cover = std::dynamic_pointer_cast<engine::DisplayObject>(t.group->children().front());
+  auto maskRect = std::dynamic_pointer_cast<engine::DisplayObject>(mask->children().front());
+  ASSERT_TRUE(cover && maskRect);
+  const engine::Bounds a = cover->contentBounds(), b = maskRect->contentBounds();
+  EXPECT_EQ(std::tie(a.xMin, a.yMin, a.xMax, a.yMax), std::tie(b.xMin, b.yMin, b.xMax, b.yMax));
+  EXPECT_EQ(cover->fillColor().b, 1);
+  EXPECT_DOUBLE_EQ(cover->fillColor().a, 0.3);
+}
+
 } // namespace

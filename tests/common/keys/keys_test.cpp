@@ -108,6 +108,41 @@ TEST_F(BackKeyTest, OverlaysCloseFirstWithoutTheirCallbacksThenTheSceneChanges) 
   EXPECT_EQ(ended, 0);
 }
 
+// Each slot on its own counts as an open overlay; with all of them filled one press empties
+// every one and the scene stays.
+TEST_F(BackKeyTest, EverySlotOfTheAppCountsAndOnePressEmptiesThemAll) {
+  engine::ObjectRef* objectSlots[] = {&QVpauseGroup,    &QVmessageGroup,   &QVhelpGroup,
+                                      &APPdetailsGroup, &APPsettingsGroup, &APPeditGroup,
+                                      &QValertGroup,    &cleanup,          &QV.pauseGroup,
+                                      &QV.messageGroup, &QV.helpGroup,     &QV.alertGroup};
+  key = std::make_unique<common::BackKey>(*display, common::backKeySlots(), false);
+  key->endApp = [this] { ++ended; };
+  key->install(false);
+  display->scenes().gotoScene("balance");
+  for (engine::ObjectRef* slot : objectSlots) {
+    auto g = display->newGroup();
+    *slot = g;
+    EXPECT_TRUE(press());
+    EXPECT_TRUE(g->removed());
+    EXPECT_EQ(*slot, nullptr);
+    EXPECT_EQ(scene(), "balance");
+  }
+  std::vector<engine::GroupRef> opened;
+  for (engine::ObjectRef* slot : objectSlots)
+    *slot = opened.emplace_back(display->newGroup());
+  QVYNgroup = opened.emplace_back(display->newGroup());
+  lines.clear();
+  EXPECT_TRUE(press());
+  for (const auto& g : opened)
+    EXPECT_TRUE(g->removed());
+  EXPECT_EQ(QVYNgroup, nullptr);
+  EXPECT_EQ(lines, std::vector<std::string>{"removing all"});
+  EXPECT_EQ(scene(), "balance");
+  EXPECT_TRUE(press());
+  EXPECT_EQ(scene(), "menu");
+  EXPECT_EQ(ended, 0);
+}
+
 TEST_F(BackKeyTest, TheForeignAidQuestionClosesWithoutAnAnswerAndTheBoardStays) {
   QV.attachDisplay(*display);
   key = std::make_unique<common::BackKey>(

@@ -38,6 +38,25 @@ TEST(Winners, LowestCostOfLivingAmongTheUnbusted) {
   EXPECT_EQ(findWinners().first, (calculations::Winner{4.8, LAUCATAN}));
 }
 
+TEST(Winners, OfATieOnALowestMetricTheEarlierUnbustedCountryWins) {
+  for (const char* metric : {"col", "deficit"}) {
+    Cycle g;
+    settle();
+    lobal.set("winMetric", metric);
+    const Econ key = *fromKey<Econ>(metric);
+    const double values[] = {5, 3, 4, 3, 3};
+    for (int c = 0; c < NUMCOUNTRIES; ++c)
+      BB.econState[static_cast<size_t>(c)][key].set(2, values[c]);
+    EXPECT_EQ(findWinners().first, (calculations::Winner{3, LAUCATAN})) << metric;
+    BB.busted = {{LAUCATAN, {Econ::unempl}}};
+    EXPECT_EQ(findWinners().first, (calculations::Winner{3, BUCILLO})) << metric;
+    BB.busted.clear();
+    for (int c = 0; c < NUMCOUNTRIES; ++c)
+      BB.busted.push_back({c, {Econ::unempl}});
+    EXPECT_EQ(findWinners().first, calculations::Winner{}) << metric;
+  }
+}
+
 TEST(Winners, HighestScoreAboveZeroAndTheEarlierOfATie) {
   Cycle g;
   settle();
