@@ -32,9 +32,14 @@ Span spanOf(Box box, int w, int h) {
 
 uint8_t byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
 
-// Opened fonts by style and size, kept for the whole run of a generator.
-TTF_Font* openFont(Font font, int size) {
+// Opened fonts by style and size, kept until closeFonts.
+std::map<std::pair<Font, int>, TTF_Font*>& openFonts() {
   static std::map<std::pair<Font, int>, TTF_Font*> open;
+  return open;
+}
+
+TTF_Font* openFont(Font font, int size) {
+  auto& open = openFonts();
   if (auto it = open.find({font, size}); it != open.end()) return it->second;
   if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
   const std::string& file = fontFile(font);
@@ -240,6 +245,13 @@ void badge(Canvas& c, Rgba fill) {
 }
 
 // ---- the font table
+
+void closeFonts() {
+  for (auto& [key, f] : openFonts())
+    if (f) TTF_CloseFont(f);
+  openFonts().clear();
+  if (TTF_WasInit()) TTF_Quit();
+}
 
 const std::string& fontFile(Font font) {
   static const std::map<Font, std::vector<std::string>> candidates{

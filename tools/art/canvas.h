@@ -92,5 +92,7 @@ void badge(Canvas& c, Rgba fill);
 // ---- the font table
 // The font file for a style (the first of its Debian fonts that is installed), "" if none.
 const std::string& fontFile(Font font);
+// Closes every font the canvas opened (a generator's run ends with it).
+void closeFonts();
 
 } // namespace art

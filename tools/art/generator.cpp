@@ -95,6 +95,7 @@ int runGenerator(int argc, char** argv, const std::string& name,
   Output out(name, argv[1], std::vector<std::filesystem::path>(argv + 3, argv + argc));
   if (TTF_Init() != 0) out.fail(std::string("no text: ") + TTF_GetError());
   draw(out);
+  closeFonts();
   if (out.failures() > 0) return 1;
   std::ofstream s(stamp);
   for (const auto& f : out.written())

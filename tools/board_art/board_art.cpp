@@ -406,7 +406,7 @@ Canvas catastropheFace(const std::map<std::string, std::string>& card) {
           const double v = up ? yy : 2 * ay - yy;
           return art::polygon(x, v, {{260, ay - 26}, {292, ay + 22}, {228, ay + 22}});
         },
-        palette(up ? "lose" : "btn"));
+        palette(up ? "lose" : "btn"), art::Box{220, ay - 40, 300, ay + 40});
     c.text(e, 330, y, {art::Font::regular, 64, palette("label"), art::Align::left});
     y += 100;
   }
