@@ -122,9 +122,12 @@ void Home::showCatastrophe(const model::CardRecord& card) {
   }
   catastropheOverlay = show(card, [this] { closeCatastrophe(); });
   if (!catastropheOverlay) return;
+  if (!catastropheOverlay->parent()) root->insert(catastropheOverlay);
   auto help = display().newImage(catastropheOverlay, "common/pics/help_icon.png",
                                  engine::Dir::resource, 0.8 * B, 0.8 * B);
-  help->setPosition(CORNERS[3][0] + 0.4 * B, CORNERS[3][1] - 0.4 * B);
+  const engine::Point at =
+      catastropheOverlay->contentToLocal(CORNERS[3][0] + 0.4 * B, CORNERS[3][1] - 0.4 * B);
+  help->setPosition(at.x, at.y);
   help->addTapListener([this](const engine::TapEvent& e) {
     QV.pressButton(e.target);
     auto& h = hooks().showContextHelp;
