@@ -317,9 +317,10 @@ void Game::installToolkitServices() {
       .photoCapture =
           [this] {
             // The desktop's photo album is the documents folder.
-            return capture_ &&
-                   capture_->captureToFile("album_" + std::to_string(++albumShots_) + ".png",
-                                           engine::Dir::documents);
+            const std::string name = "album_" + std::to_string(albumShots_ + 1) + ".png";
+            const bool ok = capture_ && capture_->captureToFile(name, engine::Dir::documents);
+            if (ok) ++albumShots_;
+            return ok;
           },
   });
 }

@@ -151,6 +151,15 @@ TEST_F(WiringTest, TheSpinnerShowsAndGoesAndTheBrowserOpensWebAddresses) {
   EXPECT_EQ(urls->opened, std::vector<std::string>{"https://example.org/help"});
 }
 
+TEST_F(WiringTest, ScreenCaptureSavesIntoTheAlbumOrSaysItCouldNot) {
+  startWired();
+  EXPECT_TRUE(QV.screenCapture());
+  EXPECT_TRUE(logged("screenCapture: the screen could not be saved"));
+  game->saveScreen = [this](const fs::path& file) { return screen->canvas().savePng(file); };
+  EXPECT_TRUE(QV.screenCapture());
+  EXPECT_TRUE(fs::exists(docs / "album_1.png"));
+}
+
 TEST_F(WiringTest, TheBannerFrameHasTheBoardPaletteColour) {
   startWired();
   QV.microAlert("Decade 2");
