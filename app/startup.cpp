@@ -32,6 +32,8 @@
 #include "engine/runtime/runtime.h"
 #include "engine/sound/sound.h"
 #include "engine/widgets/activity_indicator.h"
+#include "game/board/home.h"
+#include "game/board/records.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
@@ -253,8 +255,12 @@ void Game::start() {
 
   if (lobal.text("alias") == "?") lobal.set("alias", lobal.text("UID"));
 
-  // responseDecoder stays unset until the board's reply decoder exists; the request layer then
-  // hands it the accepted replies of the game pages.
+  // The request layer hands the board's decoder the accepted replies of the game pages, and the
+  // board's networked records go out through the layer's form post.
+  responseDecoder = board::gotHttpResponse;
+  board::hooks().post = [](const std::string& page, const nlohmann::json& fields) {
+    comm::QVhttpPOST(comm::packetOf(fields), page);
+  };
 
   VLrestart = [this] {
     BB.step = "Setup";

@@ -61,7 +61,6 @@ bool Home::setCurrentState() {
         if (hold) return;
         if (BB.step != "newyear" && BB.step != "done") return;
         showBtn->setVisible(true);
-        showBtn->toFront();
         if (BB.step == "newyear") nextBtn->setVisible(true);
         hold = true;
         later(1950, [this] { hold = false; });

@@ -3,6 +3,7 @@
 // game, the 5 % boxes, the priorities history and the networked records.
 #include "tests/game/board/board_fixture.h"
 
+#include "common/comm/comm.h"
 #include "game/board/history.h"
 #include "game/board/records.h"
 #include "game/model/app_utils.h"
@@ -451,7 +452,9 @@ TEST_F(Decade, ReplyDecoder) {
       heard.push_back(e.name + ":" + (e.has("result") ? e.fields["result"].dump() : ""));
       return false;
     });
-  board::gotHttpResponse(R"({"action": "myGames", "games": [1]})");
+  // Start-up hands the request layer the board's decoder.
+  ASSERT_TRUE(responseDecoder);
+  responseDecoder(R"({"action": "myGames", "games": [1]})");
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], R"(myGames:{"action":"myGames","games":[1]})");
   board::gotHttpResponse(R"({"action": "resetGame"})");
