@@ -83,6 +83,7 @@ TEST(GeneratedArt, BoardAndScreenPicturesLoadAtTheirSizes) {
       {"images/local/default_icon.png", 200, 200},
       {"pics/aline_up.png", 100, 62.5},
       {"balance_icon.png", 0.8 * B, 0.8 * B},
+      {"Icon.png", 200, 200},
   };
   for (const auto& p : places)
     expectDrawnFor(p.file, p.w, p.h);

@@ -94,12 +94,24 @@ Canvas commentsIcon() {
   return c;
 }
 
+const Rgba LOGO_GREEN{0.12, 0.36, 0.3, 1};
+const Rgba LOGO_GOLD{0.95, 0.8, 0.35, 1};
+
 Canvas logo() {
   Canvas c(322, 322);
   const double m = 161;
-  c.fill([&](double x, double y) { return circle(x, y, m, m, 158); }, Rgba{0.12, 0.36, 0.3, 1});
-  c.fill([&](double x, double y) { return ring(x, y, m, m, 140, 5); }, Rgba{0.95, 0.8, 0.35, 1});
+  c.fill([&](double x, double y) { return circle(x, y, m, m, 158); }, LOGO_GREEN);
+  c.fill([&](double x, double y) { return ring(x, y, m, m, 140, 5); }, LOGO_GOLD);
   glyph(c, 200, "V", WHITE, 4);
+  return c;
+}
+
+// The app's icon: the logo on a rounded tile.
+Canvas appIcon() {
+  Canvas c(400, 400);
+  c.fill([](double x, double y) { return roundBox(x, y, 200, 200, 198, 198, 80); },
+         [](double, double y) { return mix(mix(LOGO_GREEN, WHITE, 0.2), LOGO_GREEN, y / 400); });
+  c.blit(logo(), 39, 39);
   return c;
 }
 
@@ -160,6 +172,7 @@ void draw(Output& out) {
   out.save(settingsIcon(), "common/pics/settings_icon2.png");
   out.save(commentsIcon(), "common/pics/comments_icon.png");
   out.save(logo(), "common/pics/logo.png");
+  out.save(appIcon(), "Icon.png");
   out.save(slidersIcon(), "common/pics/settings_icon.png");
   out.save(arrowIcon(true), "common/pics/fwd_arrow.png");
   out.save(pauseIcon(), "common/pics/pause_icon.png");
