@@ -21,12 +21,14 @@ art::Canvas splash(int w, int h) {
                               : art::mix(field, deep, (y - horizon) / (h - horizon));
          });
   // The sun sets behind the field, so only its upper half shows.
-  for (auto [r, a] : {std::pair{0.30, 0.35}, std::pair{0.22, 0.6}})
+  for (const auto& glowRing : {std::pair{0.30, 0.35}, std::pair{0.22, 0.6}}) {
+    const double r = glowRing.first;
     c.fill(
         [&](double x, double y) {
           return std::max(art::circle(x, y, w / 2.0, horizon, h * r), y - horizon);
         },
-        Rgba{1.0, 0.88, 0.6, a});
+        Rgba{1.0, 0.88, 0.6, glowRing.second});
+  }
   const Rgba coins[] = {{0.86, 0.30, 0.25},
                         {0.25, 0.55, 0.85},
                         {0.30, 0.70, 0.40},
