@@ -2,6 +2,7 @@
 #include "app/scenes.h"
 
 #include "game/board/home.h"
+#include "game/board/menu.h"
 #include "game/views/economy_view.h"
 
 namespace app {
@@ -11,6 +12,7 @@ const std::vector<SceneEntry>& sceneTable() {
       // One line per scene: {"name", library::makeNameScene},
       {"balance", views::makeBalanceScene},
       {"home", board::makeHomeScene},
+      {"menu", board::makeMenuScene},
   };
   return table;
 }

@@ -7,6 +7,7 @@
 
 #include "app/model_bridge.h"
 #include "app/scenes.h"
+#include "app/screen_wiring.h"
 #include "common/app_vars.h"
 #include "common/comm/comm.h"
 #include "common/comm/comments.h"
@@ -33,6 +34,7 @@
 #include "engine/sound/sound.h"
 #include "engine/widgets/activity_indicator.h"
 #include "game/board/home.h"
+#include "game/board/menu.h"
 #include "game/board/records.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
@@ -191,9 +193,9 @@ void Game::start() {
   WHENCATAS = static_cast<int>(lobal.integer("whenCatTre", 6));
   WHENTREATY = WHENCATAS;
 
-  // The game-state table with its effect tables, simulated countries, first draw of the start
-  // values and its "resetGame" listener (the settings overlay is not part of this build yet;
-  // the table is built here in its place).
+  // The settings overlay with the screens it joins; then the game-state table with its effect
+  // tables, simulated countries, first draw of the start values and its "resetGame" listener.
+  wireScreens();
   model::loadBlackboard({modelUi_.get(), options_.seed});
   views::setUpViews();
   BB.rhv = comm::isrhv();
@@ -208,7 +210,8 @@ void Game::start() {
 
   BB.cards = toCards(QV.parseCSVFile("Velbora.csv", engine::Dir::resource, "topics/"));
 
-  BB.MAXCYCLES = static_cast<int>(lobal.integer("simYears", 10));
+  // A stored "abc", 0 or 1e9 would end no game or loop it: the decades rule of the start screen.
+  BB.MAXCYCLES = board::decadesFrom(lobal.find("simYears"));
   BB.CATASPCT = lobal.number("catasPct", 7.5);
 
   systemUi_->setStatusBar(engine::StatusBar::hidden);

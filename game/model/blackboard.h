@@ -241,6 +241,8 @@ struct Blackboard : Vocabulary {
   std::string currentGame = "not real";
   std::optional<std::string> gameID;
   Json hostedGamePlayers; // null: absent
+  std::string hostedGame; // the game this device hosts, empty for none
+  Json remoteGame;        // the server's record of the joined game; null: none
 
   // ---- effect tables in use: the defaults with the persisted overrides
   ByKey<Product, Effects> priorityEffects = priorityEffectsDef;

@@ -17,15 +17,9 @@ common::PanelGroup openFrame(engine::Display& d, std::string_view colour) {
   group->insert(0, mask);
   BB.APPmask = mask;
   auto bg = d.newRoundedRect(group, halfW, halfH, FULLWID, FULLHGT, 50);
-  bg->setFillColor(colourOf(colour));
+  bg->setFillColor(appColour(colour));
   takeEveryTouch(bg);
   return group;
-}
-
-engine::Color colourOf(std::string_view name, double alpha) {
-  const auto* rgb = model::lookup(model::Vocabulary::appColors, name);
-  if (!rgb) return engine::Color{0, 0, 0, alpha};
-  return engine::Color{(*rgb)[0], (*rgb)[1], (*rgb)[2], alpha};
 }
 
 void takeEveryTouch(const engine::DisplayRef& obj) {

@@ -16,8 +16,6 @@ namespace views {
 // touch and tap itself, since a help alert over the overlay takes the shared mask away. Null
 // without a display.
 common::PanelGroup openFrame(engine::Display& d, std::string_view colour);
-// A colour of appColors by name; black for an unknown name.
-engine::Color colourOf(std::string_view name, double alpha = 1);
 // The object takes every touch and tap on it, so nothing beneath sees them.
 void takeEveryTouch(const engine::DisplayRef& obj);
 // Lowers a text's font size until it is at most maxWidth wide: the tables' columns are narrow,

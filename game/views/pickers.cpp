@@ -88,7 +88,7 @@ bool choicesShown() {
 void column(engine::Display& d, const common::PanelGroup& g, int k, const std::string& heading,
             double underline) {
   const double x = colX(k), y0 = 150 - HEXTRA;
-  label(d, g, heading, x, y0, 52, colourOf("skin"));
+  label(d, g, heading, x, y0, 52, appColour("skin"));
   auto bar = d.newRect(g, x, y0 + 50, 0.4 * FULLWID, 6);
   bar->setFillColor(underline, underline, underline);
 }
@@ -98,7 +98,7 @@ void row(engine::Display& d, const common::PanelGroup& g, int k, size_t i, const
          const engine::Color& fill, std::function<void(const engine::DisplayRef&)> tap) {
   auto bar = d.newRect(g, colX(k), rowY(i), 0.4 * FULLWID, 80);
   bar->setFillColor(fill);
-  label(d, g, text, colX(k), rowY(i), 48, colourOf("label"));
+  label(d, g, text, colX(k), rowY(i), 48, appColour("label"));
   std::weak_ptr<engine::Shape> weak = bar;
   bar->addTapListener([weak, tap](const engine::TapEvent&) {
     auto b = weak.lock();

@@ -43,15 +43,11 @@ TEST_F(StartupTest, TheStartScreenDelayFollowsTheExperience) {
   }
 }
 
-TEST_F(StartupTest, WithoutTheStartScreenTheSceneManagerSaysSo) {
+TEST_F(StartupTest, TheFirstSceneIsTheStartScreen) {
   start({});
   rt->advance(1500);
-  EXPECT_EQ(scene(), "");
+  EXPECT_EQ(scene(), "menu");
   EXPECT_TRUE(logged("restarting"));
-  // The display's own line for a scene nobody registered reaches the console.
-  EXPECT_GT(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("menu") != std::string::npos; }),
-            0);
 }
 
 TEST_F(StartupTest, StoredSettingsAreRepaired) {

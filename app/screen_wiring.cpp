@@ -1,0 +1,62 @@
+// The hooks between the start screen, settings, help, tour, editor and request layer.
+#include "app/screen_wiring.h"
+
+#include "common/comm/comm.h"
+#include "common/keys/app_hooks.h"
+#include "common/qv.h"
+#include "common/walkthrough.h"
+#include "game/board/custom_help.h"
+#include "game/board/home.h"
+#include "game/board/menu.h"
+#include "game/board/settings.h"
+#include "game/board/wt_scenes.h"
+#include "game/views/card_overlay.h"
+#include "game/views/editor.h"
+
+namespace app {
+
+void wireScreens() {
+  QV.appSettingsHook = [](const engine::TapEvent* e) {
+    common::HookEvent he;
+    if (e) he = common::HookEvent::of(*e);
+    APPshowSettings(e ? &he : nullptr);
+  };
+  board::settingsHooks().prioritiesModel = [](const engine::TapEvent* e) {
+    views::prioritiesModel(e);
+  };
+  board::settingsHooks().developerCode = [] {
+    return comm::loaded() ? comm::config().developer.modeCode : std::string();
+  };
+
+  // The board's economic model is read only: its event carries no `action`.
+  board::Hooks& home = board::hooks();
+  home.prioritiesModel = [] {
+    engine::TapEvent e;
+    views::prioritiesModel(&e);
+  };
+  home.showContextHelp = [](const std::string& context) { board::showContextHelpFor(context); };
+  home.showCard = [](const model::CardRecord& card, std::function<void()> close) {
+    return views::showCard(card, [close](const engine::TapEvent&) {
+      if (close) close();
+      return true;
+    });
+  };
+
+  auto tour = [](const std::string& scene) { common::startWalkthrough(scene); };
+  board::registerWTscenes();
+  board::helpHooks().startWalkthrough = tour;
+
+  board::MenuHooks& menu = board::menuHooks();
+  menu.startWalkthrough = tour;
+  menu.showSettings = [] { APPshowSettings(nullptr); };
+  menu.showHelp = [] { board::showHelp(); };
+  menu.post = [](const nlohmann::json& packet, const std::string& page) {
+    if (!comm::loaded()) {
+      QV.console("request layer not available: " + page);
+      return;
+    }
+    comm::QVhttpPOST(comm::packetOf(packet), page);
+  };
+}
+
+} // namespace app
