@@ -1,6 +1,7 @@
 // The generators' run: the stamp the build relies on, the inputs they read, the names they accept.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,3 +108,32 @@ TEST(PlainName, OnlyPlainNamesChooseFiles) {
 }
 
 } // namespace
+
+// The board's generator run on a card table of its own: a new catastrophe record gets its face
+// with no other change; a record without a plain number, or countries the board would not use,
+// cost a log line, not the build.
+TEST_F(GeneratorRun, BoardArtFollowsTheCardTable) {
+  const std::string countries = "COUNTRY,Alhambra,,VL01,1,\nCOUNTRY,Laucatan,,VL02,2,\n"
+                                "COUNTRY,Sinhasa,,VL03,3,\nCOUNTRY,Bucillo,,VL04,4,\n";
+  const auto table =
+      write("Velbora.csv", "topic,subtopic,priority,qrcode,cardnum,helper\n" + countries +
+                               "COUNTRY,Nordia,,VL05,5,\n"
+                               "CATASTROPHE,decrease gdp,Meteor,VL61,61,Harm reduced by luck\n"
+                               "CATASTROPHE,decrease gdp,Odd,VL62,6x,\n");
+  const std::string gen = std::string(VELBORA_BIN_DIR) + "/tools/board_art/velbora_board_art";
+  const std::string cmd = gen + " " + (dir / "res").string() + " " + stamp().string() + " ";
+  ASSERT_EQ(std::system((cmd + table.string()).c_str()), 0);
+  EXPECT_TRUE(fs::exists(dir / "res/cards/Velbora_61.jpg"));
+  EXPECT_TRUE(fs::exists(dir / "res/images/nordia.jpg"));
+  EXPECT_TRUE(fs::exists(dir / "res/pics/economy_Nordia.png"));
+  EXPECT_EQ(read(stamp()).find("Velbora_6x"), std::string::npos);
+
+  // A name that could leave its folder: the default names are drawn instead.
+  fs::remove_all(dir / "res");
+  const auto unsafe = write("Velbora.csv", "topic,subtopic,priority,qrcode,cardnum,helper\n" +
+                                               countries + "COUNTRY,../x,,VL05,5,\n");
+  ASSERT_EQ(std::system((cmd + unsafe.string()).c_str()), 0);
+  EXPECT_TRUE(fs::exists(dir / "res/images/xingha.jpg"));
+  EXPECT_FALSE(fs::exists(dir / "res/x.jpg"));
+  EXPECT_FALSE(fs::exists(dir / "x.jpg"));
+}

@@ -38,6 +38,10 @@ void Output::write(const std::string& rel, const std::vector<char>& bytes) {
   written_.push_back(rel);
 }
 
+void Output::note(const std::string& message) const {
+  std::fprintf(stderr, "%s: %s\n", name_.c_str(), message.c_str());
+}
+
 void Output::fail(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", name_.c_str(), message.c_str());
   ++failures_;

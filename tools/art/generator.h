@@ -24,6 +24,9 @@ public:
   void write(const std::string& rel, const std::vector<char>& bytes);
   // A problem that fails the generator without stopping the other pictures.
   void fail(const std::string& message);
+  // A line for the build's log that fails nothing (an entry of the card table that gets no
+  // picture, as the game shows a placeholder for it).
+  void note(const std::string& message) const;
 
   // The card table's records (lower-cased column names), read with the game's CSV reader;
   // empty, with a failure, when the generator was given none or it cannot be read.

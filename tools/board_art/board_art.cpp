@@ -254,7 +254,8 @@ struct Country {
   Rgba colour;
 };
 
-std::vector<Country> countries(const std::vector<std::map<std::string, std::string>>& cards) {
+std::vector<Country> countries(const std::vector<std::map<std::string, std::string>>& cards,
+                               const art::Output& log) {
   std::vector<Country> out;
   for (const auto& r : cards)
     if (r.count("topic") && r.at("topic") == "COUNTRY" && r.count("subtopic"))
@@ -263,6 +264,7 @@ std::vector<Country> countries(const std::vector<std::map<std::string, std::stri
       out.size() == NUMCOUNTRIES &&
       std::all_of(out.begin(), out.end(), [](const Country& c) { return art::plainName(c.name); });
   if (!usable) {
+    log.note("the card table needs five COUNTRY records with plain names; drawing the defaults");
     out.clear();
     for (auto n : Vocabulary::DEFAULTCOUNTRYNAMES)
       out.push_back({std::string(n), "", {}});
@@ -445,7 +447,7 @@ void draw(art::Output& out) {
   out.save(Canvas(PIC_W, PIC_H, Rgba{0, 0, 0, 1}), "images/black.png");
 
   const auto cards = out.cards();
-  const auto list = countries(cards);
+  const auto list = countries(cards, out);
   for (size_t i = 0; i < list.size(); ++i) {
     const Canvas picture = landscape(i, list[i].colour);
     out.save(picture, "images/" + lowered(list[i].name) + ".jpg");
@@ -457,7 +459,7 @@ void draw(art::Output& out) {
     if (!card.count("topic") || card.at("topic") != "CATASTROPHE") continue;
     const std::string num = card.count("cardnum") ? card.at("cardnum") : "";
     if (!digitsOnly(num)) {
-      out.fail("a catastrophe card without a plain card number: \"" + num + "\"");
+      out.note("no face for a catastrophe card whose number is not all digits: \"" + num + "\"");
       continue;
     }
     out.save(catastropheFace(card), "cards/Velbora_" + num + ".jpg");
