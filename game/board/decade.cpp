@@ -91,6 +91,10 @@ void Home::nextDecade() {
     countryCard = 0;
   }
   prioritiesCards.clear();
+  showRoll(start);
+}
+
+void Home::showRoll(const model::DecadeStart& start) {
   if (!start.roll) {
     isScanning = false;
     scanCardLocal();

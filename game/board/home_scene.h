@@ -14,6 +14,7 @@
 #include "engine/widgets/button.h"
 #include "game/board/home.h"
 #include "game/model/blackboard.h"
+#include "game/model/decade_start.h"
 
 namespace board {
 
@@ -101,7 +102,11 @@ public:
   // ---- decade (decade.cpp)
   bool setCurrentState();
   void nextDecade();
-  void catastropheRoll();
+  // What the catastrophe roll brought: the card, the login 50 ms later, or the login at once.
+  void showRoll(const model::DecadeStart& start);
+  // ---- treaty dialog (treaty.cpp)
+  void askForTreaty();
+  void moreTreaties(int cardNumber);
   void showCatastrophe(const model::CardRecord& card);
   void closeCatastrophe();
   void askForForeignAid();
@@ -154,6 +159,10 @@ public:
   int gended = 0;
   std::string warningsText;
   bool catastropheOpen = false;
+  // ---- treaty: the two countries and the dialog
+  std::vector<int> treatyCountries;
+  engine::GroupRef treatyDialog;
+  engine::ImageRef treatyExit;
 
 private:
   void buildControls();

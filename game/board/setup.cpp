@@ -242,11 +242,14 @@ void Home::resetGame(bool tapped) {
   QV.remove(boxGroup);
   boxGroup = nullptr;
   priorityBoxes.clear();
-  for (engine::GroupRef* g : {&aidQuestion, &aidPictures, &catastropheOverlay}) {
+  for (engine::GroupRef* g : {&aidQuestion, &aidPictures, &catastropheOverlay, &treatyDialog}) {
     QV.remove(*g);
     *g = nullptr;
   }
   catastropheOpen = false;
+  QV.remove(treatyExit);
+  treatyExit = nullptr;
+  treatyCountries.clear();
 
   cover->setVisible(false);
   econIcons->setVisible(false);

@@ -132,6 +132,37 @@ void Home::selectCard() {
       return true;
     });
     bottom("adjust each tax % up or down, then press the ok button");
+  } else if (step == "treaty") {
+    if (treatyCountries.size() < 2) {
+      for (int i = 1; i <= NUMCOUNTRIES; ++i) {
+        const size_t c = static_cast<size_t>(i - 1);
+        if (std::find(treatyCountries.begin(), treatyCountries.end(), i - 1) !=
+                treatyCountries.end() ||
+            c >= decks.countryCards.size())
+          continue;
+        offer(makeCard("login", BB.countryNames[c], cwid(), chgt()), loginPlace(i),
+              decks.countryCards[c]);
+      }
+    } else {
+      for (int i = 1; i <= 7; ++i) {
+        const int n = countryCard - 8 + i;
+        const model::CardRecord* rec = model::utils::findCard(std::to_string(n));
+        if (rec && priorityOf(rec->priority))
+          offer(makeCard("priority", rec->priority, cwid(), chgt()), priorityPlace(i), n);
+      }
+    }
+    QV.remove(treatyExit);
+    treatyExit = d.newImage(root, "common/pics/exit.png", engine::Dir::resource, 0.8 * B, 0.8 * B);
+    treatyExit->setPosition(halfW + 2 * cwid(), CORNERS[1][1] + 50);
+    treatyExit->addTapListener([this](const engine::TapEvent&) {
+      QV.remove(treatyExit);
+      treatyExit = nullptr;
+      QV.remove(cardSet);
+      cardSet = nullptr;
+      treatyCountries.clear();
+      askForTreaty();
+      return true;
+    });
   } else if (step == "login" || step == "Setup" || step == "setup") {
     if (step == "login") {
       int offered = 0;
@@ -222,6 +253,7 @@ void Home::gotScan(const std::string& cardText) {
     isScanning = false;
   };
 
+  if (step == "treaty") return moreTreaties(number);
   if (step == "calculate") {
     QV.pressButton(calcBtn);
     if (!model::isCountry(player)) return refuse("no player to calculate");

@@ -555,5 +555,45 @@ TEST_F(Decade, AThreeDecadeGame) {
   EXPECT_FALSE(text("Start Decade 4"));
 }
 
+TEST_F(Decade, TreatyDialog) {
+  begin("{\"simYears\": 3, \"catasProb\": 0}");
+  home().askForTreaty();
+  ASSERT_TRUE(text("Any treaties?"));
+  run("tap \"Yes\"");
+  EXPECT_EQ(QV.alertQueue().back().head, "Make treaties");
+  QV.removeAlert();
+  run("wait 200\ntap-image images/alhambra.jpg");
+  EXPECT_TRUE(images("images/alhambra.jpg").empty()); // chosen: left out
+  run("tap-image images/laucatan.jpg\ntap \"Education\"");
+  EXPECT_EQ(BB.treaties[0][model::Product::education], 1);
+  EXPECT_EQ(BB.treaties[1][model::Product::education], 0);
+  ASSERT_TRUE(text("Any treaties?")); // asked again
+  run("tap \"No\"\nwait 50");
+  EXPECT_FALSE(text("Any treaties?"));
+  EXPECT_EQ(BB.step, "login");
+  EXPECT_TRUE(loginOffered());
+}
+
+TEST_F(Decade, BoardIconsReachTheirScreens) {
+  begin();
+  std::vector<std::string> calls;
+  model::uiHooks().setTradeBal = [&calls] { calls.push_back("setTradeBal"); };
+  model::uiHooks().showEconomies = [&calls] { calls.push_back("showEconomies"); };
+  home().showBtn->setVisible(true);
+  run("tap-image pics/bar_graph_icon.png");
+  EXPECT_TRUE(text("Priorities Selected")); // under the two overlays
+  EXPECT_EQ(calls, (std::vector<std::string>{"setTradeBal", "showEconomies"}));
+
+  run("tap-image common/pics/exit.png");
+  home().econIcons->setVisible(true);
+  run("tap-image pics/economy_Sinhasa.png");
+  EXPECT_TRUE(logged("not built yet: viewState"));
+  std::vector<int> shown;
+  board::hooks().viewState = [&shown](int c) { shown.push_back(c); };
+  run("tap-image pics/economy_Sinhasa.png\ntap \"Economic Model\"");
+  EXPECT_EQ(shown, std::vector<int>{2});
+  EXPECT_TRUE(logged("not built yet: prioritiesModel"));
+}
+
 } // namespace
 } // namespace boardtest
