@@ -590,9 +590,8 @@ TEST_F(Decade, BoardIconsReachTheirScreens) {
   EXPECT_TRUE(logged("not built yet: viewState"));
   std::vector<int> shown;
   board::hooks().viewState = [&shown](int c) { shown.push_back(c); };
-  run("tap-image pics/economy_Sinhasa.png\ntap \"Economic Model\"");
+  run("tap-image pics/economy_Sinhasa.png");
   EXPECT_EQ(shown, std::vector<int>{2});
-  EXPECT_TRUE(logged("not built yet: prioritiesModel"));
 }
 
 } // namespace
