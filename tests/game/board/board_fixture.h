@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/startup.h"
 #include "common/app_vars.h"
@@ -59,7 +60,8 @@ protected:
   // Start-up, then the board as `goto-scene home` opens it.
   void start(int w = 1920, int h = 1200, const std::string& settings = "") {
     docs = fs::temp_directory_path() /
-           ("velbora-board-" +
+           // The pid keeps apart the same test run at once from two build trees.
+           ("velbora-board-" + std::to_string(getpid()) + "-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
             std::to_string(w));
     fs::remove_all(docs);
