@@ -227,6 +227,7 @@ void Home::moveToPriorities(int cardNumber) {
 }
 
 void Home::gotScan(const std::string& cardText) {
+  QV.ifButClick();
   ECONONLY = true;
   title->setVisible(true);
 
