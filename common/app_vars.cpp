@@ -129,15 +129,15 @@ const std::map<std::string, std::string> helpMessages = {
 
 const std::map<std::string, std::string> contextHelp = {
     {"country",
-     "This is your country's hub. Pick a role to see the levers it controls, or go back to "
-     "the board to play your turn."},
+     "This is your country's hub. Look at the global trade balance and at your economy, "
+     "review the economic model the game uses, and give foreign aid to a country in trouble."},
     {"balance",
      "Each product's world trade is a fixed total. Raise a product's priority to win a larger "
      "share of it, and remember that another country loses what you gain."},
-    {"Setup", "Choose how many countries people will play. The app runs every other country. Tap a "
-              "country card to start its turn."},
-    {"setup", "Choose how many countries people will play. The app runs every other country. Tap a "
-              "country card to start its turn."},
+    {"Setup", "Tap the names of the countries that people will play, then tap Done. The app "
+              "plays every other country."},
+    {"setup", "Tap the names of the countries that people will play, then tap Done. The app "
+              "plays every other country."},
     {"login", "Tap your country's card to begin your turn for this decade."},
     {"priorities",
      "Pick your first priority: the area that gets the largest share of the budget this "

@@ -10,7 +10,6 @@
 #include "common/panels/panel_util.h"
 #include "common/qv.h"
 #include "engine/display/display.h"
-#include "engine/widgets/button.h"
 
 std::string WTIMGDIR;
 
@@ -101,26 +100,20 @@ void next() {
   if (!s.image.empty()) showPicture(*d, *t, s.image);
 }
 
-engine::ButtonRef firstButton(engine::Display& d, const engine::GroupRef& g, double x, double y,
-                              const std::string& label, const engine::Color& fill,
-                              std::function<void()> fn) {
-  engine::ButtonOptions o;
-  o.x = x;
-  o.y = y;
-  o.width = 0.3 * WIDTH;
-  o.height = 112.8;
-  o.shape = engine::ButtonShape::roundedRect;
-  o.cornerRadius = 20;
-  o.fill = {fill, fill};
-  o.label = label;
-  o.font = labelFontR;
-  o.fontSize = 56;
-  o.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
-  o.onRelease = [fn](const engine::ButtonEvent&) {
-    fn();
-    return true;
-  };
-  return engine::Button::create(d, g, o);
+// A first-step button: a rounded shape with its label that acts on the tap itself, so the same
+// tap cannot reach the step shown next.
+void firstButton(engine::Display& d, const engine::GroupRef& g, double x, double y,
+                 const std::string& label, const engine::Color& fill, std::function<void()> fn) {
+  auto b = d.newRoundedRect(g, x, y, 0.3 * WIDTH, 112.8, 20);
+  b->setFillColor(fill);
+  onTap(b, std::move(fn));
+  auto t = d.newText(g, {.text = label,
+                         .x = x,
+                         .y = y,
+                         .font = labelFontR,
+                         .fontSize = 56,
+                         .align = engine::Align::center});
+  t->setFillColor(1, 1, 1);
 }
 
 } // namespace

@@ -9,9 +9,7 @@
 #include "common/panels/panel_util.h"
 #include "common/qv.h"
 #include "engine/display/display.h"
-#include "engine/widgets/button.h"
 #include "engine/widgets/scroll_view.h"
-#include "game/board/menu_look.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
 
@@ -66,17 +64,12 @@ HelpHooks hookStore;
 common::PanelGroup helpGroup;
 common::PanelObject closeIcon;
 
-std::string withoutAt(std::string s) {
-  std::erase(s, '@');
-  return s;
-}
-
 void dumpText() {
   engine::Runtime* rt = QV.runtime();
   if (!rt) return;
   std::ofstream out(rt->folders().temporary() / "help_text.txt", std::ios::trunc);
   for (const auto& p : helpMessage)
-    out << "\n" << withoutAt(p) << "\n";
+    out << "\n" << helpParagraph(p).text << "\n";
 }
 
 void closeHelp() {
@@ -86,6 +79,12 @@ void closeHelp() {
 }
 
 } // namespace
+
+HelpParagraph helpParagraph(const std::string& paragraph) {
+  HelpParagraph out{paragraph, !paragraph.empty() && paragraph[0] == '@'};
+  std::erase(out.text, '@');
+  return out;
+}
 
 HelpHooks& helpHooks() { return hookStore; }
 void resetHelp() {
@@ -131,17 +130,29 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
                               .align = engine::Align::center});
   header->setAnchorY(0);
   header->setY(100);
-  roundButton(d, c, 0.5 * FULLWID, 100 + header->height() + 80, 352.5, 70.5, 14.1, "Walkthrough",
-              48, {0.3, 0.6, 0.8, 1}, {1, 1, 1, 1}, [](const engine::ButtonRef& b) {
-                QV.pressButton(b);
-                if (hookStore.startWalkthrough) hookStore.startWalkthrough("menu");
-              });
+  // Acts on the tap itself: the tour then lies over the point and must not take the same tap.
+  const double by = 100 + header->height() + 80;
+  auto tourBtn = d.newRoundedRect(c, 0.5 * FULLWID, by, 352.5, 70.5, 14.1);
+  tourBtn->setFillColor(0.3, 0.6, 0.8);
+  auto tourLabel = d.newText(c, {.text = "Walkthrough",
+                                 .x = 0.5 * FULLWID,
+                                 .y = by,
+                                 .font = labelFontR,
+                                 .fontSize = 48,
+                                 .align = engine::Align::center});
+  tourLabel->setFillColor(1, 1, 1);
+  tourBtn->addTapListener([](const engine::TapEvent& e) {
+    QV.pressButton(e.target);
+    if (hookStore.startWalkthrough) hookStore.startWalkthrough("menu");
+    return true;
+  });
   double top = 320;
   for (const auto& p : helpMessage) {
-    auto t = d.newText(c, {.text = withoutAt(p),
+    const HelpParagraph shown = helpParagraph(p);
+    auto t = d.newText(c, {.text = shown.text,
                            .x = 0.5 * FULLWID,
                            .width = 0.7 * FULLWID,
-                           .font = !p.empty() && p[0] == '@' ? labelFontB : labelFontR,
+                           .font = shown.heading ? labelFontB : labelFontR,
                            .fontSize = 48});
     t->setAnchorY(0);
     t->setY(top);

@@ -14,6 +14,15 @@ namespace board {
 // The help paragraphs in order; one that begins with "@" is a heading.
 extern const std::vector<std::string> helpMessage;
 
+// How the help screen and the text dump show a paragraph: every "@" removed, bold when the
+// paragraph began with one.
+struct HelpParagraph {
+  std::string text;
+  bool heading = false;
+  bool operator==(const HelpParagraph&) const = default;
+};
+HelpParagraph helpParagraph(const std::string& paragraph);
+
 // What the help reaches elsewhere; unset ones do nothing.
 struct HelpHooks {
   std::function<void(const std::string& returnScene)> startWalkthrough;

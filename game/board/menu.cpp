@@ -95,7 +95,7 @@ public:
     }
     if (lobal.number("experience") < 1 && hookStore.startWalkthrough)
       hookStore.startWalkthrough("menu");
-    if (lobal.number("experience") < 100) lobal.set("experience", lobal.number("experience") + 1);
+    if (lobal.number("experience") < 100) lobal.set("experience", lobal.integer("experience") + 1);
     settingsIcon_->setVisible(true);
     settingsIcon_->toFront();
   }

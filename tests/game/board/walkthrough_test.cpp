@@ -1,0 +1,116 @@
+// The tour: the first step's buttons, every way to move on or end, the last step, the scaled
+// offsets and a start past the end.
+#include "tests/game/board/menu_fixture.h"
+
+namespace {
+
+struct Tour : menutest::Screens {
+  void begin() {
+    start();
+    common::startWalkthrough("menu");
+    ASSERT_TRUE(common::walkthroughOn());
+  }
+  engine::DisplayRef tourRef(const std::string& name) {
+    for (const auto& o : display().stage()->children())
+      if (o->text("view") == "walkthrough")
+        return std::dynamic_pointer_cast<engine::DisplayObject>(o->refs.at(name));
+    return nullptr;
+  }
+};
+
+TEST_F(Tour, EveryWayOnShowsStepTwoAndRemovesTheFirstButtons) {
+  for (const std::string way : {"picture", "forward", "Walkthrough", "backdrop"}) {
+    begin();
+    EXPECT_EQ(common::walkthroughStep(), 1);
+    ASSERT_TRUE(shows("Skip"));
+    if (way == "forward")
+      tap(tourRef("forward"));
+    else if (way == "Walkthrough")
+      run("tap \"Walkthrough\"");
+    else
+      display().tapAt(halfW, halfH + (way == "picture" ? 60 : -60)); // off the text box
+    EXPECT_EQ(common::walkthroughStep(), 2) << way;
+    EXPECT_FALSE(shows("Skip")) << way;
+    EXPECT_FALSE(shows("Walkthrough")) << way;
+    EXPECT_TRUE(shows("On this starting screen you can change the primary Victory Condition, "
+                      "length of the game (number of decades -- turns or cycles). "));
+  }
+}
+
+TEST_F(Tour, SkipOrCloseEndsItOnAnyStep) {
+  begin();
+  run("goto-scene home\nwait 600");
+  run("tap \"Skip\"\nwait 600");
+  EXPECT_FALSE(common::walkthroughOn());
+  EXPECT_EQ(scene(), "menu");
+  for (int steps : {1, 5, 17}) {
+    begin();
+    for (int i = 1; i < steps; ++i)
+      tap(tourRef("forward"));
+    EXPECT_EQ(common::walkthroughStep(), steps);
+    tap(tourRef("close"));
+    EXPECT_FALSE(common::walkthroughOn()) << steps;
+  }
+}
+
+TEST_F(Tour, ATapOnTheLastStepEndsIt) {
+  begin();
+  for (int i = 1; i < 18; ++i)
+    tap(tourRef("forward"));
+  EXPECT_EQ(common::walkthroughStep(), 18);
+  EXPECT_TRUE(shows("When everyone is ready, tap 'Start Year x' to continue play."));
+  EXPECT_EQ(images("pics/arrow_up.png").size(), 1u);
+  tap(tourRef("forward"));
+  EXPECT_FALSE(common::walkthroughOn());
+  EXPECT_EQ(scene(), "menu");
+}
+
+TEST_F(Tour, AStartPastTheLastStepEndsAtOnceWithoutButtons) {
+  start();
+  common::startWalkthrough("menu", "WTscenes", 18);
+  EXPECT_FALSE(common::walkthroughOn());
+  EXPECT_FALSE(shows("Skip"));
+  common::startWalkthrough("menu", "nothing");
+  EXPECT_FALSE(common::walkthroughOn());
+  EXPECT_TRUE(logged("walkthrough: no steps named nothing"));
+}
+
+TEST_F(Tour, AMissingPictureLeavesTheBlackBackAndSaysSo) {
+  start();
+  WTIMGDIR = "no_such_folder";
+  common::startWalkthrough("menu");
+  EXPECT_TRUE(logged("walkthrough: no picture no_such_folder/start_screen.png"));
+  EXPECT_TRUE(common::walkthroughOn());
+}
+
+TEST(TourScale, UnitsFollowTheAspectRatio) {
+  struct Case {
+    int w, h;
+    double W, H;
+    bool tablet;
+  };
+  // 1920x768: ASPRAT 0.4; 1920x1440: ASPRAT 0.75 (FULLHGT 1440).
+  const std::vector<Case> cases = {{1920, 768, 0.4 / 0.46 * 1920, 768, false},
+                                   {1920, 1440, 1920, 0.55 / 0.75 * 1440, true},
+                                   {1920, 1200, 1920, 0.55 / 0.625 * 1200, true}};
+  for (const auto& c : cases) {
+    common::MetricsInput in;
+    in.visibleWidth = c.w;
+    in.visibleHeight = c.h;
+    in.contentHeight = 1200;
+    common::applyMetrics(in);
+    board::resetWTscenes();
+    const auto& steps = board::wtScenes();
+    ASSERT_EQ(steps.size(), 18u);
+    // Step 1's first arrow at (-0.4 W, 0.46 H); step 8's third at 0.25 H on a tablet, else 0.31.
+    EXPECT_NEAR(steps[0].arrows[0].x, -0.4 * c.W, 1e-6) << c.h;
+    EXPECT_NEAR(steps[0].arrows[0].y, 0.46 * c.H, 1e-6) << c.h;
+    EXPECT_NEAR(steps[7].arrows[2].y, (c.tablet ? 0.25 : 0.31) * c.H, 1e-6) << c.h;
+    EXPECT_NEAR(steps[7].arrows[1].y, 280, 1e-9);
+    EXPECT_NEAR(steps[0].yloc, -0.35 * c.H, 1e-6);
+  }
+  board::resetWTscenes();
+  common::applyMetrics(common::MetricsInput{});
+}
+
+} // namespace
