@@ -7,6 +7,8 @@
 
 #include "common/comm/comm.h"
 #include "common/comm/comments.h"
+#include "common/comm/content.h"
+#include "common/qv.h"
 #include "common/settings.h"
 #include "engine/backend/headless/script_driver.h"
 #include "engine/net/network.h"
@@ -57,6 +59,24 @@ std::map<std::string, HeadlessCall> headlessCalls() {
   async("QVhttpRequest",
         [](const Json& a) { comm::QVhttpRequest(comm::packetOf(arg(a, 0)), text(a, 1)); });
   async("finishComment", [](const Json& a) { comm::finishComment(maybeText(a, 0)); });
+  async("fetchUpdates",
+        [](const Json& a) { comm::fetchUpdates(flag(a, 0), arg(a, 1), text(a, 2)); });
+  async("fetchContent",
+        [](const Json& a) { comm::fetchContent(text(a, 0), arg(a, 1), nullptr, text(a, 2)); });
+  async("fetchDevMessages", [](const Json&) { comm::fetchDevMessages(); });
+  async("fetchNewTopics", [](const Json&) { comm::fetchNewTopics(); });
+  async("checkForUpdates", [](const Json&) { comm::checkForUpdates(); });
+  calls["saveNewTopicList"] = {[](const Json&) {
+    comm::saveNewTopicList();
+    return Json();
+  }};
+  calls["loadTopicFile"] = {[](const Json& a) {
+    auto r = comm::loadTopicFile(text(a, 0));
+    return r ? Json(*r) : Json();
+  }};
+  calls["loadDataFile"] = {[](const Json& a) {
+    return QV.loadDataFile(text(a, 0), std::nullopt, flag(a, 2), flag(a, 3)).value_or(Json());
+  }};
   calls["RHVconnectTCP"] = {[](const Json& a) { return Json(comm::RHVconnectTCP(text(a, 0))); }};
   calls["ensureScores"] = {[](const Json& a) {
     comm::ensureScores(flag(a, 0));

@@ -244,4 +244,41 @@ bool QVTable::copyFile(const std::string& fname, engine::Dir fdir, engine::Dir t
   return engine::writeFileAtomic(rt_->folders().path(fname, tdir), *content);
 }
 
+// ---- JSON data files
+
+std::string dataFileText(std::string text, bool makelist) {
+  if (makelist) {
+    // Every fragment a batch appends ends in a comma; a strict decoder refuses "[..., ]".
+    size_t end = text.find_last_not_of(" \t\r\n");
+    if (end != std::string::npos && text[end] == ',') text.erase(end);
+    text = "[" + text + "]";
+  }
+  for (size_t at = text.find("null,"); at != std::string::npos; at = text.find("null,", at + 2))
+    text.replace(at, 5, "0,");
+  return text;
+}
+
+std::optional<Json> QVTable::loadDataFile(const std::string& tname, std::optional<engine::Dir> dir,
+                                          bool nodata, bool makelist) {
+  std::string name = trim(tname);
+  for (char& ch : name)
+    if (ch == ' ') ch = '_';
+  name += nodata ? ".json" : "_data.json";
+  console("loading file: " + name);
+  engine::Runtime* rt = rt_;
+  std::optional<std::string> text;
+  if (rt) text = engine::readFile(rt->folders().path(name, dir.value_or(engine::Dir::documents)));
+  if (!text) {
+    console("could not load data file: " + name);
+    return std::nullopt;
+  }
+  nlohmann::json value =
+      nlohmann::json::parse(dataFileText(std::move(*text), makelist), nullptr, false);
+  if (value.is_discarded()) {
+    console("could not decode data file: " + name);
+    return std::nullopt;
+  }
+  return value;
+}
+
 } // namespace common

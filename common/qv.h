@@ -224,6 +224,12 @@ public:
   std::vector<std::string> getFileList(const std::string& pattern,
                                        std::optional<engine::Dir> direct = std::nullopt);
   bool copyFile(const std::string& fname, engine::Dir fdir, engine::Dir tdir);
+  // tname with blanks made "_" plus ".json" (nodata) or "_data.json", in dir (documents when
+  // absent). makelist wraps the text in "[" and "]", so a file of comma-separated values reads
+  // as one list; every "null," becomes "0,". Nothing when the file cannot be read or decoded.
+  std::optional<Json> loadDataFile(const std::string& tname,
+                                   std::optional<engine::Dir> dir = std::nullopt,
+                                   bool nodata = false, bool makelist = false);
 
   // Alerts of this table are shown by the display part; until it is attached, they become
   // console lines. (head, message)
@@ -262,6 +268,9 @@ private:
 
 // The user id from its parts: context, seconds, the draw rounded to a whole number.
 std::string makeUID(const std::string& context, int64_t seconds, int64_t draw);
+
+// The text the data-file decoder is given for a file's text; the rules of loadDataFile.
+std::string dataFileText(std::string text, bool makelist);
 
 // CSV splitting, the parts the file readers are made of (pure; tests and the fuzz target use
 // them directly).

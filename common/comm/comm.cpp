@@ -1,6 +1,7 @@
 // The request layer: one record per request, its retries, and the replies' handling.
 #include "common/comm/comm.h"
 
+#include "common/comm/content.h"
 #include "common/comm/developer.h"
 
 #include <cstdio>
@@ -48,6 +49,7 @@ struct State {
   uint64_t next = 1;
   std::map<uint64_t, Request> requests;
   std::function<void(uint64_t, const std::string&)> settled;
+  size_t gets = 0; // plain GETs in flight
 };
 
 State& state() {
@@ -292,6 +294,7 @@ void load(Setup setup) {
   State& s = state();
   ++s.generation;
   s.requests.clear();
+  s.gets = 0;
   s.setup = std::move(setup);
   s.redact = common::Redactor(s.setup.config);
   s.loaded = true;
@@ -310,6 +313,7 @@ void load(Setup setup) {
       colon != std::string::npos && QVserver.find(']', colon) == std::string::npos)
     QVserver = QVserver.substr(0, colon);
   sport = s.setup.config.server.tcpPort;
+  QVimageServer = s.setup.config.server.imageServer;
   print("PLATFORM (arch,rhv): " + sys.platform + ":" + sys.architecture + ":" +
         (s.browser ? "true" : "false"));
 }
@@ -318,6 +322,7 @@ void reset() {
   State& s = state();
   ++s.generation;
   s.requests.clear();
+  s.gets = 0;
   s.setup = Setup{};
   s.redact = common::Redactor{};
   s.loaded = false;
@@ -490,10 +495,37 @@ bool RHVconnectTCP(const std::string& msg) { return exchange(msg, true); }
 bool RHVdisconnectTCP(const std::string& msg) { return exchange(msg, false); }
 
 size_t inFlight() {
-  size_t n = 0;
+  size_t n = state().gets;
   for (const auto& [id, r] : state().requests)
     n += !r.waitingRetry;
   return n;
+}
+
+engine::Runtime* runtime() { return state().setup.rt; }
+
+void get(const std::string& url, std::function<void(const engine::HttpResponse&)> done) {
+  State& s = state();
+  if (!ready(url)) return;
+  const uint64_t gen = s.generation;
+  ++s.gets;
+  auto finish = [gen, done = std::move(done)](const engine::HttpResponse& r) {
+    if (state().generation != gen) return;
+    --state().gets;
+    done(r);
+  };
+  if (!s.setup.network) {
+    engine::HttpResponse r;
+    r.isError = true;
+    r.errorMessage = "no network";
+    r.url = url;
+    s.setup.rt->performWithDelay(0, [finish, r](const engine::TimerEvent&) { finish(r); });
+    return;
+  }
+  engine::HttpRequest req;
+  req.url = url;
+  req.connectTimeoutMs = s.setup.connectTimeoutMs;
+  req.timeoutMs = s.setup.timeoutMs;
+  s.setup.network->request(std::move(req), finish);
 }
 
 std::function<void(uint64_t, const std::string&)>& settledHook() { return state().settled; }
@@ -501,6 +533,6 @@ uint64_t lastRequestId() { return state().next - 1; }
 
 std::vector<std::string> qv_access() { return config().server.access; }
 
-size_t waitingRetries() { return state().requests.size() - inFlight(); }
+size_t waitingRetries() { return state().requests.size() + state().gets - inFlight(); }
 
 } // namespace comm

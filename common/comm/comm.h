@@ -85,6 +85,12 @@ bool RHVdisconnectTCP(const std::string& msg);
 std::function<void(uint64_t id, const std::string& outcome)>& settledHook();
 uint64_t lastRequestId();
 
+// What the layer is bound to (null before load).
+engine::Runtime* runtime();
+// A plain GET with the layer's time-outs; without a network it completes with isError on the
+// next frame. The completion runs on the main thread; it is dropped after a reset.
+void get(const std::string& url, std::function<void(const engine::HttpResponse&)> done);
+
 // Requests sent and not yet answered, and those waiting for their retry.
 size_t inFlight();
 size_t waitingRetries();

@@ -145,3 +145,32 @@ TEST_F(StandinTest, TcpEchoAnswersOneLine) {
   EXPECT_EQ(exchange("ping\n"), "PONG\n");
   EXPECT_EQ(server->tcpLines(), (std::vector<std::string>{"hello", "ping"}));
 }
+
+TEST_F(StandinTest, TlsWithATestCertificateTrustedAsOneMoreAuthority) {
+  const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                           key + " -out " + cert + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "openssl makes the test certificate";
+  start({.tlsCert = cert, .tlsKey = key});
+  ASSERT_EQ(server->base().rfind("https://127.0.0.1:", 0), 0u);
+  auto untrusted = send({.url = server->base() + "/cgi-bin/sendComment.py"});
+  EXPECT_TRUE(untrusted.isError) << "an unknown authority is refused";
+  engine::Network trusting(*rt, engine::makeCurlTransport(cert));
+  std::optional<engine::HttpResponse> got;
+  trusting.request({.method = "POST",
+                    .url = server->base() + "/cgi-bin/sendComment.py",
+                    .headers = {{"Content-Type", "application/x-www-form-urlencoded"}},
+                    .body = "comment=secure",
+                    .timeoutMs = 3000},
+                   [&](const engine::HttpResponse& r) { got = r; });
+  const auto start = std::chrono::steady_clock::now();
+  while (!got && std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
+    rt->tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(got.has_value());
+  EXPECT_FALSE(got->isError) << got->errorMessage;
+  EXPECT_EQ(got->body, "ok");
+  EXPECT_EQ(server->journal().back().field("comment"), "secure");
+}
