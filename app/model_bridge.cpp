@@ -97,4 +97,19 @@ void ModelBridge::showStateButton() {
   notHandled("showStateButton");
 }
 
+void ModelBridge::showNextButton() {
+  if (auto& h = model::uiHooks().showNextButton) return h();
+  notHandled("showNextButton");
+}
+
+void ModelBridge::hideSummaryControls() {
+  if (auto& h = model::uiHooks().hideSummaryControls) return h();
+  notHandled("hideSummaryControls");
+}
+
+void ModelBridge::alert(const std::string& head, const std::string& msg) {
+  if (auto& h = model::uiHooks().alert) return h(head, msg);
+  QV.alert(head, msg);
+}
+
 } // namespace app

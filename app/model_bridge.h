@@ -32,6 +32,9 @@ public:
   void setNextButtonLabel(const std::string& label) override;
   void hideNextButton() override;
   void showStateButton() override;
+  void showNextButton() override;
+  void hideSummaryControls() override;
+  void alert(const std::string& head, const std::string& msg) override;
 
   // The calculation overlay's group while it is open.
   const engine::GroupRef& calcOverlay() const { return calcGroup_; }

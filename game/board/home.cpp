@@ -9,6 +9,7 @@
 #include "game/board/home_scene.h"
 #include "game/model/calculations.h"
 #include "game/model/model_ui.h"
+#include "game/model/turns.h"
 
 engine::ButtonRef nextBtn;
 
@@ -88,13 +89,22 @@ void Home::create(const engine::SceneEvent&) {
   }));
   buildControls();
   namesInSetup();
-  // The model relabels and hides the Start Decade button at the decade close.
+  takeDecadeButtons();
+}
+
+// The model relabels and hides the Start Decade button at the decade close, under the board's
+// rules, while the board is the decade screen shown last.
+void Home::takeDecadeButtons() {
+  model::turns::useRules(model::turns::Rules::board);
   model::uiHooks().setNextButtonLabel = [](const std::string& label) {
     if (nextBtn) nextBtn->setLabel(label);
   };
   model::uiHooks().hideNextButton = [] {
     if (nextBtn) nextBtn->setVisible(false);
   };
+  model::uiHooks().showNextButton = nullptr;
+  model::uiHooks().showStateButton = nullptr;
+  model::uiHooks().hideSummaryControls = nullptr;
 }
 
 void Home::buildControls() {
@@ -263,6 +273,7 @@ void Home::buildControls() {
 
 void Home::show(const engine::SceneEvent& e) {
   if (e.phase == "will") {
+    takeDecadeButtons();
     QV.spinner(false);
     return;
   }

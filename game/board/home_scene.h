@@ -166,6 +166,7 @@ public:
 
 private:
   void buildControls();
+  void takeDecadeButtons();
   std::vector<engine::TimerId> timers_;
   std::vector<engine::ListenerId> listeners_;
   engine::EventBus* bus_ = nullptr;

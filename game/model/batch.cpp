@@ -16,6 +16,7 @@
 #include "game/model/calculations.h"
 #include "game/model/strategy.h"
 #include "game/model/trade.h"
+#include "game/model/turns.h"
 
 namespace model::calculations {
 
@@ -63,6 +64,7 @@ void playYear(int year, bool record) {
 
     multiplyEffects(c, weights, rate, BB.taxChoices[ci]);
   }
+  const uint64_t closesBefore = turns::closes();
   calcAll();
 
   // The batch tail: every country has taken its turn, and the aid goes to the decade computed.
@@ -84,7 +86,8 @@ void playYear(int year, bool record) {
         Blackboard::isDownGood(k) ? -BB.FOREIGNAID : BB.FOREIGNAID;
   }
 
-  balanceTrade();
+  // The coordinator's close has rebalanced the year already; trade is rebalanced once a decade.
+  if (turns::closes() == closesBefore) balanceTrade();
 }
 
 int choicesBound() {
@@ -183,7 +186,8 @@ bool simulate(const engine::Event* event) {
     // batch game. Without a coordinator listening, the batch closes it itself.
     const bool over = !BB.busted.empty() || utils::decade() >= BB.MAXCYCLES;
     if (over) {
-      if (!summaryShown()) showEndDecade();
+      // The country choice scene's close gives its own summary at the last decade.
+      if (!summaryShown() && !turns::summarized()) showEndDecade();
       break;
     }
   }

@@ -235,6 +235,10 @@ struct Blackboard : Vocabulary {
   bool gameOver = false;
   std::string gameSummary;
 
+  // ---- store game services: which is loaded ("gpgs", "gameCenter" or none), a sign-in
+  std::string gameService;
+  bool gpgsConnected = false;
+
   // ---- networked games
   std::string GAMEplayerID;
   bool gameOwner = true;

@@ -5,13 +5,10 @@
 #include "common/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
+#include "game/model/batch.h"
 #include "game/model/calculations.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
-#if __has_include("game/model/batch.h")
-#include "game/model/batch.h"
-#define VELBORA_HAS_BATCH 1
-#endif
 
 namespace model::calculations {
 
@@ -23,6 +20,8 @@ struct Module {
   engine::ListenerId listener = 0;
 };
 Module M;
+
+} // namespace
 
 std::string goalLines(const utils::GoalLeaders& leaders, std::string& noWinner) {
   std::string lines;
@@ -41,8 +40,6 @@ std::string goalLines(const utils::GoalLeaders& leaders, std::string& noWinner) 
   }
   return lines;
 }
-
-} // namespace
 
 std::pair<Winner, Winner> findWinners() {
   Winner w;
@@ -113,9 +110,7 @@ void showEndDecade() {
   if (BB.ui) BB.ui->alertBig("Game Over!\n" + std::to_string(d) + " decades", msg);
   BB.gameSummary = msg;
 
-#ifdef VELBORA_HAS_BATCH
   writeBatchResult();
-#endif
 
   M.summaryShown = true;
   if (engine::Runtime* rt = QV.runtime())

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "game/model/app_utils.h"
 #include "game/model/blackboard.h"
 
 namespace model::calculations {
@@ -15,6 +16,10 @@ struct Winner {
 };
 // The winner under the setting winMetric, and the fixed second result {{0, "none"}}.
 std::pair<Winner, Winner> findWinners();
+
+// The summary's goal lines, one per goal with leaders; the goals without any go to noWinner as
+// "\nThere is no winner for " lines.
+std::string goalLines(const utils::GoalLeaders& leaders, std::string& noWinner);
 
 // Relabels the next-decade button and, at the end of the game, opens the overlays, shows and
 // keeps the summary and dispatches "gameOver" 1500 ms later.

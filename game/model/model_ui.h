@@ -33,6 +33,11 @@ public:
   virtual void setNextButtonLabel(const std::string& /*label*/) {}
   virtual void hideNextButton() {}
   virtual void showStateButton() {}
+  virtual void showNextButton() {}
+  // The country choice scene's summary hides its settings icon, "Simulate" and "Next Year".
+  virtual void hideSummaryControls() {}
+  // The alert queue's plain panel.
+  virtual void alert(const std::string& /*head*/, const std::string& /*msg*/) {}
 };
 
 // What the screens set for the calls they handle, each when its screen loads: one member per
@@ -52,6 +57,9 @@ struct ModelUiHooks {
   std::function<void(const std::string& label)> setNextButtonLabel;
   std::function<void()> hideNextButton;
   std::function<void()> showStateButton;
+  std::function<void()> showNextButton;
+  std::function<void()> hideSummaryControls;
+  std::function<void(const std::string& head, const std::string& msg)> alert;
 };
 
 // The one set of hooks of the run; tests clear it with resetUiHooks().
@@ -79,6 +87,11 @@ public:
   }
   void hideNextButton() override { calls.push_back("hideNextButton"); }
   void showStateButton() override { calls.push_back("showStateButton"); }
+  void showNextButton() override { calls.push_back("showNextButton"); }
+  void hideSummaryControls() override { calls.push_back("hideSummaryControls"); }
+  void alert(const std::string& head, const std::string& msg) override {
+    calls.push_back("alert " + head + "|" + msg);
+  }
 };
 
 } // namespace model

@@ -9,9 +9,11 @@
 #include "common/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
+#include "game/model/batch.h"
 #include "game/model/blackboard.h"
 #include "game/model/calculations.h"
 #include "game/model/end_game.h"
+#include "game/model/model_ui.h"
 #include "game/model/trade.h"
 
 namespace model::turns {
@@ -28,6 +30,10 @@ struct Module {
   std::vector<engine::ListenerId> listeners;
   PerCountry<std::string> eventNames; // the name each cached event carries
   bool rhv = false;                   // lobal's isRHV as of the latest load or reset
+  Rules rules = Rules::board;
+  bool startNext = false;
+  bool summarized = false;
+  uint64_t closes = 0;
 };
 Module M;
 
@@ -72,6 +78,69 @@ Json aidJson() {
   return out;
 }
 
+// Starts the first simulated country not yet computed, 100 ms times its place in NPCs.
+void startNextSimulated() {
+  for (size_t i = 0; i < BB.NPCs.size(); ++i) {
+    const int c = BB.NPCs[i];
+    if (!isCountry(c) || BB.doneSets[static_cast<size_t>(c)].calculate) continue;
+    later(100 * static_cast<int64_t>(i + 1), calculateEvent(c));
+    break;
+  }
+}
+
+// The busted list of the choice summary: one indented line per entry, the last ", " dropped.
+std::string bustedList() {
+  std::string list;
+  for (const auto& e : BB.busted)
+    list += "\n\t\t\t\t" + BB.countryName(e.country) + ", ";
+  if (!list.empty()) list.resize(list.size() - 2);
+  return list;
+}
+
+void choiceSummary() {
+  if (BB.ui) BB.ui->hideSummaryControls();
+  BB.currentPlayer = NOCOUNTRY;
+  if (BB.ui) {
+    BB.ui->setTradeBal();
+    BB.ui->showEconomies();
+  }
+  const calculations::Winner winner = calculations::findWinners().first;
+  std::string noWinner;
+  const std::string goals = calculations::goalLines(utils::getGoalLeaders(), noWinner);
+  const std::string metric = lobal.text("winMetric", "tradeBalance");
+  const auto* title = lookup(Vocabulary::victoryNames, metric);
+  std::string msg = "\nThe competitive winner is: " + BB.countryName(winner.country) + ", " +
+                    "\nwith the " + (title ? std::string(*title) : metric) + ": " +
+                    str(QV.decimalPlaces(winner.value, 1)) + " million." + "\n\n" + goals + "\n" +
+                    noWinner;
+  if (!BB.busted.empty()) {
+    msg += BB.busted.size() > 1 ? "\n\nSome states are busted: " : "\n\nA state was busted: ";
+    msg += "\n\t\t" + bustedList();
+  }
+  if (BB.ui) BB.ui->alertBig("Winner", msg);
+  calculations::writeBatchResult();
+}
+
+// The country choice scene's close: trade rebalanced, the scene's buttons, the summary once at
+// the last decade. Busts do not end the game here.
+void choiceClose() {
+  M.startNext = false;
+  calculations::balanceTrade();
+  const int d = utils::decade();
+  if (BB.ui) {
+    BB.ui->setNextButtonLabel("Start Year " + std::to_string(d + 1));
+    if (d >= BB.MAXCYCLES)
+      BB.ui->hideNextButton();
+    else
+      BB.ui->showNextButton();
+    BB.ui->showStateButton();
+  }
+  if (d >= BB.MAXCYCLES && !M.summarized) {
+    choiceSummary();
+    M.summarized = true;
+  }
+}
+
 } // namespace
 
 bool MenuSetDone(const engine::Event& event) {
@@ -82,13 +151,18 @@ bool MenuSetDone(const engine::Event& event) {
     numdone += s.calculate ? 1 : 0;
   const int64_t numPlayers = lobal.integer("numPlayers", 1);
 
-  if (numPlayers <= numdone) {
-    for (size_t i = 0; i < BB.NPCs.size(); ++i) {
-      const int c = BB.NPCs[i];
-      if (!isCountry(c) || BB.doneSets[static_cast<size_t>(c)].calculate) continue;
-      later(100 * static_cast<int64_t>(i + 1), calculateEvent(c));
-      break;
+  if (M.rules == Rules::choice) {
+    if (numPlayers <= numdone) startNextSimulated();
+    if (NUMCOUNTRIES <= numdone) {
+      ++M.closes;
+      choiceClose();
+      if (M.closeObserver) M.closeObserver();
     }
+    return true;
+  }
+
+  if (numPlayers <= numdone) {
+    startNextSimulated();
     if (log) {
       QV.console("INCREMENTING DECADE");
       QV.console("adding foreign aid" + aidJson().dump());
@@ -108,6 +182,7 @@ bool MenuSetDone(const engine::Event& event) {
   }
 
   if (NUMCOUNTRIES <= numdone) {
+    ++M.closes;
     calculations::balanceTrade();
     calculations::showEndDecade();
     if (M.closeObserver) M.closeObserver();
@@ -125,7 +200,10 @@ void MenuRestart(const engine::Event& event) {
   M.pending.clear();
   M.rhv = lobal.has("isRHV");
 
-  if (event.text("action") == "reset") lobal.set("decade", 1);
+  if (event.text("action") == "reset") {
+    lobal.set("decade", 1);
+    M.summarized = false;
+  }
   if (consoleOn()) QV.console("decade for restart: " + str(lobal.integer("decade", 1)));
   const int64_t numPlayers = lobal.integer("numPlayers", 1);
   BB.isSimulated.fill(false);
@@ -135,6 +213,21 @@ void MenuRestart(const engine::Event& event) {
 
 bool MenuhideSettings(const engine::Event&) { return true; }
 bool MenuSetBusted(const engine::Event&) { return true; }
+
+void useRules(Rules rules) { M.rules = rules; }
+Rules rules() { return M.rules; }
+void setStartNext(bool on) { M.startNext = on; }
+bool startNext() { return M.startNext; }
+bool summarized() { return M.summarized; }
+uint64_t closes() { return M.closes; }
+
+void gameListener(const nlohmann::json& event) {
+  if (!BB.ui) return;
+  if (BB.gameService == "gpgs")
+    BB.ui->alert("GPGS listener", event.dump(2));
+  else if (BB.gameService == "gameCenter")
+    BB.ui->alert("Game listener", event.dump(2));
+}
 
 size_t pendingTimers() { return M.pending.size(); }
 

@@ -4,6 +4,10 @@
 
 #include <functional>
 
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/runtime/event.h"
 
 namespace model::turns {
@@ -17,6 +21,25 @@ void MenuRestart(const engine::Event& event);
 // change. Return true.
 bool MenuhideSettings(const engine::Event& event);
 bool MenuSetBusted(const engine::Event& event);
+
+// Which rules close a decade: the board's, or those of the country choice scene (no foreign
+// aid, no renewed busts, no decade close of the model, no "doneSimulation" or "gameOver"; its
+// own summary at the last decade). The decade screen shown last chooses.
+enum class Rules { board, choice };
+void useRules(Rules rules);
+Rules rules();
+
+// The choice rules' state: a decade started in the scene and not closed yet; the summary given
+// in this game (cleared by every "resetGame" with action "reset").
+void setStartNext(bool on);
+bool startNext();
+bool summarized();
+
+// Decade closes so far, under either rules.
+uint64_t closes();
+
+// The store game services' listener of game events: an alert with what the event carries.
+void gameListener(const nlohmann::json& event);
 
 // Timers this coordinator has started that have not fired yet.
 size_t pendingTimers();

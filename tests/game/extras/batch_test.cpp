@@ -1,13 +1,14 @@
 // Tests of the developer batch run: whole games, their result files, losers, "enlightened".
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "common/services/app_flags.h"
 #include "fixture.h"
 #include "game/model/batch.h"
 #include "game/model/calculations.h"
 #include "game/model/data_file.h"
+#include "game/model/model_ui.h"
 #include "game/model/turns.h"
 
 using model::Econ;
@@ -116,6 +117,37 @@ TEST_F(BatchTest, EachYearIsADecadeWithOneClose) {
   EXPECT_EQ(alhambra[0], json({"security", "manufacturing", "taxCorp:40"}));
   EXPECT_EQ(BB.countries[0].tax, (std::array<std::string, 2>{"taxCorp", "40"}));
   EXPECT_TRUE(choicesJson(model::NOCOUNTRY).is_null());
+}
+
+TEST_F(BatchTest, UnderTheChoiceRulesEachYearClosesAndRebalancesOnceWithOneSummary) {
+  gameLength(3);
+  NUMSIMS = 1;
+  model::RecordingModelUi ui;
+  BB.ui = &ui;
+  model::turns::useRules(model::turns::Rules::choice);
+  model::PerCountry<model::ByKey<model::Product, double>> atClose{};
+  int closes = 0;
+  model::turns::setCloseObserver([&] {
+    ++closes;
+    atClose = BB.currentValues;
+  });
+
+  simulate();
+  EXPECT_EQ(closes, 3);
+  EXPECT_EQ(BB.currentValues, atClose) << "the year was rebalanced again after its close";
+  int winner = 0, gameOver = 0;
+  for (const auto& c : ui.calls) {
+    winner += c.starts_with("alertBig Winner|") ? 1 : 0;
+    gameOver += c.starts_with("alertBig Game Over") ? 1 : 0;
+  }
+  EXPECT_EQ(winner, 1);
+  EXPECT_EQ(gameOver, 0);
+  EXPECT_EQ(count(file(SIMWINNERS), "{\"compet\""), 1u);
+  EXPECT_EQ(count(file(SIMLOSERS), "{\"compet\""), 1u);
+  EXPECT_EQ(NUMSIMS, 0);
+  rt->advance(5000);
+  EXPECT_EQ(count(file(SIMWINNERS), "{\"compet\""), 1u);
+  BB.ui = nullptr;
 }
 
 TEST_F(BatchTest, NothingIsRecordedOffTheSimulatorOrUnderTheStrategyTest) {
