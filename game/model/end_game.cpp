@@ -21,8 +21,6 @@ struct Module {
 };
 Module M;
 
-} // namespace
-
 std::string goalLines(const utils::GoalLeaders& leaders, std::string& noWinner) {
   std::string lines;
   for (Goal g : all<Goal>()) {
@@ -39,6 +37,19 @@ std::string goalLines(const utils::GoalLeaders& leaders, std::string& noWinner) 
       lines += ", " + BB.countryName(who[i]);
   }
   return lines;
+}
+
+} // namespace
+
+std::string winnerLines() {
+  const Winner winner = findWinners().first;
+  std::string noWinner;
+  const std::string goals = goalLines(utils::getGoalLeaders(), noWinner);
+  const std::string metric = lobal.text("winMetric", "tradeBalance");
+  const auto* title = lookup(Vocabulary::victoryNames, metric);
+  return "\nThe competitive winner is: " + BB.countryName(winner.country) + ", " + "\nwith the " +
+         (title ? std::string(*title) : metric) + ": " + str(QV.decimalPlaces(winner.value, 1)) +
+         " million." + "\n\n" + goals + "\n" + noWinner;
 }
 
 std::pair<Winner, Winner> findWinners() {
@@ -84,17 +95,7 @@ void showEndDecade() {
     BB.ui->showEconomies();
   }
 
-  const Winner winner = findWinners().first;
-  const utils::GoalLeaders leaders = utils::getGoalLeaders();
-  std::string noWinner;
-  const std::string goals = goalLines(leaders, noWinner);
-
-  const std::string metric = lobal.text("winMetric", "tradeBalance");
-  const auto* title = lookup(Vocabulary::victoryNames, metric);
-  std::string msg = "\nThe competitive winner is: " + BB.countryName(winner.country) + ", " +
-                    "\nwith the " + (title ? std::string(*title) : metric) + ": " +
-                    str(QV.decimalPlaces(winner.value, 1)) + " million." + "\n\n" + goals + "\n" +
-                    noWinner;
+  std::string msg = winnerLines();
   if (!BB.busted.empty()) {
     msg += BB.busted.size() > 1 ? "\n\nSome states are busted: " : "\n\nA state was busted: ";
     for (const auto& e : BB.busted) {

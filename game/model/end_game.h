@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "game/model/app_utils.h"
 #include "game/model/blackboard.h"
 
 namespace model::calculations {
@@ -17,9 +16,9 @@ struct Winner {
 // The winner under the setting winMetric, and the fixed second result {{0, "none"}}.
 std::pair<Winner, Winner> findWinners();
 
-// The summary's goal lines, one per goal with leaders; the goals without any go to noWinner as
-// "\nThere is no winner for " lines.
-std::string goalLines(const utils::GoalLeaders& leaders, std::string& noWinner);
+// The summary up to its busted list: the competitive winner under winMetric, the goal leaders'
+// lines, then a "There is no winner for " line for each goal without leaders.
+std::string winnerLines();
 
 // Relabels the next-decade button and, at the end of the game, opens the overlays, shows and
 // keeps the summary and dispatches "gameOver" 1500 ms later.

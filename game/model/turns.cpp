@@ -104,15 +104,7 @@ void choiceSummary() {
     BB.ui->setTradeBal();
     BB.ui->showEconomies();
   }
-  const calculations::Winner winner = calculations::findWinners().first;
-  std::string noWinner;
-  const std::string goals = calculations::goalLines(utils::getGoalLeaders(), noWinner);
-  const std::string metric = lobal.text("winMetric", "tradeBalance");
-  const auto* title = lookup(Vocabulary::victoryNames, metric);
-  std::string msg = "\nThe competitive winner is: " + BB.countryName(winner.country) + ", " +
-                    "\nwith the " + (title ? std::string(*title) : metric) + ": " +
-                    str(QV.decimalPlaces(winner.value, 1)) + " million." + "\n\n" + goals + "\n" +
-                    noWinner;
+  std::string msg = calculations::winnerLines();
   if (!BB.busted.empty()) {
     msg += BB.busted.size() > 1 ? "\n\nSome states are busted: " : "\n\nA state was busted: ";
     msg += "\n\t\t" + bustedList();
