@@ -37,7 +37,7 @@ Home::~Home() {
   if (bus_)
     for (engine::ListenerId id : listeners_)
       bus_->removeEventListener(id);
-  if (nextBtn && nextBtn->parent() && root && nextBtn->root() == root->root()) nextBtn = nullptr;
+  if (nextBtn == ownNextBtn_) nextBtn = nullptr;
 }
 
 engine::Runtime& Home::rt() { return display().runtime(); }
@@ -159,7 +159,7 @@ void Home::buildControls() {
     nextDecade();
     return true;
   };
-  nextBtn = engine::Button::create(d, root, nb);
+  nextBtn = ownNextBtn_ = engine::Button::create(d, root, nb);
   nextBtn->setVisible(false);
 
   playersHead = text("Players", leftColumn(), 280, 62, 0, engine::Align::center, labelFontR);

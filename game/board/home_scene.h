@@ -171,6 +171,7 @@ private:
   std::vector<engine::ListenerId> listeners_;
   engine::EventBus* bus_ = nullptr;
   engine::Timers* timerHost_ = nullptr;
+  engine::ButtonRef ownNextBtn_; // the global nextBtn while this board is the one on screen
 };
 
 } // namespace board

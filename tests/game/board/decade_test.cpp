@@ -201,6 +201,10 @@ TEST_F(Decade, TheLastDecadeEndsTheGame) {
     EXPECT_FALSE(text("Start Decade 4")) << t;
   }
   EXPECT_TRUE(BB.gameOver);
+  bool alerted = false;
+  for (const auto& a : QV.alertQueue())
+    alerted = alerted || a.head == "Game Over!\n3 decades";
+  EXPECT_TRUE(alerted);
   EXPECT_EQ(home().title->text(), "Game Over!\n3 decades");
   EXPECT_EQ(home().summary->text(), BB.gameSummary);
   EXPECT_FALSE(BB.gameSummary.empty());
