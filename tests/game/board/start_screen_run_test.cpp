@@ -17,4 +17,13 @@ TEST(StartScreenRun, AFirstRunThroughTheStartScreenToTheBoard) {
   EXPECT_EQ(r.saved["experience"], 1);
 }
 
+TEST(StartScreenRun, TheTourHasItsThirteenPictures) {
+  for (const char* name : {"start_screen", "settings", "econ_model", "game_start", "select_players",
+                           "simulated_players", "strategies", "after_strategy", "prio1_select",
+                           "prio2_select", "tax_select", "calculate", "after_calc"})
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VELBORA_RESOURCE_DIR) / "images" /
+                                        (std::string(name) + ".png")))
+        << name;
+}
+
 } // namespace
