@@ -115,7 +115,9 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
   back->setFillColor(0, 0, 0);
   back->addTapListener([](const engine::TapEvent&) { return true; });
   engine::ScrollViewOptions o;
-  o.left = 0;
+  // From the visible area's top-left: on a wide screen a left edge of 0 would push the text past
+  // the right edge.
+  o.left = LEFTEDGE;
   o.top = -HEXTRA;
   o.width = FULLWID;
   o.height = FULLHGT;

@@ -122,7 +122,8 @@ protected:
   std::vector<std::string> outside() {
     std::vector<std::string> out;
     auto check = [&](const engine::DisplayRef& o, const std::string& name) {
-      auto b = o->contentBounds();
+      // What a clip (the help's scroll view) leaves of it.
+      auto b = o->clippedBounds().value_or(o->contentBounds());
       // A wrapped text's ink: its lines may be shorter than the box.
       if (auto t = std::dynamic_pointer_cast<engine::Text>(o)) {
         const double spare = b.width() - t->textSize().x;

@@ -99,6 +99,17 @@ TEST_F(Screens, VictoryConditionAndPlay) {
   EXPECT_EQ(board->remote, "false");
 }
 
+TEST_F(Screens, LayoutInsideTheVisibleArea) {
+  for (auto [w, h] : {std::pair{1920, 1200}, std::pair{2600, 1200}}) {
+    start(R"({"experience": 5})", w, h);
+    EXPECT_EQ(outside(), std::vector<std::string>{}) << w;
+    EXPECT_TRUE(shot("start_screen_" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+    board::showHelp();
+    EXPECT_EQ(outside(), std::vector<std::string>{}) << w;
+    EXPECT_TRUE(shot("help_" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+  }
+}
+
 TEST(Lobby, HostNames) {
   using V = std::vector<std::string>;
   EXPECT_EQ(board::hostNames("me, ann, bob", "me"), (V{"me", "ann", "bob"}));
