@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Runs the game headless on the real network against the stand-in server, as a Windows device,
-# and checks the server's journal and that no configured secret reaches any output. (The retries
-# take minutes of the virtual clock, past the opening of the start screen; the in-process run
-# test covers them.)
+# and checks the server's journal and that no configured secret reaches any output.
 set -euo pipefail
 standin=$1 velbora=$2 here=$3
 work=$(mktemp -d)
@@ -14,7 +12,7 @@ cat > "$docs/Services.json" <<'JSON'
  "developer": {"devices": ["feedfacefeedface"], "modeCode": "QZXV", "debugCode": "dbg7code"}}
 JSON
 echo '{"alias": "bob", "note": "@STANDIN@"}' > "$docs/Defaults.json"
-echo '{"sendComment": ["ok"]}' > "$work/replies.json"
+echo '{"sendComment": ["invalid", "invalid", "invalid", "invalid", "ok"]}' > "$work/replies.json"
 
 status=0
 "$standin" --documents "$docs" --replies "$work/replies.json" --journal "$work/journal.txt" \
@@ -25,8 +23,9 @@ fail() { echo "FAIL: $*"; cat "$work/out.txt"; exit 1; }
 tail -1 "$work/out.txt" | grep -qx "script passed" || fail "the script did not pass"
 
 posts=$(grep -c '"path":"/cgi-bin/sendComment.py"' "$work/journal.txt" || true)
-[ "$posts" -eq 1 ] || fail "expected 1 comment post, the server saw $posts"
-[ "$(grep -c '"path":' "$work/journal.txt")" -eq 1 ] || fail "requests other than the comment"
+[ "$posts" -eq 5 ] || fail "expected 5 comment posts, the server saw $posts"
+[ "$(grep -c '"path":' "$work/journal.txt")" -eq 5 ] || fail "requests other than the comment"
+[ "$(grep -o '"body":"[^"]*"' "$work/journal.txt" | sort -u | wc -l)" -eq 1 ] || fail "the re-sends differ from the first"
 line=$(grep -m1 '/cgi-bin/sendComment.py' "$work/journal.txt")
 for field in '\["game","Velbora"\]' '\["app","Velbora"\]' '\["alias","bob"\]' \
   '\["topic","none"\]' '\["comment","Hello from the host@@@ really::1.23::'; do
@@ -38,4 +37,4 @@ for secret in Zkqwxyv Secnd77 feedfacefeedface QZXV dbg7code; do
   if grep -q "$secret" "$work/out.txt" "$work/journal.txt"; then fail "output holds $secret"; fi
 done
 grep -q '"realuser"' "$docs/Defaults.json" || fail "the mode code did not turn developer mode on"
-echo "comment run: one post with its fields, no secret in any output"
+echo "comment run: five sends, the alert after the fifth, no secret in any output"
