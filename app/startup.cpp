@@ -12,6 +12,7 @@
 #include "common/comm/comm.h"
 #include "common/comm/comments.h"
 #include "common/comm/developer.h"
+#include "common/comm/quiz_tables.h"
 #include "common/device.h"
 #include "common/display_link.h"
 #include "common/keys/app_hooks.h"
@@ -171,6 +172,7 @@ void Game::start() {
   // Screen metrics, now and on every resize, and fonts.
   resizeListener_ = common::connectDisplay(display_);
   setFonts();
+  comm::loadQuizTables();
 
   // The persisted settings, completed from the defaults.
   loadDefaults(rt_.folders().documents());

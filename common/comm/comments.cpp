@@ -15,9 +15,6 @@
 #include "engine/runtime/runtime.h"
 #include "engine/text/utf8.h"
 
-int MAXNUMSCORES = 3;
-double RHVtotalScore = 0;
-
 namespace comm {
 
 namespace {

@@ -15,7 +15,7 @@ struct Event;
 struct TapEvent;
 } // namespace engine
 
-// How many of the latest scores count, and the last total.
+// How many of the latest scores count, and the last total (set with the quiz tables).
 extern int MAXNUMSCORES;
 extern double RHVtotalScore;
 

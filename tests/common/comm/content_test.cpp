@@ -4,7 +4,9 @@
 #include "tests/common/comm/comm_fixture.h"
 
 #include "common/app_vars.h"
+#include "common/comm/comments.h"
 #include "common/comm/content.h"
+#include "common/comm/quiz_tables.h"
 
 namespace {
 
@@ -179,4 +181,32 @@ TEST_F(Content, UserTopicImport) {
   comm::fetchNewTopics();
   settle();
   EXPECT_EQ(lastAlert("Error loading data").rfind("Error loading the topic file at ftp://", 0), 0u);
+}
+
+TEST(QuizTables, DefaultsEightTitlesAndTheEventType) {
+  EventType = "trade";
+  comm::loadQuizTables();
+  EXPECT_EQ(Subjects["default"], "Tessary Objects");
+  EXPECT_EQ(TopUnits["default"], " years");
+  EXPECT_EQ(QuizQuestions["default"], "Who did this?");
+  EXPECT_EQ(QuizAnswers["default"], "actor");
+  EXPECT_EQ(QuizTitles["default"], "date");
+  EXPECT_EQ(objectTypes["default"], "item");
+  EXPECT_EQ(ObjTypes["default"], "items");
+  EXPECT_EQ(TopicIcons["default"], "default_icon.png");
+  ASSERT_EQ(QVtopicList.size(), 8u);
+  for (const auto& [key, title] : displayTopics.items()) {
+    EXPECT_TRUE(Subjects.contains(key) && ObjTypes.contains(key) && TopicIcons.contains(key))
+        << key;
+    EXPECT_NE(std::find(QVtopicList.begin(), QVtopicList.end(), title.get<std::string>()),
+              QVtopicList.end());
+  }
+  EXPECT_EQ(EventType2, "trade");
+  EventType = "no such";
+  comm::loadQuizTables();
+  EXPECT_EQ(EventType2, "default");
+  EXPECT_EQ(MAXNUMSCORES, 3);
+  EXPECT_EQ(ONEDAY, 86400);
+  EventType.clear();
+  comm::resetContent();
 }
