@@ -70,9 +70,14 @@ TEST_F(Content, AFreshListFetchesEveryLineAndTheAlertListsThemAll) {
   screen->advance(200);
   EXPECT_TRUE(std::filesystem::exists(docs() / "Art_data.json"));
   EXPECT_TRUE(std::filesystem::exists(docs() / "Ship_Names_data.json"));
-  EXPECT_EQ(lastAlert("New"), "New or updatd topics loaded: Art, Ship Names");
+  // The files arrive in either order; the last alert lists both.
+  const std::string msg = lastAlert("New");
+  EXPECT_TRUE(msg == "New or updatd topics loaded: Art, Ship Names" ||
+              msg == "New or updatd topics loaded: Ship Names, Art")
+      << msg;
   EXPECT_EQ(displayTopics["Ship Names"], "Ship Names");
-  EXPECT_EQ(lobal.text("topicList"), "Art;Ship Names");
+  const std::string list = lobal.text("topicList");
+  EXPECT_TRUE(list == "Art;Ship Names" || list == "Ship Names;Art") << list;
 }
 
 TEST_F(Content, StoredVersionsRemovedNamesAndUnsafeNames) {
