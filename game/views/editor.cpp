@@ -216,8 +216,8 @@ public:
 
 void exitIcon(engine::Display& d, const common::PanelGroup& group, const std::string& file) {
   auto exit = d.newImage(group, file, engine::Dir::resource, 105, 105);
-  // Half its size in from the corner, so the whole icon shows.
-  exit->setPosition(WIDTH + WEXTRA - 52.5 - modWid, 52.5 - HEXTRA + modWid);
+  // 37.5 in from the corner: it passes the corner by 15 and so clears the column headings.
+  exit->setPosition(WIDTH + WEXTRA - 37.5 - modWid, 37.5 - HEXTRA + modWid);
   group->refs["exit"] = exit;
   std::weak_ptr<engine::Image> weak = exit;
   exit->addTapListener([weak](const engine::TapEvent&) {
