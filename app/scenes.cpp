@@ -4,6 +4,9 @@
 #include "game/board/home.h"
 #include "game/board/menu.h"
 #include "game/views/economy_view.h"
+#include "game/views/grid_menus.h"
+#include "game/views/role_scenes.h"
+#include "game/views/trade_screen.h"
 
 namespace app {
 
@@ -13,6 +16,16 @@ const std::vector<SceneEntry>& sceneTable() {
       {"balance", views::makeBalanceScene},
       {"home", board::makeHomeScene},
       {"menu", board::makeMenuScene},
+      {"product_menu", views::makeTradeScreenScene},
+      {"fiscal", views::makeFiscalScene},
+      {"fedres", views::makeFedresScene},
+      {"legislation", views::makeLegislationScene},
+      {"power", views::makePowerScene},
+      {"unions", views::makeUnionsScene},
+      {"corporates", views::makeCorporatesScene},
+      {"policy_menu", views::makePolicyMenuScene},
+      {"global_menu", views::makeGlobalMenuScene},
+      {"product_menu_all", views::makeProductMenuAllScene},
   };
   return table;
 }

@@ -4,4 +4,6 @@
 common::Hook APPgoHome;
 common::Hook APPrestart;
 common::Hook APPgoSummary;
+std::function<void(const std::string& scope)> APPunlock;
+std::function<void()> cleanupUnlock;
 std::function<void()> VLrestart;

@@ -33,5 +33,9 @@ extern common::Hook APPgoHome;
 extern common::Hook APPrestart;
 // Summary icons of the country hub and the grid menus (the target carries `context`).
 extern common::Hook APPgoSummary;
+// The per-role unlock code: the role scenes and the trade screen ask for it when they show and
+// let it check what was typed when they hide. Unset, both do nothing.
+extern std::function<void(const std::string& scope)> APPunlock;
+extern std::function<void()> cleanupUnlock;
 // The first-scene timer's callback.
 extern std::function<void()> VLrestart;

@@ -99,6 +99,8 @@ private:
 struct CountryChoice {
   std::array<std::optional<Product>, 2> prio{};
   std::array<std::string, 2> tax{"noChange", "noChange"};
+  // The trade balance with treaties, stored by the trade screen at its first showing in a decade.
+  std::optional<double> balance{};
 };
 
 // `doneSets` entry: what is done this decade.

@@ -58,20 +58,6 @@ void addExit(engine::Display& d, const engine::GroupRef& g, common::PanelGroup& 
   });
 }
 
-struct ProductSlot {
-  Product key;
-  double x, y; // offsets: x in 0.3 FULLWID (inset by 10), y in 0.32 FULLHGT
-};
-constexpr std::array<ProductSlot, 7> PRODUCT_SLOTS{{
-    {Product::security, -1, -1},
-    {Product::healthcare, -1, 0},
-    {Product::humanities, -1, 1},
-    {Product::education, 1, -1},
-    {Product::science, 1, 0},
-    {Product::agriculture, 1, 1},
-    {Product::manufacturing, 0, 1},
-}};
-
 struct IndicatorSlot {
   Econ key;
   double x, y; // offsets in 0.3 FULLWID and 0.3 FULLHGT
@@ -133,8 +119,8 @@ void setTradeBal() {
 
   const int player = BB.currentPlayer;
   for (const ProductSlot& s : PRODUCT_SLOTS) {
-    const double x = s.x == 0 ? halfW : 0.5 * WIDTH + s.x * (0.3 * FULLWID - 10);
-    const double y = s.x == 0 ? halfH + 0.32 * FULLHGT : 0.5 * HEIGHT + s.y * 0.32 * FULLHGT;
+    const double x = s.col == 0 ? halfW : 0.5 * WIDTH + s.col * (0.3 * FULLWID - 10);
+    const double y = s.col == 0 ? halfH + 0.32 * FULLHGT : 0.5 * HEIGHT + s.row * 0.32 * FULLHGT;
     std::string heading(model::Blackboard::prodNames[s.key]);
     if (model::isCountry(player)) {
       const size_t pc = static_cast<size_t>(player);

@@ -86,6 +86,22 @@ engine::Color appColour(std::string_view name) {
   return c ? engine::Color{(*c)[0], (*c)[1], (*c)[2], 1} : engine::Color{1, 1, 1, 1};
 }
 
+engine::ButtonOptions doneButtonOptions(double x, double y, const engine::Color& fill) {
+  engine::ButtonOptions b;
+  b.x = x;
+  b.y = y;
+  b.width = 300;
+  b.height = 150;
+  b.shape = engine::ButtonShape::roundedRect;
+  b.cornerRadius = 10;
+  b.fill = {fill, fill};
+  b.label = "Done";
+  b.font = labelFontB;
+  b.fontSize = 68;
+  b.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  return b;
+}
+
 std::string numText(double value) {
   if (std::isnan(value)) return "";
   double r = QV.decimalPlaces(value, 1);

@@ -2,11 +2,14 @@
 // overlay it holds, the blocker under every overlay, the number text, the module reset.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "common/panels/qv_panels.h"
 #include "engine/display/display.h"
+#include "engine/widgets/button.h"
+#include "game/model/keys.h"
 
 namespace views {
 
@@ -45,6 +48,25 @@ engine::TextRef viewLabel(engine::Display& d, const engine::GroupRef& g, const s
                           engine::Align align = engine::Align::center, double width = 0);
 // A colour of the palette `appColors`; white for a name it lacks.
 engine::Color appColour(std::string_view name);
+
+// The seven product slots of the trade views, in product order: column -1, 0 or 1 from the
+// centre and row -1, 0 or 1; each view scales them by its own spacing.
+struct ProductSlot {
+  model::Product key;
+  double col, row;
+};
+inline constexpr std::array<ProductSlot, 7> PRODUCT_SLOTS{{
+    {model::Product::security, -1, -1},
+    {model::Product::healthcare, -1, 0},
+    {model::Product::humanities, -1, 1},
+    {model::Product::education, 1, -1},
+    {model::Product::science, 1, 0},
+    {model::Product::agriculture, 1, 1},
+    {model::Product::manufacturing, 0, 1},
+}};
+
+// The look of a screen's "Done": 300 by 150, rounded, white bold label of size 68, at (x, y).
+engine::ButtonOptions doneButtonOptions(double x, double y, const engine::Color& fill);
 
 // Forgets every piece of state of the views (tests call it in set-up).
 void resetViews();

@@ -1,0 +1,155 @@
+// The product trade screen.
+#include "game/views/trade_screen.h"
+
+#include <array>
+
+#include "common/keys/app_hooks.h"
+#include "common/metrics.h"
+#include "common/panels/panel_util.h"
+#include "common/qv.h"
+#include "common/services/app_flags.h"
+#include "common/settings.h"
+#include "engine/display/display.h"
+#include "engine/widgets/button.h"
+#include "game/model/app_utils.h"
+#include "game/model/blackboard.h"
+#include "game/model/trade.h"
+#include "game/views/charts.h"
+#include "game/views/views.h"
+
+namespace views {
+
+ViewHooks& viewHooks() {
+  static ViewHooks hooks;
+  return hooks;
+}
+void resetViewHooks() { viewHooks() = ViewHooks{}; }
+
+namespace {
+
+class TradeScreen : public engine::Scene {
+public:
+  void create(const engine::SceneEvent&) override {
+    gameApp = "Power";
+    APPtopic = lobal.text("currentTopic");
+    auto& d = display();
+    d.newRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT)
+        ->setFillColor(0.3, 0.3, 0.3);
+    band_ = d.newRect(view(), halfW, -HEXTRA, FULLWID, 240);
+    title_ = viewLabel(d, view(), "Products and Resources", halfW, 60 - HEXTRA, labelFontR, 56,
+                       engine::Align::center, 0.7 * WIDTH);
+    title_->setFillColor(0.8, 0.8, 0.45);
+    box_ = d.newRoundedRect(view(), halfW, halfH + 70, 0.22 * WIDTH, 180, 20);
+    boxText_ = viewLabel(d, view(), "", halfW, halfH + 70, labelFontR, 56);
+
+    auto back =
+        d.newImage(view(), "common/pics/back_arrow_icon2.png", engine::Dir::resource, 120, 120);
+    back->setPosition(CORNERS[1][0] - 60, CORNERS[1][1] + 60);
+    back->addTapListener([](const engine::TapEvent& e) {
+      common::HookEvent h = common::HookEvent::of(e);
+      if (APPgoHome) APPgoHome(&h);
+      return true;
+    });
+    auto help = d.newImage(view(), "common/pics/help_icon.png", engine::Dir::resource, 120, 120);
+    help->setPosition(CORNERS[3][0] + 60, CORNERS[3][1] - 60);
+    help->fields["context"] = "balance";
+    help->addTapListener([](const engine::TapEvent&) {
+      if (auto& h = viewHooks().showContextHelp)
+        h("balance");
+      else
+        QV.console("not built yet: showContextHelp");
+      return true;
+    });
+
+    // Prepared and never shown: the role is marked done by no control of this screen.
+    auto done = engine::Button::create(
+        d, view(), doneButtonOptions(WIDTH / 2, HEIGHT - 82.5 + HEXTRA, {0.4, 0.6, 0.8, 1}));
+    done->setVisible(false);
+    // Not built: the per-product slider adjustment, which no slider of this screen would call.
+  }
+
+  void show(const engine::SceneEvent& e) override {
+    if (e.phase != "will") {
+      QV.hideMenuBar();
+      return;
+    }
+    auto& d = display();
+    const int player = BB.currentPlayer;
+    const bool hasPlayer = model::isCountry(player);
+    const int decade = static_cast<int>(lobal.integer("decade", 1));
+    common::clearSlot(charts_);
+    charts_ = d.newGroup(view());
+    for (const ProductSlot& s : PRODUCT_SLOTS) {
+      const double x = s.col == 0 ? halfW : 0.5 * WIDTH + s.col * 0.3 * FULLWID;
+      const double y = 0.5 * HEIGHT + s.row * 0.3 * FULLHGT;
+      std::string heading(model::Blackboard::prodNames[s.key]);
+      if (hasPlayer) {
+        const size_t pc = static_cast<size_t>(player);
+        const double surplus = BB.currentValues[pc][s.key] - BB.populations[pc].value_or(0);
+        heading += " " + numText(surplus);
+        BB.prodVals[BB.countryName(player)][std::string(model::keyName(s.key))][str(decade)] =
+            surplus;
+      }
+      viewLabel(d, charts_, heading, x, y - 75, labelFontR, 50, engine::Align::center,
+                0.3 * FULLWID)
+          ->setFillColor(0.75, 0.75, 0.75);
+      std::vector<double> values;
+      for (int c = 0; c < NUMCOUNTRIES; ++c)
+        values.push_back(model::utils::adjustForTreaty(c, s.key));
+      auto chart = miniGraph(d, values, 50, "bar");
+      chart->setPosition(x, y + 100);
+      charts_->insert(chart);
+    }
+    // The box, band and title lie above the charts.
+    box_->toFront();
+    boxText_->toFront();
+
+    box_->setVisible(hasPlayer);
+    boxText_->setVisible(hasPlayer);
+    if (hasPlayer) {
+      const size_t pc = static_cast<size_t>(player);
+      const double bal = QV.decimalPlaces(model::utils::calcTradeBal(player), 1);
+      boxText_->setText("Trade balance\n" + numText(bal) + " million");
+      if (bal < 0) {
+        boxText_->setFillColor(0.9, 0.2, 0.2);
+        box_->setFillColor(0.25, 0.15, 0.15);
+      } else {
+        boxText_->setFillColor(0, 0, 0);
+        box_->setFillColor(0.5, 0.5, 0.5);
+      }
+      auto& entry = BB.countries[pc];
+      if (!entry.balance) entry.balance = model::calculations::calcTradeBalance(player);
+      const model::RGB& colour = BB.pcolors[pc];
+      band_->setFillColor(colour[0], colour[1], colour[2]);
+      title_->setText(BB.countryName(player) + " Trade Surplus");
+      const bool dark = QV.isDark(std::vector<double>{colour[0], colour[1], colour[2]});
+      title_->setFillColor(dark ? 1 : 0, dark ? 1 : 0, dark ? 1 : 0);
+      if (!BB.prodAdjVals.contains(BB.countryName(player)))
+        BB.prodAdjVals[BB.countryName(player)] = common::Json::object();
+    } else {
+      band_->setFillColor(0.8, 0.8, 0.8);
+      title_->setText("Global Trade Balance");
+      title_->setFillColor(0, 0, 0);
+    }
+    band_->toFront();
+    title_->toFront();
+    if (APPunlock) APPunlock("Power");
+    gameApp = "Power";
+    QVnavStyle = "simple";
+  }
+
+  void hide(const engine::SceneEvent& e) override {
+    if (e.phase == "will" && cleanupUnlock) cleanupUnlock();
+  }
+
+private:
+  engine::ShapeRef band_, box_;
+  engine::TextRef title_, boxText_;
+  engine::GroupRef charts_;
+};
+
+} // namespace
+
+std::shared_ptr<engine::Scene> makeTradeScreenScene() { return std::make_shared<TradeScreen>(); }
+
+} // namespace views
