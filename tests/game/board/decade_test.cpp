@@ -591,7 +591,8 @@ TEST_F(Decade, BoardIconsReachTheirScreens) {
   run("tap-image common/pics/exit.png");
   home().econIcons->setVisible(true);
   run("tap-image pics/economy_Sinhasa.png");
-  EXPECT_TRUE(logged("not built yet: viewState"));
+  EXPECT_TRUE(text("Economy of Sinhasa")); // the app wires the views' economy view in
+  run("tap-image common/pics/exit.png");
   std::vector<int> shown;
   board::hooks().viewState = [&shown](int c) { shown.push_back(c); };
   run("tap-image pics/economy_Sinhasa.png");
