@@ -76,6 +76,14 @@ TEST_F(Settings, StoredValuesBroughtIntoRange) {
   open(R"({"experience": 5, "catasProb": 0.2, "whenCatTre": "abc"})");
   EXPECT_EQ(lobal.number("catasProb"), 0.5);
   EXPECT_EQ(board::settemp().whenCatTre, 5);
+  // The probability marker (the second yellow one) stands on "0.5", the middle button.
+  std::vector<engine::ShapeRef> markers;
+  for (const auto& o : board::settingsGroup()->children()) {
+    auto m = std::dynamic_pointer_cast<engine::Shape>(o);
+    if (m && m->fillColor() == engine::Color{1, 1, 0, 1}) markers.push_back(m);
+  }
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_NEAR(markers[1]->x(), text("0.5")->contentBounds().centre().x, 0.01);
   confirm();
   EXPECT_EQ(lobal.number("catasProb"), 0.5);
   EXPECT_EQ(lobal.integer("whenCatTre"), 5);
