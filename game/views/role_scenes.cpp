@@ -112,6 +112,11 @@ const std::map<std::string, Role>& roles() {
   return table;
 }
 
+size_t lines(const engine::TextRef& t) {
+  const double one = 52 * 1.2;
+  return static_cast<size_t>(std::max(1.0, std::round(t->textSize().y / one)));
+}
+
 double defaultOf(const std::string& key) {
   auto it = BALANCES.find(key);
   return it != BALANCES.end() && it->is_number() ? it->get<double>() : 0;
@@ -142,6 +147,9 @@ public:
       row.label = viewLabel(d, view(), labelText(c, currency), meet - 20, y, labelFontR, 52,
                             engine::Align::right, 0.25 * WIDTH);
       row.label->setFillColor(0.75, 0.75, 0.75);
+      // A wrapped label grows upwards from the row, clear of the slider below it.
+      row.label->setAnchorY(1);
+      row.label->setY(y + 0.5 * row.label->textSize().y / std::max<size_t>(1, lines(row.label)));
       row.value =
           viewLabel(d, view(), valueText(c.key), meet + 20, y, labelFontR, 52, engine::Align::left);
       rows_.push_back(row);

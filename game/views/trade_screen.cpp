@@ -42,8 +42,8 @@ public:
     box_ = d.newRoundedRect(view(), halfW, halfH + 70, 0.22 * WIDTH, 180, 20);
     boxText_ = viewLabel(d, view(), "", halfW, halfH + 70, labelFontR, 56);
 
-    auto back =
-        d.newImage(view(), "common/pics/back_arrow_icon2.png", engine::Dir::resource, 120, 120);
+    back_ = d.newImage(view(), "common/pics/back_arrow_icon2.png", engine::Dir::resource, 120, 120);
+    auto& back = back_;
     back->setPosition(CORNERS[1][0] - 60, CORNERS[1][1] + 60);
     back->addTapListener([](const engine::TapEvent& e) {
       common::HookEvent h = common::HookEvent::of(e);
@@ -133,6 +133,7 @@ public:
     }
     band_->toFront();
     title_->toFront();
+    back_->toFront();
     if (APPunlock) APPunlock("Power");
     gameApp = "Power";
     QVnavStyle = "simple";
@@ -146,6 +147,7 @@ private:
   engine::ShapeRef band_, box_;
   engine::TextRef title_, boxText_;
   engine::GroupRef charts_;
+  engine::ImageRef back_;
 };
 
 } // namespace

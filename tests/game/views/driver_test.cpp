@@ -12,6 +12,7 @@
 #include "common/qv.h"
 #include "common/settings.h"
 #include "engine/backend/headless/headless.h"
+#include "engine/runtime/files.h"
 #include "game/board/home.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
@@ -100,6 +101,35 @@ TEST_P(Driver, TheCloseOfAnAllSimulatedGameShowsBothOverlaysWithTheWinnerOnTop) 
   const std::string lead = "\nThe competitive winner is: ";
   ASSERT_EQ(BB.gameSummary.rfind(lead, 0), 0u) << BB.gameSummary;
   EXPECT_EQ(top, BB.gameSummary.substr(lead.size(), BB.gameSummary.find(',') - lead.size()) + ": ");
+}
+
+TEST_P(Driver, EveryRoleSceneOpensByItsName) {
+  start();
+  runScript("roles.txt");
+}
+
+TEST_P(Driver, TheBondsKnobDrivesTheInterestRateToEachEnd) {
+  if (GetParam().first != 1920) GTEST_SKIP() << "the drag's points are laid out for 1920x1200";
+  start();
+  runScript("fedres_drag.txt");
+  EXPECT_EQ(lobal.number("govtBonds"), 2.14);
+  EXPECT_EQ(lobal.number("intRate"), 4.5);
+  ASSERT_TRUE(saveDefaults());
+  auto saved = Json::parse(engine::readFile(docs / "Defaults.json").value_or(""), nullptr, false);
+  EXPECT_EQ(saved["govtBonds"], 2.14);
+  EXPECT_EQ(saved["intRate"], 4.5);
+}
+
+TEST_P(Driver, AfterATurnTheMenusLeadToTheRoleScenesAndShowTheirTicks) {
+  start();
+  runScript("menus.txt");
+  int ticks = 0;
+  for (const Json& i :
+       ofKind(engine::Display::dumpObject(*screen->display().scenes().scene("policy_menu")->view()),
+              "image"))
+    ticks += i["image"] == "pics/correctCircle.png" && i["isVisible"] == true;
+  EXPECT_EQ(ticks, 1);
+  EXPECT_TRUE(BB.doneSets[0].has("fedres"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Driver,
