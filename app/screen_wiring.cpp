@@ -1,4 +1,4 @@
-// The hooks between the start screen, settings, help, tour, editor and request layer.
+// The hooks between the start screen, settings, help, tour, views and request layer.
 #include "app/screen_wiring.h"
 
 #include "common/comm/comm.h"
@@ -11,7 +11,9 @@
 #include "game/board/settings.h"
 #include "game/board/wt_scenes.h"
 #include "game/views/card_overlay.h"
+#include "game/views/economy_view.h"
 #include "game/views/editor.h"
+#include "game/views/trade_screen.h"
 
 namespace app {
 
@@ -35,6 +37,10 @@ void wireScreens() {
     views::prioritiesModel(&e);
   };
   home.showContextHelp = [](const std::string& context) { board::showContextHelpFor(context); };
+  home.viewState = [](int country) { views::viewCountry(country); };
+  views::viewHooks().showContextHelp = [](const std::string& context) {
+    board::showContextHelpFor(context);
+  };
   home.showCard = [](const model::CardRecord& card, std::function<void()> close) {
     return views::showCard(card, [close](const engine::TapEvent&) {
       if (close) close();

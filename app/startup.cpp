@@ -41,8 +41,6 @@
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
 #include "game/model/turns.h"
-#include "game/views/economy_view.h"
-#include "game/views/trade_screen.h"
 #include "game/views/views.h"
 
 namespace app {
@@ -202,13 +200,6 @@ void Game::start() {
   wireScreens();
   model::loadBlackboard({modelUi_.get(), options_.seed});
   views::setUpViews();
-  board::hooks().viewState = [](int country) { views::viewCountry(country); };
-  views::viewHooks().showContextHelp = [](const std::string& context) {
-    if (auto& h = board::hooks().showContextHelp)
-      h(context);
-    else
-      QV.console("not built yet: showContextHelp");
-  };
   BB.rhv = comm::isrhv();
 
   // The world-events table is built with its module; nothing to do at start-up.
