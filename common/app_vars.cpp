@@ -66,10 +66,16 @@ const std::map<std::string, std::string> econometrics = {
     {"gap", "Wealth gap"},
 };
 
-std::map<std::string, bool> resetSliders = {
-    {"legislation", false}, {"fiscal", false},     {"workers", false},
-    {"fedres", false},      {"corporates", false}, {"power", false},
-};
+namespace {
+std::map<std::string, bool> slidersAtStart() {
+  return {
+      {"legislation", false}, {"fiscal", false},     {"workers", false},
+      {"fedres", false},      {"corporates", false}, {"power", false},
+  };
+}
+} // namespace
+
+std::map<std::string, bool> resetSliders = slidersAtStart();
 
 namespace common {
 std::string app = "tessary";
@@ -80,6 +86,17 @@ std::string QVserver;
 std::string madwiz;
 std::string madness;
 json QVversions = json::object();
+
+void common::resetAppVars() {
+  resetSliders = slidersAtStart();
+  app = "tessary";
+  game = "mtessary";
+  gameApp = "Velbora";
+  QVserver.clear();
+  madwiz.clear();
+  madness.clear();
+  QVversions = json::object();
+}
 
 const std::string creditsMessage = "\nDesign and development\n"
                                    "The Velbora team\n"

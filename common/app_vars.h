@@ -51,6 +51,12 @@ extern std::string madwiz;   // server access values, filled by the access modul
 extern std::string madness;
 extern nlohmann::json QVversions; // topic name to version
 
+namespace common {
+// Puts the settable variables above (reset flags, identity, server values) back to their
+// start-of-run values.
+void resetAppVars();
+} // namespace common
+
 // The app's own texts.
 extern const std::string creditsMessage;
 // Help texts of the help overlay by context: "Start" and the role scenes' names. Named in the

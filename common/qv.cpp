@@ -49,6 +49,7 @@ void QVTable::setUp(engine::Runtime& rt) {
   QVstartTime.reset();
   debugCounter_ = 0;
   tapLast_ = tapCount_ = 0;
+  forgetNotes();
   device = readDeviceFlags(sys);
   // Identifiers get their own stream: it never touches the model's draws, and it keeps moving,
   // so two identifiers made in one second differ.

@@ -8,6 +8,8 @@
 
 std::optional<std::string> displayName;
 
+void common::resetAskLogGlobals() { displayName.reset(); }
+
 namespace common {
 
 namespace {

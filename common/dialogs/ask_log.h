@@ -15,5 +15,7 @@ namespace common {
 // A full-screen page on the stage; "ALLOW" or "DO NOT ALLOW" sets the setting allowLog (and
 // checkAllow) and removes the page. The settings are written at the next save.
 PanelGroup askLog(engine::Display& display);
+// Forgets displayName.
+void resetAskLogGlobals();
 
 } // namespace common

@@ -13,6 +13,11 @@
 engine::GroupRef QVplGroup;
 std::shared_ptr<engine::PickerWheel> QVpicker;
 
+void common::resetChooserGlobals() {
+  QVplGroup = nullptr;
+  QVpicker = nullptr;
+}
+
 namespace common {
 
 namespace {

@@ -72,3 +72,8 @@ void tableRender(engine::Display& display, const engine::RowRenderEvent& event);
 
 extern engine::GroupRef QVplGroup;                    // the open pick list
 extern std::shared_ptr<engine::PickerWheel> QVpicker; // the open picker wheel's wheel
+
+namespace common {
+// Forgets the open pick list and picker wheel.
+void resetChooserGlobals();
+} // namespace common

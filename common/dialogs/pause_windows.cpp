@@ -250,3 +250,9 @@ bool showSettings(engine::Display& d, const PauseOpener& quit) {
 }
 
 } // namespace common
+
+void common::resetPauseWindowGlobals() {
+  APPplayAgain = askForTopic = returnToMenu = nullptr;
+  offCover.reset();
+  onCover.reset();
+}

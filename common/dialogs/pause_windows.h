@@ -28,3 +28,8 @@ bool showSettings(engine::Display& display, const PauseOpener& quit = {});
 
 // Routines of the topic screens behind the pause menu's buttons, set by their owners.
 extern common::TapRoutine APPplayAgain, askForTopic, returnToMenu;
+
+namespace common {
+// Clears the routines above and forgets the Sound row's covers.
+void resetPauseWindowGlobals();
+} // namespace common

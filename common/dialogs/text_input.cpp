@@ -212,3 +212,9 @@ bool showCredits(const engine::TapEvent* event, PanelCallback callBack) {
 }
 
 } // namespace common
+
+void common::resetTextInputGlobals() {
+  inputField.reset();
+  INPUTFSIZE.reset();
+  submitDebounce = false;
+}

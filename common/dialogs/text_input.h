@@ -50,3 +50,8 @@ bool showCredits(const engine::TapEvent* event = nullptr, PanelCallback callBack
 extern std::weak_ptr<engine::TextField> inputField;
 // The alias entry's field height, when an app sets one.
 extern std::optional<double> INPUTFSIZE;
+
+namespace common {
+// Forgets the last field, the field height and a pending submit.
+void resetTextInputGlobals();
+} // namespace common

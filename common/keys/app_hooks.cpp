@@ -7,3 +7,8 @@ common::Hook APPgoSummary;
 std::function<void(const std::string& scope)> APPunlock;
 std::function<void()> cleanupUnlock;
 std::function<void()> VLrestart;
+
+void common::resetAppHooks() {
+  APPgoHome = APPrestart = APPgoSummary = nullptr;
+  VLrestart = nullptr;
+}

@@ -39,3 +39,8 @@ extern std::function<void(const std::string& scope)> APPunlock;
 extern std::function<void()> cleanupUnlock;
 // The first-scene timer's callback.
 extern std::function<void()> VLrestart;
+
+namespace common {
+// Clears the hooks above.
+void resetAppHooks();
+} // namespace common

@@ -13,6 +13,12 @@ std::optional<std::vector<std::string>> QVblankScenes;
 engine::ObjectRef QVmessageGroup, QVhelpGroup, QValertGroup, cleanup;
 engine::ObjectRef APPdetailsGroup, APPsettingsGroup, APPeditGroup;
 
+void common::resetBackKeyGlobals() {
+  BACKSCENE.reset();
+  APPbackScene.reset();
+  QVblankScenes.reset();
+}
+
 namespace common {
 
 OverlaySlot objectSlot(engine::ObjectRef& ref) {

@@ -28,6 +28,11 @@ extern engine::ObjectRef QVmessageGroup, QVhelpGroup, QValertGroup, cleanup;
 extern engine::ObjectRef APPdetailsGroup, APPsettingsGroup, APPeditGroup;
 
 namespace common {
+// Forgets the three scenes above.
+void resetBackKeyGlobals();
+} // namespace common
+
+namespace common {
 
 // One overlay slot the key empties: whether it holds an open object, and how to remove it
 // and empty the slot.

@@ -19,14 +19,11 @@ Snapshot::Snapshot(engine::Runtime& rt, Capture capture, Save save, PixelSize pi
     : rt_(rt), capture_(std::move(capture)), save_(std::move(save)),
       pixelSize_(std::move(pixelSize)) {}
 
-Snapshot::~Snapshot() {
-  if (listener_) rt_.bus().removeEventListener(listener_);
-}
+Snapshot::~Snapshot() = default;
 
 void Snapshot::install(bool simulator) {
-  if (!simulator || listener_) return;
-  listener_ =
-      rt_.bus().addEventListener("key", [this](const engine::Event& e) { return onKey(e); });
+  if (!simulator || listener_.active()) return;
+  listener_ = rt_.bus().subscribe("key", [this](const engine::Event& e) { return onKey(e); });
 }
 
 bool Snapshot::onKey(const engine::Event& event) {

@@ -44,7 +44,7 @@ private:
   Capture capture_;
   Save save_;
   PixelSize pixelSize_;
-  engine::ListenerId listener_ = 0;
+  engine::Subscription listener_;
   std::filesystem::path last_;
 };
 

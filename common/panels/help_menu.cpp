@@ -20,6 +20,17 @@ common::PanelObject settingsBtn, againBtn, helpBtn;
 nlohmann::json hints = nlohmann::json::object();
 std::string APPtopic;
 
+void common::detail::resetHelpMenuGlobals() {
+  HELPHEADER.reset();
+  customHelp = customPause = settingsFunction = nullptr;
+  ADDCOMMENT = false;
+  QVnavigationIcon = "back_arrow";
+  QVsettingsIcon = "settings";
+  settingsBtn = againBtn = helpBtn = nullptr;
+  hints = nlohmann::json::object();
+  APPtopic.clear();
+}
+
 namespace common {
 
 namespace {

@@ -21,6 +21,21 @@ std::optional<std::pair<double, double>> MICROALERT, ALERTSIZE;
 std::string BUTCLICK = "on";
 std::function<std::optional<common::Colour>()> bannerPalette;
 
+void common::resetPanelGlobals() {
+  touchCover = nullptr;
+  QVYNgroup = nullptr;
+  QVpauseGroup = nullptr;
+  msgQuit = nullptr;
+  callBack = nullptr;
+  hideInputs = showInputs = nullptr;
+  ALERTBG.reset();
+  MICROALERT.reset();
+  ALERTSIZE.reset();
+  BUTCLICK = "on";
+  bannerPalette = nullptr;
+  detail::resetHelpMenuGlobals();
+}
+
 namespace common {
 
 bool stands(const engine::ObjectRef& obj) {

@@ -227,6 +227,10 @@ public:
   const PanelCallback& panelCallback() const { return QVcallBack_; }
   void clearPanelCallback() { QVcallBack_ = nullptr; }
 
+protected:
+  // Forgets which platform stand-ins have already said they are missing (a new runtime).
+  void forgetNotes() { speechNoted_ = busyNoted_ = false; }
+
 private:
   PanelGroup newMask(const Colour& rgb, double alpha, const std::string& msg, bool nodummy);
   void showAlertPanel(const std::string& head, const std::string& msg, bool big, bool noquit,
@@ -290,3 +294,12 @@ extern common::PanelObject settingsBtn, againBtn, helpBtn;
 // Quiz hints by app, then by topic: field name to entries.
 extern nlohmann::json hints;
 extern std::string APPtopic;
+
+namespace common {
+// Puts the panels' globals above back to their start-of-run values (the touch mask, the
+// dialogs' slots, the switches, the menu bar's icons and routines).
+void resetPanelGlobals();
+namespace detail {
+void resetHelpMenuGlobals(); // the help overlay's and menu bar's part of resetPanelGlobals
+}
+} // namespace common

@@ -11,6 +11,8 @@
 
 common::Analytics QVanalytics;
 
+void common::resetAnalytics() { QVanalytics = Analytics{}; }
+
 namespace common {
 
 namespace {

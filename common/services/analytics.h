@@ -73,3 +73,8 @@ std::optional<int64_t> extractScore(const std::string& txt);
 
 // The wrappers of the utility table, one set for the run.
 extern common::Analytics QVanalytics;
+
+namespace common {
+// A fresh set of wrappers: no back ends, nothing initialised.
+void resetAnalytics();
+} // namespace common

@@ -10,3 +10,15 @@ std::string appName;
 std::string QVnavStyle;
 int NUMSIMS = 20;
 std::optional<ButtonLabels> APPbuttonLabels;
+
+void common::resetAppFlags() {
+  VERSION.clear();
+  ALLOWREMOTE = false;
+  INFOHEADER.clear();
+  VARIANT.clear();
+  BackupAPPName.clear();
+  appName.clear();
+  QVnavStyle.clear();
+  NUMSIMS = 20;
+  APPbuttonLabels.reset();
+}

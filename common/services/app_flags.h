@@ -20,3 +20,8 @@ struct ButtonLabels {
   std::optional<std::string> againLabel, topicLabel, returnLabel, aboutLabel;
 };
 extern std::optional<ButtonLabels> APPbuttonLabels;
+
+namespace common {
+// Puts every flag above back to its value before start-up.
+void resetAppFlags();
+} // namespace common

@@ -9,6 +9,8 @@
 
 bool LOGGLY = false;
 
+void common::resetRemoteLogGlobals() { LOGGLY = false; }
+
 namespace common {
 
 namespace {

@@ -19,6 +19,11 @@ class ErrorHook;
 extern bool LOGGLY;
 
 namespace common {
+// Switches remote logging off again.
+void resetRemoteLogGlobals();
+} // namespace common
+
+namespace common {
 
 // A POST of a body to an address; done(isError, responseBody) runs later on the app's thread.
 using HttpPost =

@@ -5,11 +5,48 @@
 
 namespace engine {
 
+namespace {
+// One thread drives every bus, so a plain counter is enough.
+ListenerId nextListenerId = 1;
+} // namespace
+
+Subscription::Subscription(Subscription&& other) noexcept
+    : bus_(std::move(other.bus_)), id_(other.id_) {
+  other.bus_.reset();
+  other.id_ = 0;
+}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+  if (this != &other) {
+    reset();
+    bus_ = std::move(other.bus_);
+    id_ = other.id_;
+    other.bus_.reset();
+    other.id_ = 0;
+  }
+  return *this;
+}
+
+void Subscription::reset() {
+  if (auto bus = bus_.lock()) (*bus)->removeEventListener(id_);
+  bus_.reset();
+  id_ = 0;
+}
+
+bool Subscription::active() const {
+  auto bus = bus_.lock();
+  return bus && (*bus)->hasListener(id_);
+}
+
 ListenerId EventBus::addEventListener(const std::string& name, Listener fn) {
-  ListenerId id = nextId_++;
+  ListenerId id = nextListenerId++;
   byName_[name].push_back({id, std::make_shared<const Listener>(std::move(fn))});
   names_.emplace(id, name);
   return id;
+}
+
+Subscription EventBus::subscribe(const std::string& name, Listener fn) {
+  return Subscription(self_, addEventListener(name, std::move(fn)));
 }
 
 bool EventBus::removeEventListener(ListenerId id) {

@@ -1,4 +1,5 @@
-// The global event bus: listeners by name, synchronous dispatch in registration order.
+// The global event bus: listeners by name, synchronous dispatch in registration order, and
+// owning subscriptions that remove their listener when they go.
 #pragma once
 
 #include <cstdint>
@@ -13,19 +14,53 @@
 
 namespace engine {
 
+// Unique across every bus of the process, so an id kept past its bus can never name a
+// listener of a later bus.
 using ListenerId = uint64_t;
 
 // A listener returns true when it handled the event, false for "nothing".
 using Listener = std::function<bool(const Event&)>;
 
+class EventBus;
+
+// Owns one listener: destroying or resetting it removes the listener from its bus, and does
+// nothing once the bus itself is gone. Move-only.
+class Subscription {
+public:
+  Subscription() = default;
+  ~Subscription() { reset(); }
+  Subscription(Subscription&& other) noexcept;
+  Subscription& operator=(Subscription&& other) noexcept;
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+
+  // Removes the listener now; harmless when already removed or when the bus is gone.
+  void reset();
+  // Whether the listener is still registered on a bus that still exists.
+  bool active() const;
+  ListenerId id() const { return id_; }
+
+private:
+  friend class EventBus;
+  Subscription(std::weak_ptr<EventBus*> bus, ListenerId id) : bus_(std::move(bus)), id_(id) {}
+  std::weak_ptr<EventBus*> bus_;
+  ListenerId id_ = 0;
+};
+
 class EventBus {
 public:
   explicit EventBus(ErrorHook& errors) : errors_(errors) {}
+  EventBus(const EventBus&) = delete;
+  EventBus& operator=(const EventBus&) = delete;
 
+  // The listener stays until removeEventListener(id) or until the bus goes.
   ListenerId addEventListener(const std::string& name, Listener fn);
+  // The listener stays while the returned subscription lives.
+  [[nodiscard]] Subscription subscribe(const std::string& name, Listener fn);
   // Harmless for an unknown or already removed id; a listener removed during a dispatch
   // is not called after its removal.
   bool removeEventListener(ListenerId id);
+  bool hasListener(ListenerId id) const { return names_.count(id) != 0; }
   // Calls every listener registered for the name when the dispatch starts, in order.
   // Returns true when any listener returned true.
   bool dispatchEvent(const Event& event);
@@ -37,9 +72,10 @@ private:
     std::shared_ptr<const Listener> fn; // shared, so a dispatch holds it while it runs
   };
   ErrorHook& errors_;
-  ListenerId nextId_ = 1;
   std::unordered_map<std::string, std::vector<Entry>> byName_;
   std::unordered_map<ListenerId, std::string> names_;
+  // Subscriptions watch this: it expires with the bus.
+  std::shared_ptr<EventBus*> self_ = std::make_shared<EventBus*>(this);
 };
 
 } // namespace engine

@@ -270,4 +270,6 @@ int runBatch(engine::Runtime& rt, int games, std::ostream& report) {
   return status;
 }
 
+void resetBatchGlobals() { M = Module{}; }
+
 } // namespace model::calculations

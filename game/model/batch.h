@@ -58,5 +58,7 @@ std::string resultFragment(int compet, int enlight);
 // then reads the result files back through the analysis and writes its lines to `report`.
 // Returns 0, or 1 when a game did not come to an end.
 int runBatch(engine::Runtime& rt, int games, std::ostream& report);
+// Forgets a pending rerun.
+void resetBatchGlobals();
 
 } // namespace model::calculations

@@ -7,9 +7,31 @@
 #include "common/qv.h"
 #include "common/settings.h"
 #include "engine/runtime/runtime.h"
+#include "game/model/batch.h"
+#include "game/model/calculations.h"
+#include "game/model/end_game.h"
+#include "game/model/events.h"
+#include "game/model/turns.h"
+#include "game/model/utils_calculate.h"
+#include "game/model/world_events.h"
 
 model::Blackboard BB;
 bool gameStarted = false;
+
+void model::resetBlackboardGlobals() {
+  BB = Blackboard{};
+  gameStarted = false;
+}
+
+void model::resetModelGlobals() {
+  resetBlackboardGlobals();
+  resetWorldEventGlobals();
+  turns::resetTurnsGlobals();
+  calculations::resetCalculationsGlobals();
+  calculations::resetEndGameGlobals();
+  calculations::resetBatchGlobals();
+  utils::resetCalculateGlobals();
+}
 
 namespace model {
 
@@ -141,11 +163,8 @@ void loadBlackboard(const BlackboardSetup& setup) {
   BB.step = "Setup";
 
   engine::Runtime* rt = QV.runtime();
-  if (BB.resetListener != 0 && BB.listenerBus == (rt ? &rt->bus() : nullptr))
-    BB.listenerBus->removeEventListener(BB.resetListener);
-  BB.resetListener = 0;
-  BB.listenerBus = rt ? &rt->bus() : nullptr;
-  if (rt) BB.resetListener = rt->bus().addEventListener("resetGame", BlackboardReset);
+  BB.resetListener =
+      rt ? rt->bus().subscribe(eventNames::resetGame, BlackboardReset) : engine::Subscription();
 }
 
 void resetParams() {

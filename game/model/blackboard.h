@@ -259,8 +259,7 @@ struct Blackboard : Vocabulary {
   std::optional<uint64_t> fixedSeed;
   uint64_t gamesReset = 0; // resets so far, which a fixed seed is offset by
   uint64_t seedings = 0;   // mixed into a seed taken from the clock
-  engine::ListenerId resetListener = 0;
-  engine::EventBus* listenerBus = nullptr;
+  engine::Subscription resetListener;
 
   // ---- names
   // The place of a country name, NOCOUNTRY when it is none of the five.
@@ -293,3 +292,11 @@ bool BlackboardReset(const engine::Event& event);
 extern model::Blackboard BB;
 // A game is under way.
 extern bool gameStarted;
+
+namespace model {
+// A fresh table and no game under way; the listener goes with the old table.
+void resetBlackboardGlobals();
+// Every global of the model back to its start-of-run value, each module through its own
+// reset; no listener stays registered. loadBlackboard and loadTurns register them again.
+void resetModelGlobals();
+} // namespace model

@@ -8,6 +8,7 @@
 #include "common/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
+#include "game/model/events.h"
 
 bool TESTSTRAT = false;
 // Set by the board when it accepts a card or the calculate button: the economy scene then shows
@@ -24,9 +25,7 @@ struct Module {
   PerCountry<engine::Event> doneEvents;
   PerCountry<std::string> doneNames; // the name each cached event carries
   std::function<void(int)> stepObserver;
-  engine::EventBus* bus = nullptr;
-  engine::ListenerId listener = 0;
-  engine::ListenerId resetListener = 0;
+  engine::Subscription onCalculate, onReset;
   // Whether a developer device shows console lines with debugging off; read at load and at
   // every reset, so the per-decade path need not look it up in the settings each time.
   bool rhv = false;
@@ -70,7 +69,7 @@ void dispatchDone(int country) {
   engine::Event& e = M.doneEvents[ci];
   const std::string& name = BB.countryName(country);
   if (e.name.empty() || M.doneNames[ci] != name) {
-    e = engine::Event("countryDone", Json{{"value", "calculate"}, {"country", name}});
+    e = engine::Event(eventNames::countryDone, Json{{"value", "calculate"}, {"country", name}});
     M.doneNames[ci] = name;
   }
   rt->bus().dispatchEvent(e);
@@ -277,20 +276,19 @@ bool calcOneCountry(const engine::Event& event) {
   return true;
 }
 
+void resetCalculationsGlobals() {
+  M = Module{};
+  TESTSTRAT = false;
+}
+
 void loadCalculations() {
   engine::Runtime* rt = QV.runtime();
-  // A bus of an earlier runtime (tests make one each) is gone; only this one's is touched.
-  if (rt && M.bus == &rt->bus()) {
-    M.bus->removeEventListener(M.listener);
-    M.bus->removeEventListener(M.resetListener);
-  }
   M = Module{};
   M.rhv = lobal.has("isRHV");
   if (!rt) return;
-  M.bus = &rt->bus();
-  M.listener = M.bus->addEventListener("calculateDecade",
-                                       [](const engine::Event& e) { return calcOneCountry(e); });
-  M.resetListener = M.bus->addEventListener("resetGame", [](const engine::Event&) {
+  M.onCalculate = rt->bus().subscribe(eventNames::calculateDecade,
+                                      [](const engine::Event& e) { return calcOneCountry(e); });
+  M.onReset = rt->bus().subscribe(eventNames::resetGame, [](const engine::Event&) {
     M.rhv = lobal.has("isRHV");
     return false;
   });

@@ -7,6 +7,7 @@
 #include "game/model/app_utils.h"
 #include "game/model/batch.h"
 #include "game/model/calculations.h"
+#include "game/model/events.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
 
@@ -16,8 +17,7 @@ namespace {
 
 struct Module {
   bool summaryShown = false;
-  engine::EventBus* bus = nullptr;
-  engine::ListenerId listener = 0;
+  engine::Subscription onReset;
 };
 Module M;
 
@@ -116,19 +116,19 @@ void showEndDecade() {
   M.summaryShown = true;
   if (engine::Runtime* rt = QV.runtime())
     rt->performWithDelay(1500, [rt](const engine::TimerEvent&) {
-      rt->bus().dispatchEvent(engine::Event("gameOver"));
+      rt->bus().dispatchEvent(engine::Event(eventNames::gameOver));
     });
 }
 
 bool summaryShown() { return M.summaryShown; }
 
+void resetEndGameGlobals() { M = Module{}; }
+
 void loadEndGame() {
-  engine::Runtime* rt = QV.runtime();
-  if (rt && M.bus == &rt->bus() && M.listener) M.bus->removeEventListener(M.listener);
   M = Module{};
+  engine::Runtime* rt = QV.runtime();
   if (!rt) return;
-  M.bus = &rt->bus();
-  M.listener = M.bus->addEventListener("resetGame", [](const engine::Event&) {
+  M.onReset = rt->bus().subscribe(eventNames::resetGame, [](const engine::Event&) {
     M.summaryShown = false;
     return false;
   });

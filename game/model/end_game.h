@@ -28,5 +28,7 @@ void showEndDecade();
 bool summaryShown();
 // Registers the "resetGame" listener that clears it, replacing an earlier registration.
 void loadEndGame();
+// Forgets the summary flag and the listener.
+void resetEndGameGlobals();
 
 } // namespace model::calculations

@@ -3,6 +3,7 @@
 
 #include "common/qv.h"
 #include "game/model/app_utils.h"
+#include "game/model/events.h"
 #include "game/model/model_ui.h"
 
 namespace model {
@@ -108,7 +109,7 @@ double calcTradeBalance(int country, std::optional<Product> prod) {
 }
 
 engine::ListenerId listenTradeBalance(engine::EventBus& bus) {
-  return bus.addEventListener("tradeBalance", [](const engine::Event&) {
+  return bus.addEventListener(eventNames::tradeBalance, [](const engine::Event&) {
     balanceTrade();
     return true;
   });

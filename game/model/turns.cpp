@@ -13,6 +13,7 @@
 #include "game/model/blackboard.h"
 #include "game/model/calculations.h"
 #include "game/model/end_game.h"
+#include "game/model/events.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
 
@@ -24,10 +25,9 @@ struct Module {
   std::vector<engine::TimerId> pending; // started by this coordinator, not yet fired
   // Built once per country name and reused, so the per-decade path allocates no event.
   PerCountry<engine::Event> calculateEvents;
-  engine::Event doneSimulation{"doneSimulation"};
+  engine::Event doneSimulation{model::eventNames::doneSimulation};
   std::function<void()> closeObserver;
-  engine::EventBus* bus = nullptr;
-  std::vector<engine::ListenerId> listeners;
+  std::vector<engine::Subscription> listeners;
   PerCountry<std::string> eventNames; // the name each cached event carries
   bool rhv = false;                   // lobal's isRHV as of the latest load or reset
   Rules rules = Rules::board;
@@ -64,7 +64,7 @@ const engine::Event* calculateEvent(int country) {
   engine::Event& e = M.calculateEvents[ci];
   const std::string& name = BB.countryName(country);
   if (e.name.empty() || M.eventNames[ci] != name) {
-    e = engine::Event("calculateDecade", Json{{"country", name}});
+    e = engine::Event(eventNames::calculateDecade, Json{{"country", name}});
     M.eventNames[ci] = name;
   }
   return &e;
@@ -225,25 +225,23 @@ size_t pendingTimers() { return M.pending.size(); }
 
 void setCloseObserver(std::function<void()> fn) { M.closeObserver = std::move(fn); }
 
+void resetTurnsGlobals() { M = Module{}; }
+
 void loadTurns() {
   engine::Runtime* rt = QV.runtime();
-  if (rt && M.bus == &rt->bus())
-    for (engine::ListenerId id : M.listeners)
-      M.bus->removeEventListener(id);
   M = Module{};
   M.rhv = lobal.has("isRHV");
   calculations::loadCalculations();
   calculations::loadEndGame();
   if (!rt) return;
-  M.bus = &rt->bus();
-  auto& bus = *M.bus;
-  M.listeners.push_back(bus.addEventListener("countryDone", MenuSetDone));
-  M.listeners.push_back(bus.addEventListener("resetGame", [](const engine::Event& e) {
+  auto& bus = rt->bus();
+  M.listeners.push_back(bus.subscribe(eventNames::countryDone, MenuSetDone));
+  M.listeners.push_back(bus.subscribe(eventNames::resetGame, [](const engine::Event& e) {
     MenuRestart(e);
     return false;
   }));
-  M.listeners.push_back(bus.addEventListener("hideSettings", MenuhideSettings));
-  M.listeners.push_back(bus.addEventListener("bustedCountry", MenuSetBusted));
+  M.listeners.push_back(bus.subscribe(eventNames::hideSettings, MenuhideSettings));
+  M.listeners.push_back(bus.subscribe(eventNames::bustedCountry, MenuSetBusted));
 }
 
 } // namespace model::turns

@@ -51,5 +51,7 @@ void setCloseObserver(std::function<void()> fn);
 // decade step ("calculateDecade"), the end-of-game reset of the summary flag, then the
 // coordinator's four. Replaces an earlier registration.
 void loadTurns();
+// Forgets the coordinator's timers, observer and listeners, registering none.
+void resetTurnsGlobals();
 
 } // namespace model::turns

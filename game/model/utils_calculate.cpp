@@ -4,6 +4,7 @@
 #include "common/qv.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/blackboard.h"
+#include "game/model/events.h"
 #include "game/model/model_ui.h"
 
 namespace model::utils {
@@ -11,18 +12,16 @@ namespace model::utils {
 namespace {
 
 struct Pending {
-  engine::EventBus* bus = nullptr;
-  engine::ListenerId listener = 0;
+  engine::Subscription listener;
   int country = NOCOUNTRY;
 };
 Pending P;
 
-void dropListener() {
-  if (P.bus && P.listener) P.bus->removeEventListener(P.listener);
-  P = Pending{};
-}
+void dropListener() { P = Pending{}; }
 
 } // namespace
+
+void resetCalculateGlobals() { dropListener(); }
 
 bool calculate(const engine::Event& event) {
   QV.console("entering calculate");
@@ -43,13 +42,12 @@ bool calculate(const engine::Event& event) {
     return true;
   }
   dropListener();
-  P.bus = &rt->bus();
   P.country = country;
-  P.listener = P.bus->addEventListener("countryDone", gotoBalance);
+  P.listener = rt->bus().subscribe(eventNames::countryDone, gotoBalance);
   rt->bus().dispatchEvent(
-      engine::Event("calculateDecade", Json{{"country", BB.countryName(country)}}));
+      engine::Event(eventNames::calculateDecade, Json{{"country", BB.countryName(country)}}));
   // The step always reports back; should it not, no later country's report may take us away.
-  if (P.listener) {
+  if (P.listener.active()) {
     dropListener();
     if (BB.ui) {
       BB.ui->spinner(false);

@@ -11,5 +11,7 @@ namespace model::utils {
 bool calculate(const engine::Event& event);
 // One-shot listener of "countryDone" registered by calculate.
 bool gotoBalance(const engine::Event& event);
+// Forgets a pending return to the economy scene.
+void resetCalculateGlobals();
 
 } // namespace model::utils

@@ -26,6 +26,11 @@ std::vector<WorldEvent> defaultEvents() {
 std::vector<model::WorldEvent> Events = model::defaultEvents();
 int EventVersion = 1;
 
+void model::resetWorldEventGlobals() {
+  Events = defaultEvents();
+  EventVersion = 1;
+}
+
 namespace events {
 
 using model::WorldEvent;

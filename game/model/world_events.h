@@ -31,6 +31,11 @@ std::vector<WorldEvent> defaultEvents();
 extern std::vector<model::WorldEvent> Events;
 extern int EventVersion;
 
+namespace model {
+// The table's three events as they start, version 1.
+void resetWorldEventGlobals();
+} // namespace model
+
 namespace events {
 
 // The decade check for the current player's country at the current decade: counts and applies

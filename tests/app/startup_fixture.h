@@ -16,10 +16,12 @@
 
 #include "app/startup.h"
 #include "common/qv.h"
+#include "common/resets.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/display/display.h"
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"
+#include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +40,8 @@ protected:
     fs::create_directories(docs);
     lines.clear();
     plain.clear();
+    common::resetToolkitGlobals();
+    model::resetModelGlobals();
     model::resetUiHooks();
   }
   void TearDown() override {

@@ -12,6 +12,7 @@
 
 #include "common/metrics.h"
 #include "common/qv.h"
+#include "common/resets.h"
 #include "common/settings.h"
 #include "engine/runtime/runtime.h"
 
@@ -47,6 +48,7 @@ public:
     std::filesystem::create_directories(docs_.path() / "documents");
     std::filesystem::create_directories(docs_.path() / "resources");
     std::filesystem::create_directories(temp_.path());
+    common::resetCoreGlobals();
     rt = engine::Runtime::headless(
         engine::Folders(docs_.path() / "documents", docs_.path() / "resources", temp_.path()),
         std::move(info));

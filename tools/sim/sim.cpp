@@ -2,23 +2,19 @@
 // each "doneSimulation", until "gameOver".
 #include "tools/sim/sim.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include "common/app_vars.h"
 #include "common/qv.h"
 #include "common/settings.h"
 #include "game/model/app_utils.h"
+#include "game/model/batch.h"
 #include "game/model/blackboard.h"
 #include "game/model/calculations.h"
 #include "game/model/decade_start.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
 #include "game/model/turns.h"
-#if __has_include("game/model/batch.h")
-#include "game/model/batch.h"
-#define VELBORA_HAS_BATCH 1
-#endif
 
 namespace sim {
 
@@ -153,15 +149,9 @@ void Runner::giveAid() {
 void Runner::tapCalculate() { rt_->bus().dispatchEvent(allDoneEvent_); }
 
 int Runner::runBatch(int games) {
-#ifdef VELBORA_HAS_BATCH
   boardSetUp();
   rt_->system().environment = "simulator";
   return calculations::runBatch(*rt_, games, std::cout);
-#else
-  (void)games;
-  std::fprintf(stderr, "velbora-sim: this build has no batch run\n");
-  return 1;
-#endif
 }
 
 std::string Runner::summary() const {

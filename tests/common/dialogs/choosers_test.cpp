@@ -8,10 +8,6 @@ namespace {
 
 class ChoosersTest : public DialogTest {
 protected:
-  void SetUp() override {
-    DialogTest::SetUp();
-    QVplGroup = nullptr;
-  }
   // The centre of the visible text, in content coordinates.
   engine::Point centreOf(const std::string& text) {
     for (const auto& t : display->visibleTexts())

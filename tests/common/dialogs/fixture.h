@@ -10,6 +10,7 @@
 
 #include "common/metrics.h"
 #include "common/qv.h"
+#include "common/resets.h"
 #include "common/settings.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
@@ -17,6 +18,7 @@
 class DialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    common::resetToolkitGlobals();
     rt = engine::Runtime::headless(engine::Folders(docs(), VELBORA_RESOURCE_DIR, docs()),
                                    engine::SystemInfo{});
     QV.setUp(*rt);
@@ -25,7 +27,6 @@ protected:
     DEBUG = true;
     QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
     common::applyMetrics({});
-    lobal.replace(common::Json::object());
     setDefaults();
   }
   void TearDown() override {

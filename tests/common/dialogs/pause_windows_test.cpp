@@ -17,12 +17,6 @@ protected:
     display->scenes().registerScene("menu", [] { return std::make_shared<engine::Scene>(); });
     display->scenes().gotoScene("menu");
     APPbuttonLabels = ButtonLabels{std::nullopt, std::nullopt, "Return to menu", "About"};
-    QVnavStyle.clear();
-    customPause = nullptr;
-  }
-  void TearDown() override {
-    APPbuttonLabels.reset();
-    DialogTest::TearDown();
   }
   engine::GroupRef slot() const { return std::dynamic_pointer_cast<engine::Group>(QV.pauseGroup); }
   // The large buttons (label and centre y) in the pause slot.

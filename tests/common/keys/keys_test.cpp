@@ -9,6 +9,7 @@
 #include "common/metrics.h"
 #include "common/panels/qv_panels.h"
 #include "common/qv.h"
+#include "common/resets.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
 
@@ -26,6 +27,7 @@ protected:
   void SetUp() override {
     key.reset();
     display.reset();
+    common::resetToolkitGlobals();
     rt = engine::Runtime::headless(engine::Folders("/nonexistent", "/nonexistent", "/nonexistent"),
                                    engine::SystemInfo{});
     QV.setUp(*rt);
@@ -34,9 +36,6 @@ protected:
     display = std::make_unique<engine::Display>(*rt);
     for (const char* s : {"menu", "home", "balance", "help_scene"})
       display->scenes().registerScene(s, [] { return std::make_shared<Blank>(); });
-    BACKSCENE.reset();
-    APPbackScene.reset();
-    QVblankScenes.reset();
     alert = nullptr;
     yesNo = nullptr;
   }

@@ -10,6 +10,7 @@
 #include "common/metrics.h"
 #include "common/panels/qv_panels.h"
 #include "common/qv.h"
+#include "common/resets.h"
 #include "common/settings.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/runtime/runtime.h"
@@ -26,6 +27,7 @@ public:
   Screen() {
     std::filesystem::create_directories(dir_.path() / "documents");
     std::filesystem::create_directories(dir_.path() / "temp");
+    common::resetToolkitGlobals();
     rt = engine::Runtime::headless(
         engine::Folders(dir_.path() / "documents", VELBORA_RESOURCE_DIR, dir_.path() / "temp"), {});
     hs = std::make_unique<engine::HeadlessScreen>(*rt, 1920, 1200);
@@ -35,16 +37,6 @@ public:
     common::applyMetrics(common::MetricsInput{});
     loadDefaults(dir_.path() / "documents");
     QV.attachDisplay(hs->display());
-    // The panels' globals start as the app leaves them.
-    callBack = nullptr;
-    hideInputs = showInputs = nullptr;
-    ALERTBG.reset();
-    MICROALERT.reset();
-    ALERTSIZE.reset();
-    BUTCLICK = "on";
-    bannerPalette = nullptr;
-    HELPHEADER.reset();
-    gameApp = "Velbora";
     for (const char* name : {"home", "balance", "fiscal", "menu"})
       d().scenes().registerScene(name, [] { return std::make_shared<EmptyScene>(); });
   }

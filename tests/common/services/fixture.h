@@ -8,18 +8,18 @@
 #include <gtest/gtest.h>
 
 #include "common/qv.h"
+#include "common/resets.h"
 #include "common/settings.h"
 #include "engine/runtime/runtime.h"
 
 class ServicesTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    common::resetCoreGlobals();
     rt = engine::Runtime::headless(engine::Folders("/nonexistent", "/nonexistent", "/nonexistent"),
                                    system());
     QV.setUp(*rt);
-    DEBUG = true;
     QV.logOutput = [this](const std::string& line) { lines.push_back(line); };
-    lobal.replace(common::Json::object());
   }
   virtual engine::SystemInfo system() { return {}; }
   bool logged(const std::string& line) const {

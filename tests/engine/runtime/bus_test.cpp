@@ -78,6 +78,69 @@ TEST(EventBus, ThrowingListenerIsReportedAndOthersStillRun) {
   EXPECT_TRUE(ran);
 }
 
+// The fault this guards against: a module kept an id of a bus that was gone, and a new bus at
+// the same address lost an unrelated listener when the module removed "its" listener.
+TEST(EventBus, AnIdOfAnEarlierBusNeverRemovesAListenerOfALaterOne) {
+  std::vector<engine::ListenerId> earlier;
+  {
+    auto rt = headlessRuntime();
+    for (int i = 0; i < 3; ++i)
+      earlier.push_back(rt->bus().addEventListener("resetGame", [](const Event&) { return true; }));
+  }
+  auto rt = headlessRuntime();
+  rt->bus().addEventListener("resetGame", [](const Event&) { return true; });
+  for (engine::ListenerId id : earlier)
+    EXPECT_FALSE(rt->bus().removeEventListener(id));
+  EXPECT_EQ(rt->bus().listenerCount("resetGame"), 1u);
+  EXPECT_TRUE(rt->bus().dispatchEvent(Event("resetGame")));
+}
+
+TEST(Subscription, RemovesItsListenerWhenItGoesAndOutlivesItsBusHarmlessly) {
+  auto rt = headlessRuntime();
+  auto& bus = rt->bus();
+  int calls = 0;
+  auto count = [&](const Event&) {
+    ++calls;
+    return true;
+  };
+  {
+    engine::Subscription s = bus.subscribe("a", count);
+    EXPECT_TRUE(s.active());
+    bus.dispatchEvent(Event("a"));
+  }
+  EXPECT_EQ(bus.listenerCount("a"), 0u);
+
+  // Moving hands the listener over once; assigning over a subscription drops the old listener.
+  engine::Subscription first = bus.subscribe("a", count);
+  engine::Subscription moved = std::move(first);
+  EXPECT_FALSE(first.active());
+  EXPECT_TRUE(moved.active());
+  moved = bus.subscribe("b", count);
+  EXPECT_EQ(bus.listenerCount("a"), 0u);
+  EXPECT_EQ(bus.listenerCount("b"), 1u);
+
+  // A listener that drops its own subscription while running finishes this call only.
+  engine::Subscription self;
+  self = bus.subscribe("c", [&](const Event&) {
+    self.reset();
+    ++calls;
+    return true;
+  });
+  bus.dispatchEvent(Event("c"));
+  bus.dispatchEvent(Event("c"));
+  EXPECT_EQ(calls, 2);
+
+  // Removed by id, the subscription is no longer active and its reset is harmless.
+  bus.removeEventListener(moved.id());
+  EXPECT_FALSE(moved.active());
+  moved.reset();
+
+  // The bus goes first: the subscription notices and its destructor does nothing.
+  engine::Subscription late = bus.subscribe("a", count);
+  rt.reset();
+  EXPECT_FALSE(late.active());
+}
+
 TEST(Event, TypedReadsFallBackOnWrongTypes) {
   Event e("x", {{"n", "7"}, {"s", 3}, {"b", 1}});
   EXPECT_EQ(e.number("n", -1), -1);

@@ -27,10 +27,7 @@ size_t count(const std::string& text, const std::string& part) {
 
 class BatchTest : public ModelFixture {
 protected:
-  void SetUp() override {
-    start("simulator", true);
-    TESTSTRAT = false;
-  }
+  void SetUp() override { start("simulator", true); }
   void TearDown() override {
     NUMSIMS = 20;
     model::turns::setCloseObserver(nullptr);

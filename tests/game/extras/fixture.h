@@ -11,6 +11,7 @@
 
 #include "common/device.h"
 #include "common/qv.h"
+#include "common/resets.h"
 #include "common/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/blackboard.h"
@@ -27,6 +28,8 @@ protected:
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     lines.clear();
+    common::resetCoreGlobals();
+    model::resetModelGlobals();
     engine::SystemInfo info;
     info.environment = environment;
     rt = engine::Runtime::headless(
@@ -36,7 +39,6 @@ protected:
     QV.setUp(*rt);
     setDebug(true);
     QV.logOutput = [this](const std::string& line) { lines.push_back(line); };
-    lobal.replace(nlohmann::json::object());
     setDefaults();
     model::loadBlackboard({.ui = nullptr, .seed = 11});
     if (withCycle) model::turns::loadTurns();

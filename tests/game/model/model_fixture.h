@@ -16,7 +16,7 @@ using namespace model;
 class Model {
 public:
   explicit Model(std::optional<uint64_t> seed = 1234) {
-    BB = Blackboard{};
+    resetModelGlobals();
     loadBlackboard({&ui, seed});
     reset();
   }

@@ -1,0 +1,20 @@
+// The display part's reset of every toolkit global.
+#include "common/dialogs/ask_log.h"
+#include "common/dialogs/choosers.h"
+#include "common/dialogs/pause_windows.h"
+#include "common/dialogs/text_input.h"
+#include "common/keys/app_hooks.h"
+#include "common/keys/back_key.h"
+#include "common/panels/qv_panels.h"
+#include "common/resets.h"
+
+void common::resetToolkitGlobals() {
+  resetCoreGlobals();
+  resetPanelGlobals();
+  resetAskLogGlobals();
+  resetChooserGlobals();
+  resetPauseWindowGlobals();
+  resetTextInputGlobals();
+  resetAppHooks();
+  resetBackKeyGlobals();
+}
