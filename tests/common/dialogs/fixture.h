@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,7 +34,10 @@ protected:
     QV.detachDisplay();
     display.reset();
   }
-  static std::string docs() { return std::filesystem::temp_directory_path() / "velbora-dialogs"; }
+  static std::string docs() {
+    return std::filesystem::temp_directory_path() /
+           ("velbora-dialogs-" + std::to_string(::getpid()));
+  }
   bool logged(const std::string& line) const {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
 
 #include "engine/runtime/files.h"
 #include "tests/engine/display/fixture.h"
@@ -68,7 +69,8 @@ struct DriverFixture : Screen {
 
 TEST(Driver, RunsAScriptOfTapsWaitsShotAndDump) {
   DriverFixture f;
-  const auto dir = std::filesystem::temp_directory_path() / "velbora-driver-test";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("velbora-driver-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string png = (dir / "home.png").string(), json = (dir / "home.json").string();
   std::filesystem::remove(png);
@@ -201,7 +203,8 @@ TEST(Driver, TheGameExecutableRunsScriptsHeadless) {
       {"fails_at_three.txt", 1,
        "script failed at line 3: no visible text contains \"a text that is not there\""},
   };
-  const auto work = std::filesystem::temp_directory_path() / "velbora-cli-test";
+  const auto work =
+      std::filesystem::temp_directory_path() / ("velbora-cli-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(work);
   for (const auto& c : cases) {
     const std::string cmd = "cd " + work.string() +
