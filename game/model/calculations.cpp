@@ -279,6 +279,7 @@ bool calcOneCountry(const engine::Event& event) {
 void resetCalculationsGlobals() {
   M = Module{};
   TESTSTRAT = false;
+  ECONONLY = false;
 }
 
 void loadCalculations() {

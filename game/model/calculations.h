@@ -54,7 +54,8 @@ void setStepObserver(std::function<void(int country)> fn);
 // Registers calcOneCountry on "calculateDecade" of the bus of QV's runtime, replacing an
 // earlier registration.
 void loadCalculations();
-// Forgets the step records, the observer and the listeners, and switches TESTSTRAT off.
+// Forgets the step records, the observer and the listeners, and switches TESTSTRAT and
+// ECONONLY off.
 void resetCalculationsGlobals();
 
 } // namespace model::calculations
