@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -20,9 +19,12 @@ namespace common {
 // listener, only without a place.
 class ProgrammerError : public std::runtime_error {
 public:
-  explicit ProgrammerError(const std::string& what,
-                           std::source_location where = std::source_location::current())
-      : std::runtime_error(what), file_(where.file_name()), line_(where.line()) {}
+  // The place is the thrower's: these built-ins take it at the call, as a source location
+  // would; the standard library's source location needs a newer clang than the one we build
+  // with.
+  explicit ProgrammerError(const std::string& what, const char* file = __builtin_FILE(),
+                           unsigned line = __builtin_LINE())
+      : std::runtime_error(what), file_(file), line_(line) {}
   const std::string& file() const { return file_; }
   unsigned line() const { return line_; }
 

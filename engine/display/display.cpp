@@ -113,8 +113,10 @@ void Display::setScreenSize(int pixelWidth, int pixelHeight, Insets safe) {
   content_ = ContentArea::letterbox(pixelWidth, pixelHeight, safe);
   invalidate();
   auto copy = resize_;
-  for (auto& [id, fn] : copy)
+  for (auto& entry : copy) {
+    auto& fn = entry.second;
     rt_.errors().guard("resize", [&] { fn(content_); });
+  }
 }
 
 uint64_t Display::onResize(std::function<void(const ContentArea&)> fn) {
