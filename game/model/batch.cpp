@@ -14,6 +14,7 @@
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
 #include "game/model/calculations.h"
+#include "game/model/events.h"
 #include "game/model/strategy.h"
 #include "game/model/trade.h"
 #include "game/model/turns.h"
@@ -175,7 +176,7 @@ bool simulate(const engine::Event* event) {
   if (!lobal.has("decade")) lobal.set("decade", 1);
   gameStarted = true;
   engine::Runtime* rt = QV.runtime();
-  if (rt) rt->bus().dispatchEvent(engine::Event("hideSettings", {{"action", true}}));
+  if (rt) rt->bus().dispatchEvent(engine::Event(eventNames::hideSettings, {{"action", true}}));
 
   const bool record = device.isSimulator;
   const int years = static_cast<int>(lobal.integer("simYears", BB.MAXCYCLES));
@@ -217,7 +218,7 @@ void writeBatchResult() {
   if (NUMSIMS <= 0) return;
   M.rerunPending = true;
   rt->performWithDelay(50, [rt](const engine::TimerEvent&) {
-    rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+    rt->bus().dispatchEvent(engine::Event(eventNames::resetGame, {{"action", "reset"}}));
     rt->performWithDelay(100, [](const engine::TimerEvent&) { simulate(); });
   });
 }
