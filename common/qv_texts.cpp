@@ -107,9 +107,16 @@ std::string QVTable::commasNum(double num) const {
   size_t end = start;
   while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])))
     ++end;
-  for (size_t pos = end; pos > start + 3; pos -= 3)
-    s.insert(pos - 3, ",");
-  return s;
+  // Built afresh rather than by inserting into s: GCC's -O3 sees the inserts as overlapping
+  // copies and warns.
+  std::string out(s, 0, start);
+  out.reserve(s.size() + (end - start) / 3);
+  for (size_t i = start; i < end; ++i) {
+    if (i > start && (end - i) % 3 == 0) out += ',';
+    out += s[i];
+  }
+  out.append(s, end, std::string::npos);
+  return out;
 }
 
 std::string QVTable::plur(double num) const { return num == 1 ? "" : "s"; }
