@@ -51,6 +51,10 @@ void wireScreens() {
   auto tour = [](const std::string& scene) { common::startWalkthrough(scene); };
   board::registerWTscenes();
   board::helpHooks().startWalkthrough = tour;
+  if (comm::loaded()) {
+    board::helpHooks().feedbackText = comm::config().help.feedbackText;
+    board::helpHooks().feedbackUrl = comm::config().help.surveyUrl;
+  }
 
   board::MenuHooks& menu = board::menuHooks();
   menu.startWalkthrough = tour;

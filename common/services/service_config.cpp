@@ -192,6 +192,23 @@ void readDeveloper(const nlohmann::json& obj, DeveloperConfig& cfg, std::string*
   }
 }
 
+// The line is shown only with both a plain one-line text and an https survey address.
+void readHelp(const nlohmann::json& obj, HelpConfig& cfg, std::string* problems) {
+  const nlohmann::json* text = member(obj, "help", "feedbackText");
+  const nlohmann::json* url = member(obj, "help", "surveyUrl");
+  if (!text && !url) return;
+  bool ok = text && text->is_string() && url && url->is_string();
+  if (ok) {
+    const std::string t = text->get<std::string>(), u = url->get<std::string>();
+    ok = !t.empty() && t.size() <= 200 && u.rfind("https://", 0) == 0 && isServerAddress(u, false);
+    for (char c : t)
+      ok = ok && (static_cast<unsigned char>(c) >= ' ' && c != 0x7f);
+    if (ok) cfg = {t, u};
+  }
+  if (!ok)
+    note(problems, "help.feedbackText or help.surveyUrl is malformed; the feedback line stays off");
+}
+
 } // namespace
 
 bool isCustomerToken(const std::string& token) {
@@ -245,6 +262,7 @@ ServiceConfig parseServiceConfig(const std::string& text, std::string* problems)
   }
   readServer(obj, cfg.server, problems);
   readDeveloper(obj, cfg.developer, problems);
+  readHelp(obj, cfg.help, problems);
   return cfg;
 }
 

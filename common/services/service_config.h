@@ -31,6 +31,12 @@ struct DeveloperConfig {
   std::string debugCode;            // with " on" or " off" as a comment: debug output
 };
 
+// The help screen's feedback line: its text and the survey it opens (https only).
+struct HelpConfig {
+  std::string feedbackText;
+  std::string surveyUrl;
+};
+
 struct ServiceConfig {
   // Remote logging: the input host (no scheme) and the customer token.
   std::string logHost;
@@ -41,6 +47,7 @@ struct ServiceConfig {
 
   ServerConfig server;
   DeveloperConfig developer;
+  HelpConfig help;
 
   bool remoteLogConfigured() const { return !logHost.empty() && !logToken.empty(); }
 };

@@ -97,3 +97,29 @@ TEST(Redactor, HidesSecretsCredentialFieldsAndUserParts) {
   for (const Case& c : cases)
     EXPECT_EQ(redact(c.in), c.out) << c.in;
 }
+
+TEST(HelpConfig, TheFeedbackLineNeedsATextAndAnHttpsSurvey) {
+  struct Case {
+    const char* json;
+    bool shown;
+  } cases[] = {
+      {R"({"help":{"feedbackText":"Tell us","surveyUrl":"https://s.example/form?id=3"}})", true},
+      {R"({"help":{"feedbackText":"Tell us"}})", false},
+      {R"({"help":{"surveyUrl":"https://s.example/"}})", false},
+      {R"({"help":{"feedbackText":"Tell us","surveyUrl":"http://s.example/"}})", false},
+      {R"({"help":{"feedbackText":"Tell us","surveyUrl":"http://127.0.0.1:5000/"}})", false},
+      {R"({"help":{"feedbackText":"Two\nlines","surveyUrl":"https://s.example/"}})", false},
+      {R"({"help":{"feedbackText":"","surveyUrl":"https://s.example/"}})", false},
+      {R"({"help":{"feedbackText":7,"surveyUrl":"https://s.example/"}})", false},
+  };
+  for (const Case& c : cases) {
+    std::string problems;
+    auto cfg = parseServiceConfig(c.json, &problems);
+    EXPECT_EQ(!cfg.help.surveyUrl.empty(), c.shown) << c.json;
+    EXPECT_EQ(!cfg.help.feedbackText.empty(), c.shown) << c.json;
+    EXPECT_EQ(problems.empty(), c.shown) << c.json;
+  }
+  std::string problems;
+  EXPECT_TRUE(parseServiceConfig("{}", &problems).help.surveyUrl.empty());
+  EXPECT_TRUE(problems.empty()) << "no help section is no problem";
+}

@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
@@ -42,7 +44,8 @@ protected:
   void start(const std::string& settings = R"({"remote": false})") {
     const auto [w, h] = GetParam();
     docs = fs::temp_directory_path() /
-           ("velbora-views-" +
+           // The process id keeps runs of other checkouts on this machine apart.
+           ("velbora-views-" + std::to_string(::getpid()) + "-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(docs);
     fs::create_directories(docs);
