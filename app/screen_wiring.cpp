@@ -2,6 +2,7 @@
 #include "app/screen_wiring.h"
 
 #include "common/comm/comm.h"
+#include "common/comm/developer.h"
 #include "common/keys/app_hooks.h"
 #include "common/qv.h"
 #include "common/walkthrough.h"
@@ -26,9 +27,7 @@ void wireScreens() {
   board::settingsHooks().prioritiesModel = [](const engine::TapEvent* e) {
     views::prioritiesModel(e);
   };
-  board::settingsHooks().developerCode = [] {
-    return comm::loaded() ? comm::config().developer.modeCode : std::string();
-  };
+  board::settingsHooks().developerCode = [] { return comm::developerTag(); };
 
   // The board's economic model is read only: its event carries no `action`.
   board::Hooks& home = board::hooks();
