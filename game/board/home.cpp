@@ -103,7 +103,8 @@ void Home::takeDecadeButtons() {
     if (nextBtn) nextBtn->setVisible(false);
   };
   model::uiHooks().showNextButton = nullptr;
-  model::uiHooks().showStateButton = nullptr;
+  // The board has no state button to show.
+  model::uiHooks().showStateButton = [] {};
   model::uiHooks().hideSummaryControls = nullptr;
 }
 

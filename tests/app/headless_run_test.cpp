@@ -1,5 +1,5 @@
 // The game binary run headless under a script: start-up to the request for the start screen,
-// and a damaged settings file replaced at the exit save.
+// a damaged settings file replaced at the exit save, and a whole short game played by taps.
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,9 +21,10 @@ struct GameRun {
   std::string out;
 };
 
-GameRun runGame(const fs::path& docs, const fs::path& script) {
+GameRun runGame(const fs::path& docs, const fs::path& script, const std::string& size = "") {
   const std::string cmd = std::string(VELBORA_BIN_DIR) + "/velbora --headless --script " +
-                          script.string() + " --documents " + docs.string() + " --seed 7 2>" +
+                          script.string() + " --documents " + docs.string() + " --seed 7" +
+                          (size.empty() ? "" : " --size " + size) + " 2>" +
                           (docs / "stderr.txt").string();
   GameRun r{0, ""};
   FILE* p = popen(cmd.c_str(), "r");
@@ -58,6 +59,22 @@ TEST(HeadlessRun, ADamagedSettingsFileStillStartsAndIsReplacedAtTheExitSave) {
   const std::string err = engine::readFile(docs / "stderr.txt").value_or("");
   EXPECT_NE(err.find("numPlayers main: 1"), std::string::npos) << err;
   fs::remove_all(docs);
+}
+
+// The script ends on the game-over board and fails on any tap that finds nothing, on a console
+// line naming a hook no screen took, and on a scene change to a scene that does not exist.
+TEST(HeadlessRun, AShortGameIsPlayedByTapsFromAFreshFolderToItsGameOverBoard) {
+  for (const char* size : {"1920x1200", "2600x1200"}) {
+    SCOPED_TRACE(size);
+    const fs::path docs =
+        fs::temp_directory_path() / ("velbora-short-game-" + std::to_string(getpid()) + "-" + size);
+    fs::remove_all(docs);
+    fs::create_directories(docs);
+    GameRun r = runGame(docs, fs::path(VELBORA_TEST_DIR) / "scripts" / "short_game.txt", size);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("script passed"), std::string::npos) << r.out;
+    fs::remove_all(docs);
+  }
 }
 
 } // namespace
