@@ -3,6 +3,7 @@
 
 #include "game/board/home.h"
 #include "game/board/menu.h"
+#include "game/board/simulate.h"
 #include "game/views/economy_view.h"
 #include "game/views/grid_menus.h"
 #include "game/views/role_scenes.h"
@@ -14,6 +15,7 @@ const std::vector<SceneEntry>& sceneTable() {
   static const std::vector<SceneEntry> table = {
       // One line per scene: {"name", library::makeNameScene},
       {"balance", views::makeBalanceScene},
+      {"country_menu", board::makeCountryMenuScene},
       {"home", board::makeHomeScene},
       {"menu", board::makeMenuScene},
       {"product_menu", views::makeTradeScreenScene},
@@ -26,6 +28,7 @@ const std::vector<SceneEntry>& sceneTable() {
       {"policy_menu", views::makePolicyMenuScene},
       {"global_menu", views::makeGlobalMenuScene},
       {"product_menu_all", views::makeProductMenuAllScene},
+      {"simulate", board::makeSimulateScene},
   };
   return table;
 }

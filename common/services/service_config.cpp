@@ -209,6 +209,34 @@ void readHelp(const nlohmann::json& obj, HelpConfig& cfg, std::string* problems)
     note(problems, "help.feedbackText or help.surveyUrl is malformed; the feedback line stays off");
 }
 
+// "gameServices": {"GPGSCID", "GPGSSCF", "GPGSURL": texts; "boardIDs", "iosBoardIDs": board
+// name to id; "useLeaderBoards": a flag; "gameBest": board name to score}.
+void readGames(const nlohmann::json& obj, GameServicesConfig& cfg, std::string* problems) {
+  auto g = obj.find("gameServices");
+  if (g == obj.end()) return;
+  if (!g->is_object()) return note(problems, "gameServices is not an object; ignored");
+  cfg.clientId = textAt(obj, "gameServices", "GPGSCID");
+  cfg.scope = textAt(obj, "gameServices", "GPGSSCF");
+  cfg.url = textAt(obj, "gameServices", "GPGSURL");
+  for (auto [key, ids] :
+       {std::pair{"boardIDs", &cfg.boardIDs}, {"iosBoardIDs", &cfg.iosBoardIDs}}) {
+    auto v = g->find(key);
+    if (v == g->end()) continue;
+    if (!v->is_object()) {
+      note(problems, std::string("gameServices.") + key + " is not an object; ignored");
+      continue;
+    }
+    for (const auto& [name, id] : v->items())
+      if (id.is_string())
+        (*ids)[name] = id.get<std::string>();
+      else
+        note(problems, std::string("gameServices.") + key + " holds a malformed id; ignored");
+  }
+  if (auto v = g->find("useLeaderBoards"); v != g->end() && v->is_boolean())
+    cfg.useLeaderBoards = *v;
+  if (auto v = g->find("gameBest"); v != g->end() && v->is_object()) cfg.gameBest = *v;
+}
+
 } // namespace
 
 bool isCustomerToken(const std::string& token) {
@@ -263,6 +291,7 @@ ServiceConfig parseServiceConfig(const std::string& text, std::string* problems)
   readServer(obj, cfg.server, problems);
   readDeveloper(obj, cfg.developer, problems);
   readHelp(obj, cfg.help, problems);
+  readGames(obj, cfg.games, problems);
   return cfg;
 }
 

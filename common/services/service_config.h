@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ struct HelpConfig {
   std::string surveyUrl;
 };
 
+// The store game services: the play-games start-up values, the leaderboard ids by board name,
+// and the defaults of the settings useLeaderBoards and gameBest (null when not configured).
+struct GameServicesConfig {
+  std::string clientId, scope, url; // GPGSCID, GPGSSCF, GPGSURL
+  std::map<std::string, std::string> boardIDs, iosBoardIDs;
+  nlohmann::json useLeaderBoards; // a flag or null
+  nlohmann::json gameBest;        // board name to score, or null
+};
+
 struct ServiceConfig {
   // Remote logging: the input host (no scheme) and the customer token.
   std::string logHost;
@@ -48,6 +58,7 @@ struct ServiceConfig {
   ServerConfig server;
   DeveloperConfig developer;
   HelpConfig help;
+  GameServicesConfig games;
 
   bool remoteLogConfigured() const { return !logHost.empty() && !logToken.empty(); }
 };
