@@ -37,6 +37,7 @@
 #include "game/board/home.h"
 #include "game/board/menu.h"
 #include "game/board/records.h"
+#include "game/board/unlock.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
@@ -235,6 +236,7 @@ void Game::start() {
   QV.console("debug: " + str(DEBUG) + ":" + str(lobal.find("debug") ? str(lobal["debug"]) : "nil"));
 
   defineHooks();
+  board::unlock::installUnlock();
   installKeys();
 
   lobal.set("decade", 1);
