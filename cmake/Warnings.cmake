@@ -4,6 +4,12 @@
 add_compile_options(-ffp-contract=off -Wall -Wextra)
 if(VELBORA_WERROR)
   add_compile_options(-Werror)
+  # GCC 12 at -O3 reports overlapping copies inside libstdc++'s own string code wherever a string
+  # is built as `"literal" + text` (the inlined insert it expands to): a false positive of that
+  # compiler and level only. It stays a warning there; every other build still fails on it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options($<$<CONFIG:Release>:-Wno-error=restrict>)
+  endif()
 endif()
 if(VELBORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

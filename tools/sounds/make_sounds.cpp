@@ -75,11 +75,17 @@ std::vector<char> wav(std::vector<double> samples, double peak) {
   if (m > 0)
     for (double& s : samples)
       s = s / m * peak;
-  std::vector<char> f;
-  auto bytes = [&](const char* p, size_t n) { f.insert(f.end(), p, p + n); };
+  // The file's size is known: filled in place, as GCC 12 at -O3 misreads growing inserts as an
+  // overflow.
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  std::vector<char> f(44 + size_t{dataBytes});
+  size_t at = 0;
+  auto bytes = [&](const char* p, size_t n) {
+    std::copy_n(p, n, f.begin() + static_cast<std::ptrdiff_t>(at));
+    at += n;
+  };
   auto u32 = [&](uint32_t v) { bytes(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { bytes(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   bytes("RIFF", 4);
   u32(36 + dataBytes);
   bytes("WAVEfmt ", 8);

@@ -51,11 +51,19 @@ TEST_F(PauseTest, TheExitIconDependsOnWhatOpenedTheMenu) {
     common::PauseOpener opener;
     std::string style;
     bool exit;
-  } cases[] = {
-      {{common::PauseOpener::Kind::emptyEvent, ""}, "", false},
-      {{common::PauseOpener::Kind::emptyEvent, ""}, "simple", true},
+  };
+  // Each opener made whole before it goes into the table: GCC 12 at -O3 takes the braced
+  // string members of the table for uninitialised.
+  const auto of = [](common::PauseOpener::Kind kind) {
+    common::PauseOpener o;
+    o.kind = kind;
+    return o;
+  };
+  const Case cases[] = {
+      {of(common::PauseOpener::Kind::emptyEvent), "", false},
+      {of(common::PauseOpener::Kind::emptyEvent), "simple", true},
       {common::PauseOpener::touch("ended"), "", true},
-      {{common::PauseOpener::Kind::yes, ""}, "", true},
+      {of(common::PauseOpener::Kind::yes), "", true},
   };
   for (const auto& c : cases) {
     QVnavStyle = c.style;

@@ -130,7 +130,7 @@ TEST_F(Settings, VersionLine) {
       {"{\"experience\": 5, \"realuser\": 1}", "abc", "Version 1.23 abc"}};
   for (const auto& [stored, code, line] : cases) {
     start(stored);
-    board::settingsHooks().developerCode = [code] { return code; };
+    board::settingsHooks().developerCode = [code = code] { return code; };
     APPshowSettings(nullptr);
     EXPECT_TRUE(shows(line)) << line;
   }
