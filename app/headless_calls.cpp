@@ -1,6 +1,8 @@
 // The script commands wait-net, dispatch and call, and the registry of callable operations.
 #include "app/headless_calls.h"
 
+#include "app/cloud_wiring.h"
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -88,6 +90,7 @@ std::map<std::string, HeadlessCall> headlessCalls() {
     return Json();
   }};
   calls["getComment"] = {[](const Json&) { return Json(comm::getComment()); }};
+  addExtrasCalls(calls);
   return calls;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/cloud_wiring.h"
 #include "app/headless_calls.h"
 #include "app/speech_wiring.h"
 #include "app/startup.h"
@@ -33,6 +34,7 @@ struct App {
   std::unique_ptr<app::Game> game;
   std::vector<std::string> consoleLines; // every console line of the run, for the scripts
   std::unique_ptr<app::SpeechWiring> speech;
+  std::unique_ptr<app::CloudWiring> cloud;
 };
 
 // Runs the start-up on the display. `driver` is set in headless runs, where the network is a
@@ -99,6 +101,7 @@ std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
   }
   a->speech = app::wireSpeech(rt, driver);
   a->game->start();
+  a->cloud = app::wireCloud(rt, a->network.get(), driver, a->game->print);
   return a;
 }
 

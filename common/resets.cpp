@@ -4,6 +4,7 @@
 #include "common/app_vars.h"
 #include "common/device.h"
 #include "common/qv.h"
+#include "common/room_map.h"
 #include "common/services/analytics.h"
 #include "common/services/app_flags.h"
 #include "common/services/remote_log.h"
@@ -19,4 +20,5 @@ void common::resetCoreGlobals() {
   DEBUG = true;
   numSecs = 0;
   QVstartTime.reset();
+  resetRoomMap();
 }

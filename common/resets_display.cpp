@@ -1,4 +1,5 @@
 // The display part's reset of every toolkit global.
+#include "common/cloud.h"
 #include "common/dialogs/ask_log.h"
 #include "common/dialogs/choosers.h"
 #include "common/dialogs/pause_windows.h"
@@ -7,6 +8,7 @@
 #include "common/keys/back_key.h"
 #include "common/panels/qv_panels.h"
 #include "common/resets.h"
+#include "common/stt.h"
 
 void common::resetToolkitGlobals() {
   resetCoreGlobals();
@@ -17,4 +19,8 @@ void common::resetToolkitGlobals() {
   resetTextInputGlobals();
   resetAppHooks();
   resetBackKeyGlobals();
+  QVstt.reset();
+  SENDHEARD = false;
+  SYSMODEL.clear();
+  dropbox.reset();
 }

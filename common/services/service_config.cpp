@@ -292,6 +292,7 @@ ServiceConfig parseServiceConfig(const std::string& text, std::string* problems)
   readDeveloper(obj, cfg.developer, problems);
   readHelp(obj, cfg.help, problems);
   readGames(obj, cfg.games, problems);
+  readCloudConfig(obj, cfg.cloud, problems);
   return cfg;
 }
 

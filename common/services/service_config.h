@@ -47,6 +47,13 @@ struct GameServicesConfig {
   nlohmann::json gameBest;        // board name to score, or null
 };
 
+// The cloud-storage service: the app's client id and the service's addresses (https, http
+// only to loopback).
+struct CloudConfig {
+  std::string appKey;
+  std::string authorizeUrl, tokenUrl, apiBase, contentBase;
+};
+
 struct ServiceConfig {
   // Remote logging: the input host (no scheme) and the customer token.
   std::string logHost;
@@ -59,6 +66,7 @@ struct ServiceConfig {
   DeveloperConfig developer;
   HelpConfig help;
   GameServicesConfig games;
+  CloudConfig cloud;
 
   bool remoteLogConfigured() const { return !logHost.empty() && !logToken.empty(); }
 };
@@ -70,6 +78,8 @@ bool isCustomerToken(const std::string& token);
 // empty. `problems` receives one line per rejected entry, never the values themselves.
 ServiceConfig loadServiceConfig(const std::filesystem::path& documentsFolder,
                                 std::string* problems = nullptr);
+// The "cloud" section of the parsed file (defined with the cloud client).
+void readCloudConfig(const nlohmann::json& obj, CloudConfig& cfg, std::string* problems);
 ServiceConfig parseServiceConfig(const std::string& text, std::string* problems = nullptr);
 
 } // namespace common

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -74,15 +75,25 @@ std::optional<std::string> readFile(const fs::path& path) {
   return out;
 }
 
-bool writeFileAtomic(const fs::path& path, const std::string& data, std::string* error) {
+bool writeFileAtomic(const fs::path& path, const std::string& data, std::string* error,
+                     unsigned mode) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + " " + path.string() + ": " + std::strerror(errno);
     return false;
   };
   fs::path tmp = path;
   tmp += ".tmp" + std::to_string(getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return fail("cannot create a temporary file for");
+  // A temporary file left by an earlier run keeps its old bits through O_CREAT; a private
+  // file is made private whatever it was.
+  if (mode != 0644 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+    int saved = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    errno = saved;
+    return fail("cannot set the mode of");
+  }
   const char* p = data.data();
   size_t left = data.size();
   while (left > 0) {

@@ -36,9 +36,10 @@ private:
 
 std::optional<std::string> readFile(const std::filesystem::path& path);
 // Writes a temporary file in the same folder, flushes it and renames it over the target:
-// a failed or interrupted write leaves the old file as it was.
+// a failed or interrupted write leaves the old file as it was. `mode` is the new file's
+// permission bits (credentials take 0600), set before any byte is written.
 bool writeFileAtomic(const std::filesystem::path& path, const std::string& data,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, unsigned mode = 0644);
 bool appendFile(const std::filesystem::path& path, const std::string& data);
 
 } // namespace engine

@@ -14,6 +14,8 @@
 
 #include <httplib.h>
 
+#include "tests/standin/cloud_service.h"
+
 namespace standin {
 
 namespace {
@@ -57,7 +59,10 @@ std::string myGames() { return R"({"action":"myGames","mygames":[[1,"standin gam
 
 struct Server::Impl {
   std::unique_ptr<httplib::Server> http;
+  CloudService cloud;
 };
+
+CloudService& Server::cloud() { return impl_->cloud; }
 
 Pairs decodeForm(const std::string& text) {
   Pairs out;
@@ -260,6 +265,7 @@ bool Server::start(std::string* error) {
     }
     res.set_content(reply, "text/plain");
   };
+  impl_->cloud.registerRoutes(http);
   http.Get(".*", serve);
   http.Post(".*", serve);
   http.set_keep_alive_max_count(1);

@@ -19,6 +19,8 @@
 
 namespace standin {
 
+class CloudService;
+
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // One request as it arrived.
@@ -70,6 +72,8 @@ public:
   std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
 
   void setReplies(const std::string& page, std::deque<std::string> replies);
+  // The cloud-storage service under /cloud.
+  CloudService& cloud();
   std::vector<JournalEntry> journal() const;
   std::vector<JournalEntry> journal(const std::string& path) const; // of one path only
   // Lines that reached the TCP echo, in order.

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/standin/cloud_service.h"
 #include "tests/standin/standin.h"
 
 namespace {
@@ -63,6 +64,7 @@ bool mergeServices(const std::filesystem::path& docs, const standin::Server& s) 
   server["gamesApi"] = s.base() + "/games/v1/";
   server["tcpPort"] = s.tcpPort();
   if (!server.contains("contentFolder")) server["contentFolder"] = "/content";
+  j["cloud"] = standin::CloudService::servicesSection(s.base());
   return writeText(file, j.dump(2));
 }
 
