@@ -157,6 +157,7 @@ void Home::buildControls() {
   nb.fontSize = 40;
   nb.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   nb.onRelease = [this](const engine::ButtonEvent&) {
+    buttonReleasedAt = rt().now();
     nextDecade();
     return true;
   };
@@ -192,6 +193,7 @@ void Home::buildControls() {
   db.fontSize = 50;
   db.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   db.onRelease = [this](const engine::ButtonEvent&) {
+    buttonReleasedAt = rt().now();
     done();
     return true;
   };

@@ -148,6 +148,8 @@ public:
   int countryCard = 0;
   std::vector<int> prioritiesCards;
   bool isScanning = false;
+  // When Done or Start Decade was last released: the tap that follows at once belongs to it.
+  int64_t buttonReleasedAt = -1;
   bool scanPrompts = false;
   // ---- setup
   std::vector<int> notNPC;

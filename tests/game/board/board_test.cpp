@@ -83,6 +83,29 @@ TEST_F(Board, DoneWithOneHuman) {
   EXPECT_NEAR(text("Laucatan")->contentBounds().xMax, 1632, 0.5);
 }
 
+// A lower-row login card comes up under the Done button: the tap that ends the touch on Done
+// must not log that country in.
+TEST_F(Board, TheTapOnDoneDoesNotLogInTheCardUnderIt) {
+  struct Case {
+    const char* country;
+    double x;
+    const char* card;
+  };
+  for (const Case& c :
+       {Case{"Bucillo", 900, "images/bucillo.jpg"}, Case{"Xingha", 1020, "images/xingha.jpg"}}) {
+    const std::string country = c.country, card = c.card;
+    SCOPED_TRACE(country);
+    start();
+    run("tap \"" + country + "\"\nwait 250");
+    display().tapAt(c.x, 1000);
+    EXPECT_EQ(BB.step, "login");
+    ASSERT_EQ(images(card).size(), 1u);
+    run("wait 10\ntap-image " + card);
+    EXPECT_EQ(BB.step, "priorities");
+    TearDown();
+  }
+}
+
 TEST_F(Board, AllSimulatedRunsTheDecadeOnOneTap) {
   start();
   int all = 0;

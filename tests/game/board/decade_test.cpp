@@ -37,7 +37,8 @@ protected:
   // The simulated countries and the close, up to "doneSimulation" and its re-show.
   void toClose() { rt->advance(1500 + 2000 + 30); }
   void startDecade() {
-    run("tap \"Start Decade " + std::to_string(lobal.integer("decade") + 1) + "\"");
+    // A player's next tap comes later than the one that ends the touch on the button.
+    run("tap \"Start Decade " + std::to_string(lobal.integer("decade") + 1) + "\"\nwait 1");
   }
   bool loginOffered() { return !images("images/alhambra.jpg").empty(); }
   std::vector<std::string> helped;
@@ -94,7 +95,7 @@ TEST_F(Decade, CatastropheRollCardAndWarnings) {
   startDecade();
   EXPECT_EQ(BB.step, "login");
   EXPECT_FALSE(loginOffered());
-  run("wait 49");
+  run("wait 48"); // 49 ms since the tap, with the helper's 1
   EXPECT_FALSE(loginOffered());
   run("wait 1");
   EXPECT_TRUE(loginOffered());
