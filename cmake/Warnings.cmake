@@ -4,11 +4,13 @@
 add_compile_options(-ffp-contract=off -Wall -Wextra)
 if(VELBORA_WERROR)
   add_compile_options(-Werror)
-  # GCC 12 at -O3 reports overlapping copies inside libstdc++'s own string code wherever a string
-  # is built as `"literal" + text` (the inlined insert it expands to): a false positive of that
-  # compiler and level only. It stays a warning there; every other build still fails on it.
+  # GCC 12 at -O3 reports overlapping copies and out-of-range reads inside libstdc++'s own
+  # inlined string and vector code (`"literal" + text`, erase from a vector of known contents):
+  # false positives of that compiler and level only. They stay warnings there; every other
+  # build still fails on them.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    add_compile_options($<$<CONFIG:Release>:-Wno-error=restrict>)
+    add_compile_options($<$<CONFIG:Release>:-Wno-error=restrict>
+      $<$<CONFIG:Release>:-Wno-error=stringop-overread>)
   endif()
 endif()
 if(VELBORA_SANITIZE)
