@@ -166,6 +166,7 @@ PanelGroup QVPanels::addMenuBar(const MenuBarParams& params) {
 }
 
 bool QVPanels::hideMenuBar(const PanelGroup& menu) {
+  if (hideMenuBarHook) return hideMenuBarHook(menu);
   clearSlot(menuMask_);
   if (stands(menu)) {
     // A hide during a slide-in starts from where the menu is.

@@ -61,6 +61,7 @@ void QVPanels::attachDisplay(engine::Display& display) {
   bannerReturn_ = nullptr;
   spinnerOn_ = false;
   menuBar_ = menuMask_ = nullptr;
+  hideMenuBarHook = nullptr;
   soundsPlayed_ = 0;
   lastSound_.clear();
   QVcallBack_ = nullptr;

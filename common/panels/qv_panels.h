@@ -213,6 +213,8 @@ public:
   bool removeHelpWindow(const engine::TapEvent* event = nullptr);
   PanelGroup addMenuBar(const MenuBarParams& params = {});
   bool hideMenuBar(const PanelGroup& menu = nullptr);
+  // Replaces hideMenuBar for every caller from then on (a screen that keeps its menu bar).
+  std::function<bool(const PanelGroup& menu)> hideMenuBarHook;
   bool bringBackMenu(const PanelGroup& menu, bool noinsert = false);
   const PanelGroup& menuMask() const { return menuMask_; }
   const PanelGroup& lastMenuBar() const { return menuBar_; }

@@ -99,6 +99,8 @@ public:
                    QV.console("not built yet: prioritiesModel");
                });
     listen();
+    // From the hub's first visit on, nothing slides the menu bar away.
+    QV.hideMenuBarHook = [](const common::PanelGroup&) { return true; };
   }
 
   void show(const engine::SceneEvent& e) override {

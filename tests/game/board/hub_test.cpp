@@ -28,6 +28,13 @@ TEST_F(Hub, BandTitleAndEconomyHeadOfTheCurrentPlayer) {
   EXPECT_EQ(fill.r + fill.g + fill.b, 3);
   run("wait 300");
   EXPECT_TRUE(images("pics/economyBtn.png").at(0)->text("context") == "country");
+  // From the hub's first visit on, the menu bar stays where it is.
+  auto bar = QV.addMenuBar();
+  ASSERT_TRUE(bar);
+  const double x = bar->x();
+  EXPECT_TRUE(QV.hideMenuBar(bar));
+  run("wait 600");
+  EXPECT_EQ(bar->x(), x);
 }
 
 TEST_F(Hub, TheTradeSurplusOnceEveryCountryIsDone) {
