@@ -10,6 +10,7 @@
 #include "common/comm/comm.h"
 #include "common/comm/comments.h"
 #include "common/comm/content.h"
+#include "common/comm/images.h"
 #include "common/qv.h"
 #include "common/settings.h"
 #include "engine/backend/headless/script_driver.h"
@@ -37,6 +38,13 @@ bool flag(const Json& args, size_t i) {
 std::optional<std::string> maybeText(const Json& args, size_t i) {
   const Json& v = arg(args, i);
   return v.is_string() ? std::optional<std::string>(v.get<std::string>()) : std::nullopt;
+}
+
+engine::Dir dirArg(const Json& args, size_t i) {
+  const std::string d = text(args, i);
+  return d == "documents"  ? engine::Dir::documents
+         : d == "resource" ? engine::Dir::resource
+                           : engine::Dir::temporary;
 }
 
 } // namespace
@@ -91,6 +99,40 @@ std::map<std::string, HeadlessCall> headlessCalls() {
   }};
   calls["getComment"] = {[](const Json&) { return Json(comm::getComment()); }};
   addExtrasCalls(calls);
+  // The batch's names are printed when its callback runs (after wait-net).
+  calls["loadQVimages"] = {[](const Json& a) {
+    comm::loadQVimages(
+        arg(a, 0), nullptr,
+        [](const comm::ImageResult& r) {
+          std::string names;
+          for (const auto& [name, img] : r)
+            names += (names.empty() ? "" : ", ") + name;
+          comm::print("images loaded: " + names);
+        },
+        text(a, 1));
+    return Json();
+  }};
+  calls["fixImageName"] = {
+      [](const Json& a) { return Json(comm::fixImageName(text(a, 0), flag(a, 1))); }};
+  calls["stripServ"] = {[](const Json& a) { return Json(comm::stripServ(text(a, 0))); }};
+  calls["fileExists"] = {
+      [](const Json& a) { return Json(comm::fileExists(text(a, 0), dirArg(a, 1))); }};
+  calls["removeImageCache"] = {[](const Json&) {
+    comm::removeImageCache();
+    return Json();
+  }};
+  calls["deleteTinyImages"] = {[](const Json& a) {
+    comm::deleteTinyImages(dirArg(a, 0));
+    return Json();
+  }};
+  calls["checkTinyImage"] = {[](const Json& a) {
+    comm::checkTinyImage(text(a, 0), dirArg(a, 1));
+    return Json(QV.tinyFiles);
+  }};
+  calls["imageFetchProblems"] = {[](const Json&) {
+    comm::imageFetchProblems();
+    return Json();
+  }};
   return calls;
 }
 

@@ -12,6 +12,7 @@
 #include "common/comm/comm.h"
 #include "common/comm/comments.h"
 #include "common/comm/developer.h"
+#include "common/comm/images.h"
 #include "common/comm/quiz_tables.h"
 #include "common/device.h"
 #include "common/display_link.h"
@@ -184,6 +185,7 @@ void Game::start() {
 
   // The utility table, its error listener and the remote-logging and analytics services.
   QV.setUp(rt_);
+  if (IMAGECLEANUP) comm::deleteTinyImages(engine::Dir::temporary);
   QV.attachDisplay(display_);
   installToolkitServices();
   registerScenes(display_.scenes());

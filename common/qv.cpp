@@ -217,6 +217,8 @@ std::string QVTable::fetchUID2(const std::string& context) {
   return context + sym.substr(0, 3) + part + sym.substr(3, 3);
 }
 
+int64_t QVTable::idDraw(int64_t max) { return idRandom_.whole(max < 1 ? 1 : max); }
+
 std::string QVTable::uuid() {
   static const char* const PATTERN = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
   static const char* const HEX = "0123456789abcdef";

@@ -61,6 +61,8 @@ public:
   // ---- fields
   std::string appName = "Velbora";
   std::string consoleLog; // the run's first 5000 bytes of console lines, each after a "\n"
+  int64_t imgError = 0;   // failed pictures of the image loader's batch
+  std::vector<std::string> tinyFiles; // paths of tiny pictures found by checkTinyImage
   // Where console lines go when debugging is on; standard error unless replaced.
   std::function<void(const std::string&)> logOutput;
   // Opens an http or https address in the system browser; set by the app. Returns success.
@@ -108,6 +110,8 @@ public:
   std::string fetchUID(const std::string& context);
   std::string fetchUID2(const std::string& context);
   std::string uuid();
+  // A whole number from 1 to max from the identifiers' stream (never the die's).
+  int64_t idDraw(int64_t max);
 
   // ---- numbers
   double decimalPlaces(double num, int places = 2) const;

@@ -4,4 +4,5 @@ target_sources(velbora_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/developer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/comments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/content.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/images.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quiz_tables.cpp)

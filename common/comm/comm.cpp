@@ -502,6 +502,7 @@ size_t inFlight() {
 }
 
 engine::Runtime* runtime() { return state().setup.rt; }
+engine::Network* network() { return state().setup.network; }
 
 void get(const std::string& url, std::function<void(const engine::HttpResponse&)> done) {
   State& s = state();

@@ -87,6 +87,7 @@ uint64_t lastRequestId();
 
 // What the layer is bound to (null before load).
 engine::Runtime* runtime();
+engine::Network* network();
 // A plain GET with the layer's time-outs; without a network it completes with isError on the
 // next frame. The completion runs on the main thread; it is dropped after a reset.
 void get(const std::string& url, std::function<void(const engine::HttpResponse&)> done);
