@@ -15,6 +15,12 @@ if(VELBORA_WERROR)
 endif()
 if(VELBORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # With the sanitizers' instrumentation GCC 12 reports the std::function members of <regex>'s
+  # compiler state as maybe-uninitialized: a false positive inside the library header. It stays
+  # a warning in this build only; every other build still fails on it.
+  if(VELBORA_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-error=maybe-uninitialized)
+  endif()
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 

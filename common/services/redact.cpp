@@ -2,16 +2,7 @@
 #include "common/services/redact.h"
 
 #include <algorithm>
-// GCC 12 with the sanitizers reports std::function members of <regex>'s compiler state as
-// maybe-uninitialized: a false positive inside the library header, silenced for it alone.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
-#pragma GCC diagnostic pop
-#else
-#include <regex>
-#endif
 
 namespace common {
 

@@ -230,31 +230,31 @@ void players(engine::Display& d, const common::PanelGroup& g) {
 void testRow(engine::Display& d, const common::PanelGroup& g) {
   const double y = TOPEDGE + 50;
   text(d, g, "[for testing] Catastrophe effect: ", halfW, y, 52, WHITE, 1);
-  auto btn = std::make_shared<engine::ButtonRef>();
-  *btn = roundButton(d, g, halfW + 100, y, 150, 100, 20, str(BB.CATASPCT), 48, palette("btn"),
-                     WHITE, [btn](const engine::ButtonRef& b) {
-                       QV.pressButton(b);
-                       engine::Display* dp = QV.display();
-                       if (!dp) return;
-                       common::TextInputParams p;
-                       p.text = str(BB.CATASPCT);
-                       p.header = "What percent effect?";
-                       auto input = std::make_shared<common::TextInput>();
-                       std::weak_ptr<common::TextInput> weak = input;
-                       std::weak_ptr<engine::Button> wb = *btn;
-                       p.rfcn = [weak, wb, input](const std::string& t, bool) mutable {
-                         if (auto in = weak.lock()) common::clearSlot(in->group);
-                         // Not a number, or not a finite one, gives 10.
-                         char* end = nullptr;
-                         double v = std::strtod(t.c_str(), &end);
-                         if (t.empty() || end == t.c_str() || !std::isfinite(v)) v = 10;
-                         BB.CATASPCT = v;
-                         lobal.set("catasPct", v);
-                         if (auto b = wb.lock()) b->setLabel(str(v));
-                         input.reset();
-                       };
-                       *input = common::textInput(*dp, p);
-                     });
+  // The tap gets its button, so the callback holds no reference to it (no cycle).
+  roundButton(d, g, halfW + 100, y, 150, 100, 20, str(BB.CATASPCT), 48, palette("btn"), WHITE,
+              [](const engine::ButtonRef& b) {
+                QV.pressButton(b);
+                engine::Display* dp = QV.display();
+                if (!dp) return;
+                common::TextInputParams p;
+                p.text = str(BB.CATASPCT);
+                p.header = "What percent effect?";
+                auto input = std::make_shared<common::TextInput>();
+                std::weak_ptr<common::TextInput> weak = input;
+                std::weak_ptr<engine::Button> wb = b;
+                p.rfcn = [weak, wb, input](const std::string& t, bool) mutable {
+                  if (auto in = weak.lock()) common::clearSlot(in->group);
+                  // Not a number, or not a finite one, gives 10.
+                  char* end = nullptr;
+                  double v = std::strtod(t.c_str(), &end);
+                  if (t.empty() || end == t.c_str() || !std::isfinite(v)) v = 10;
+                  BB.CATASPCT = v;
+                  lobal.set("catasPct", v);
+                  if (auto b = wb.lock()) b->setLabel(str(v));
+                  input.reset();
+                };
+                *input = common::textInput(*dp, p);
+              });
   infoIcon(d, g, halfW + 230, y, 75, [] {
     QV.alertBig("Catastrophe percent",
                 "\nCatastrophes have an effect that is (on average) a percent of the economic "
