@@ -120,19 +120,18 @@ void DropboxModule::startSignIn() {
   redact_.addSecret(verifier_);
   redact_.addSecret(state_);
   closeListener();
-  listener_ =
-      std::make_unique<engine::LoopbackListener>(*setup_.rt, [this](const std::string& target) {
-        engine::LoopbackListener::Reply reply;
-        const std::string address = webURL.substr(0, webURL.find('/', 7)) + target;
-        if (authorizeDropbox(address)) {
-          reply.status = 404;
-          reply.body = "Not the sign-in";
-        } else {
-          reply.done = true;
-          reply.body = CLOSE_PAGE;
-        }
-        return reply;
-      });
+  listener_ = std::make_unique<engine::LoopbackListener>(*setup_.rt, [](const std::string& target) {
+    engine::LoopbackListener::Reply reply;
+    const std::string address = webURL.substr(0, webURL.find('/', 7)) + target;
+    if (authorizeDropbox(address)) {
+      reply.status = 404;
+      reply.body = "Not the sign-in";
+    } else {
+      reply.done = true;
+      reply.body = CLOSE_PAGE;
+    }
+    return reply;
+  });
   std::string error;
   if (!listener_->start(&error)) {
     say("cloud sign-in: no redirect listener: " + error);
