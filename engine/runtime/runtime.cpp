@@ -33,8 +33,14 @@ void Runtime::removePump(uint64_t id) {
 
 bool Runtime::runPumps() {
   bool busy = false;
-  for (size_t i = 0; i < pumps_.size(); ++i) {
-    auto pump = pumps_[i].second;
+  // A pump may add or remove pumps. The list stays in id order, so the next one to run is the
+  // first with a higher id than the last: nothing is skipped and nothing removed runs.
+  for (uint64_t last = 0;;) {
+    auto next = std::upper_bound(pumps_.begin(), pumps_.end(), last,
+                                 [](uint64_t id, const auto& p) { return id < p.first; });
+    if (next == pumps_.end()) break;
+    last = next->first;
+    auto pump = next->second; // it may remove itself
     errors_.guard("network", [&] { busy = pump() || busy; });
   }
   return busy;

@@ -28,6 +28,31 @@ TEST(Runtime, IdleWaitFollowsTheNextTimerAndBusyWork) {
   EXPECT_TRUE(rt->busy());
 }
 
+TEST(Runtime, APumpRemovedDuringAFrameNeitherSkipsTheNextNorRunsAfterwards) {
+  auto rt = headlessRuntime();
+  std::vector<std::string> ran;
+  uint64_t first = 0, third = 0;
+  // The first pump removes itself, the second removes the third: the second must still run
+  // this frame, the third must not, and only the second runs in the next frame.
+  first = rt->addPump([&] {
+    ran.push_back("first");
+    rt->removePump(first);
+    return false;
+  });
+  rt->addPump([&] {
+    ran.push_back("second");
+    rt->removePump(third);
+    return false;
+  });
+  third = rt->addPump([&] {
+    ran.push_back("third");
+    return false;
+  });
+  rt->tick();
+  rt->tick();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "second"}));
+}
+
 TEST(Runtime, LifecycleListenersSeeEventsAndSurviveThrows) {
   auto rt = headlessRuntime();
   std::vector<engine::AppEvent> seen;
