@@ -51,7 +51,7 @@ TEST_F(ModelBridgeTest, TheCalculationOverlayStopsTapsUntilItIsRemoved) {
   model::resetUiHooks(); // the bridge's own overlay, without the views'
   rt->advance(1500);
   int taps = 0;
-  auto button = display->newRect(nullptr, 960, 600, 200, 100);
+  auto button = display().newRect(nullptr, 960, 600, 200, 100);
   button->addTapListener([&](const engine::TapEvent&) { return ++taps, true; });
   model::ModelUi& ui = game->modelUi();
 
@@ -64,14 +64,14 @@ TEST_F(ModelBridgeTest, TheCalculationOverlayStopsTapsUntilItIsRemoved) {
   ASSERT_NE(BB.APPmask, nullptr);
   EXPECT_EQ(BB.APPmask, touchCover);
   EXPECT_TRUE(QV.spinnerOn());
-  display->tapAt(960, 600);
+  display().tapAt(960, 600);
   EXPECT_EQ(taps, 0);
 
   ui.removeCalcOverlay();
   EXPECT_EQ(BB.APPmask, nullptr);
   EXPECT_EQ(bridge.calcOverlay(), nullptr);
   EXPECT_FALSE(QV.spinnerOn());
-  display->tapAt(960, 600);
+  display().tapAt(960, 600);
   EXPECT_EQ(taps, 1);
 }
 

@@ -19,15 +19,15 @@ TEST_F(StartupTest, AFreshInstallOpensTheStartScreenAfter1500ms) {
   EXPECT_TRUE(game->splash() != nullptr);
   rt->advance(1499);
   EXPECT_EQ(scene(), "");
-  EXPECT_FALSE(logged("restarting"));
+  EXPECT_FALSE(loggedLine("restarting"));
   rt->advance(1);
   EXPECT_EQ(scene(), "menu");
-  EXPECT_TRUE(logged("restarting"));
+  EXPECT_TRUE(loggedLine("restarting"));
   EXPECT_EQ(BB.step, "Setup");
   EXPECT_EQ(game->splash(), nullptr);
   EXPECT_EQ(plain.front(), "numPlayers main: 1");
-  EXPECT_TRUE(logged("debug: true:nil"));
-  EXPECT_TRUE(logged("UID: " + lobal.text("UID")));
+  EXPECT_TRUE(loggedLine("debug: true:nil"));
+  EXPECT_TRUE(loggedLine("UID: " + lobal.text("UID")));
 }
 
 TEST_F(StartupTest, TheStartScreenDelayFollowsTheExperience) {
@@ -47,7 +47,7 @@ TEST_F(StartupTest, TheFirstSceneIsTheStartScreen) {
   start({});
   rt->advance(1500);
   EXPECT_EQ(scene(), "menu");
-  EXPECT_TRUE(logged("restarting"));
+  EXPECT_TRUE(loggedLine("restarting"));
 }
 
 TEST_F(StartupTest, StoredSettingsAreRepaired) {
@@ -131,12 +131,12 @@ TEST_F(StartupTest, TheNavigationHooksKeepTheirTimings) {
 
   BB.context = "country";
   APPgoHome(nullptr);
-  EXPECT_TRUE(logged("context: country"));
+  EXPECT_TRUE(loggedLine("context: country"));
   rt->advance(9);
   EXPECT_EQ(scene(), "menu");
   rt->advance(1);
   EXPECT_EQ(scene(), "home");
-  EXPECT_TRUE(logged("not going to country menu"));
+  EXPECT_TRUE(loggedLine("not going to country menu"));
 
   BB.context.clear();
   APPgoHome(nullptr);
@@ -145,7 +145,7 @@ TEST_F(StartupTest, TheNavigationHooksKeepTheirTimings) {
   rt->advance(1);
   EXPECT_EQ(scene(), "menu");
 
-  auto icon = display->newRect(nullptr, 10, 10, 10, 10);
+  auto icon = display().newRect(nullptr, 10, 10, 10, 10);
   icon->fields["context"] = "country";
   common::HookEvent began{"touch", "began", icon};
   APPgoSummary(&began);
@@ -156,7 +156,7 @@ TEST_F(StartupTest, TheNavigationHooksKeepTheirTimings) {
   EXPECT_EQ(BB.context, "country");
 
   APPrestart(&tap);
-  EXPECT_EQ(display->scenes().scene("menu"), nullptr);
+  EXPECT_EQ(display().scenes().scene("menu"), nullptr);
   EXPECT_EQ(BB.context, "");
   rt->advance(149);
   EXPECT_EQ(scene(), "balance");
@@ -171,13 +171,13 @@ TEST_F(StartupTest, TheNavigationHooksKeepTheirTimings) {
 TEST_F(StartupTest, AnExceptionInATapHandlerGivesTheAlertAndTheGameGoesOn) {
   start();
   rt->advance(1500);
-  auto button = display->newRect(nullptr, 500, 500, 100, 100);
+  auto button = display().newRect(nullptr, 500, 500, 100, 100);
   int line = 0;
   button->addTapListener([&](const engine::TapEvent&) -> bool {
     line = __LINE__ + 1;
     throw common::ProgrammerError("card has no face");
   });
-  display->tapAt(500, 500);
+  display().tapAt(500, 500);
   ASSERT_EQ(QV.alertQueue().size(), 1u);
   EXPECT_EQ(QV.alertQueue()[0].head,
             common::programmerErrorHead("startup_test " + std::to_string(line)));

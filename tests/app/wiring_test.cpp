@@ -79,11 +79,11 @@ TEST_F(WiringTest, TradeBalanceEventRebalancesTrade) {
 TEST_F(WiringTest, MetricsFollowTheScreen) {
   startWired();
   EXPECT_EQ(FULLWID, 1920);
-  display->setScreenSize(2600, 1200);
+  display().setScreenSize(2600, 1200);
   EXPECT_EQ(FULLWID, 2600);
   EXPECT_EQ(WEXTRA, 340);
   EXPECT_EQ(LEFTEDGE, -340);
-  display->setScreenSize(1920, 1440);
+  display().setScreenSize(1920, 1440);
   EXPECT_EQ(FULLWID, 1920);
   EXPECT_EQ(HEXTRA, 120);
   EXPECT_EQ(WEXTRA, 0);
@@ -94,7 +94,7 @@ TEST_F(WiringTest, TheSevenSoundsLoadOnceAndAButtonClicksWhileSoundIsOn) {
   EXPECT_EQ(audio.loaded, (std::vector<std::string>{"correct-answer-2.wav", "incorrect-answer.wav",
                                                     "bell-ring-01.wav", "click.wav", "tick.wav",
                                                     "stick.wav", "Buzzer.wav"}));
-  auto button = display->newRect(nullptr, 960, 600, 200, 100);
+  auto button = display().newRect(nullptr, 960, 600, 200, 100);
   lobal.set("sound", true);
   QV.pressButton(button);
   EXPECT_EQ(audio.played, std::vector<std::string>{"stick.wav"});
@@ -111,23 +111,16 @@ TEST_F(WiringTest, TheSevenSoundsLoadOnceAndAButtonClicksWhileSoundIsOn) {
 TEST_F(WiringTest, AMissingSoundFileSaysSoOnceAndTheGameGoesOn) {
   // A resource folder without the sounds: each missing file gets its line.
   devices.audio = std::make_unique<RecordingAudio>(audio);
-  rt = nullptr;
-  const fs::path res = docs / "res";
-  fs::create_directories(res);
-  rt = engine::Runtime::headless(engine::Folders(docs, res, docs / "tmp"), engine::SystemInfo{});
-  rt->folders().ensure();
-  screen = std::make_unique<engine::HeadlessScreen>(*rt, 1920, 1200);
-  display = &screen->display();
-  game = std::make_unique<app::Game>(*rt, *display, nullptr, app::StartupOptions{},
-                                     std::move(devices));
-  QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
-  game->start();
+  testkit::Launch l;
+  l.resources = docs / "res";
+  fs::create_directories(l.resources);
+  launch(std::move(l));
   const auto clickLines = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
     return l.find("click.wav") != std::string::npos;
   });
   EXPECT_EQ(clickLines, 1);
   EXPECT_TRUE(audio.loaded.empty());
-  QV.pressButton(display->newRect(nullptr, 10, 10, 10, 10));
+  QV.pressButton(display().newRect(nullptr, 10, 10, 10, 10));
   EXPECT_TRUE(audio.played.empty());
 }
 
@@ -141,7 +134,7 @@ TEST_F(WiringTest, TheSpinnerShowsAndGoesAndTheBrowserOpensWebAddresses) {
   EXPECT_TRUE(wheel->isActive());
   EXPECT_TRUE(wheel->isVisible());
   // Above the overlay that asked for it.
-  EXPECT_EQ(display->stage()->children().back().get(), wheel);
+  EXPECT_EQ(display().stage()->children().back().get(), wheel);
   ui.removeCalcOverlay();
   EXPECT_FALSE(wheel->isActive());
   EXPECT_FALSE(wheel->isVisible());
@@ -154,7 +147,7 @@ TEST_F(WiringTest, TheSpinnerShowsAndGoesAndTheBrowserOpensWebAddresses) {
 TEST_F(WiringTest, ScreenCaptureSavesIntoTheAlbumOrSaysItCouldNot) {
   startWired();
   EXPECT_TRUE(QV.screenCapture());
-  EXPECT_TRUE(logged("screenCapture: the screen could not be saved"));
+  EXPECT_TRUE(loggedLine("screenCapture: the screen could not be saved"));
   game->saveScreen = [this](const fs::path& file) { return screen->canvas().savePng(file); };
   EXPECT_TRUE(QV.screenCapture());
   EXPECT_TRUE(fs::exists(docs / "album_1.png"));

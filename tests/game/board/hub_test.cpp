@@ -15,7 +15,6 @@ protected:
     BB.currentPlayer = player;
     run("goto-scene country_menu\nwait 10");
   }
-  std::string scene() { return display().scenes().current(); }
 };
 
 TEST_F(Hub, BandTitleAndEconomyHeadOfTheCurrentPlayer) {

@@ -61,7 +61,7 @@ TEST_F(Screens, TheDecadesInputSetsTheGameLengthForThisRunAndTheNext) {
   EXPECT_TRUE(shows("7"));
   EXPECT_FALSE(shows("How many cycles?"));
   saveDefaults();
-  start(saved().dump());
+  start(savedFile().dump());
   EXPECT_EQ(BB.MAXCYCLES, 7);
   EXPECT_TRUE(shows("7"));
   start(R"({"experience": 5, "simYears": "abc"})");

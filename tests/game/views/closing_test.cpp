@@ -25,7 +25,7 @@ TEST_F(ClosingTest, ATwoDecadeSimulatedGameEndsWithBothOverlaysAndTheWinnerOnTop
   writeSettings(R"({"numPlayers": 0, "simYears": 2, "winMetric": "tradeBalance"})");
   start({"menu", "home"}, 11);
   rt->advance(2000); // past the start screen
-  display->scenes().gotoScene("home");
+  display().scenes().gotoScene("home");
   views::resetViews();
   lobal.set("numPlayers", 0);
   rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
@@ -48,7 +48,7 @@ TEST_F(ClosingTest, ATwoDecadeSimulatedGameEndsWithBothOverlaysAndTheWinnerOnTop
   EXPECT_TRUE(hasText(engine::Display::dumpObject(*views::econGroup), "Economies Year 2"));
   // The economies overlay lies on top of the trade balance overlay.
   ASSERT_EQ(scene(), "home");
-  auto view = display->scenes().scene("home")->view();
+  auto view = display().scenes().scene("home")->view();
   auto tradeAt = view->indexOf(views::tbGroup.get()),
        econAt = view->indexOf(views::econGroup.get());
   ASSERT_TRUE(tradeAt && econAt);

@@ -5,21 +5,16 @@
 #include <regex>
 #include <sstream>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
 #include "common/metrics.h"
 #include "common/qv.h"
 #include "common/settings.h"
-#include "engine/backend/headless/headless.h"
-#include "engine/runtime/files.h"
 #include "game/board/home.h"
 #include "game/model/blackboard.h"
-#include "game/model/model_ui.h"
 #include "game/views/overlays.h"
 #include "game/views/views.h"
+#include "tests/app/game_fixture.h"
 #include "tests/game/views/views_fixture.h"
 
 namespace {
@@ -30,39 +25,22 @@ using namespace viewkit;
 // The start screen until it is built.
 struct Menu : engine::Scene {};
 
-class Driver : public ::testing::TestWithParam<std::pair<int, int>> {
+class Driver : public testkit::HeadlessGame,
+               public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-  void TearDown() override {
-    board::resetHooks();
-    model::resetUiHooks();
-    QV.logOutput = [](const std::string&) {};
-    game.reset();
-    screen.reset();
-    rt.reset();
-    fs::remove_all(docs);
-  }
   void start(const std::string& settings = R"({"remote": false})") {
     const auto [w, h] = GetParam();
-    docs = fs::temp_directory_path() /
-           // The process id keeps runs of other checkouts on this machine apart.
-           ("velbora-views-" + std::to_string(::getpid()) + "-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(docs);
-    fs::create_directories(docs);
-    if (!settings.empty()) std::ofstream(docs / "Defaults.json") << settings;
+    if (!settings.empty()) writeSettings(settings);
     BB = model::Blackboard{};
     board::resetHooks();
     model::resetUiHooks();
     views::resetViews();
-    rt = engine::Runtime::headless(engine::Folders(docs, VELBORA_RESOURCE_DIR, docs / "tmp"),
-                                   engine::SystemInfo{});
-    rt->folders().ensure();
-    screen = std::make_unique<engine::HeadlessScreen>(*rt, w, h);
-    screen->display().scenes().registerScene("menu", [] { return std::make_shared<Menu>(); });
-    game = std::make_unique<app::Game>(*rt, screen->display(), nullptr, app::StartupOptions{7});
-    game->print = [](const std::string&) {};
-    QV.logOutput = [](const std::string&) {}; // an earlier test's sink is gone
-    game->start();
+    testkit::Launch l;
+    l.width = w;
+    l.height = h;
+    l.seed = 7;
+    l.scenes = {{"menu", [] { return std::make_shared<Menu>(); }}};
+    launch(std::move(l));
     rt->advance(1500); // the start screen is asked for
   }
   // Runs a script of tests/game/views/scripts; its shots land in the build's shots/views.
@@ -76,15 +54,8 @@ protected:
     const std::string script = std::regex_replace(
         text.str(), std::regex("^shot (\\S+)", std::regex::multiline),
         "shot " + shots.string() + "/$1-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
-    std::ostringstream out;
-    const engine::ScriptResult r = screen->driver().runText(script, out);
-    ASSERT_TRUE(r.passed) << "line " << r.line << ": " << r.why << "\n" << out.str();
+    run(script);
   }
-
-  fs::path docs;
-  std::unique_ptr<engine::Runtime> rt;
-  std::unique_ptr<engine::HeadlessScreen> screen;
-  std::unique_ptr<app::Game> game;
 };
 
 TEST_P(Driver, AHumanTurnEndsInTheEconomySceneAndItsExitGoesHome) {
@@ -118,7 +89,7 @@ TEST_P(Driver, TheBondsKnobDrivesTheInterestRateToEachEnd) {
   EXPECT_EQ(lobal.number("govtBonds"), 2.14);
   EXPECT_EQ(lobal.number("intRate"), 4.5);
   ASSERT_TRUE(saveDefaults());
-  auto saved = Json::parse(engine::readFile(docs / "Defaults.json").value_or(""), nullptr, false);
+  auto saved = savedFile();
   EXPECT_EQ(saved["govtBonds"], 2.14);
   EXPECT_EQ(saved["intRate"], 4.5);
 }
@@ -127,9 +98,8 @@ TEST_P(Driver, AfterATurnTheMenusLeadToTheRoleScenesAndShowTheirTicks) {
   start();
   runScript("menus.txt");
   int ticks = 0;
-  for (const Json& i :
-       ofKind(engine::Display::dumpObject(*screen->display().scenes().scene("policy_menu")->view()),
-              "image"))
+  for (const Json& i : ofKind(
+           engine::Display::dumpObject(*display().scenes().scene("policy_menu")->view()), "image"))
     ticks += i["image"] == "pics/correctCircle.png" && i["isVisible"] == true;
   EXPECT_EQ(ticks, 1);
   EXPECT_TRUE(BB.doneSets[0].has("fedres"));
