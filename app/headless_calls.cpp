@@ -11,9 +11,12 @@
 #include "common/comm/comments.h"
 #include "common/comm/content.h"
 #include "common/comm/images.h"
+#include "common/comm/swipe.h"
+#include "common/comm/topic_grid.h"
 #include "common/qv.h"
 #include "common/settings.h"
 #include "engine/backend/headless/script_driver.h"
+#include "engine/display/display.h"
 #include "engine/net/network.h"
 #include "engine/runtime/runtime.h"
 
@@ -45,6 +48,41 @@ engine::Dir dirArg(const Json& args, size_t i) {
   return d == "documents"  ? engine::Dir::documents
          : d == "resource" ? engine::Dir::resource
                            : engine::Dir::temporary;
+}
+
+// The topic grid and its page swipe. A touch is made up from its sideways move; gotNewTopic
+// takes the icon of the open grid that carries the given topic.
+void addTopicGridCalls(std::map<std::string, HeadlessCall>& calls) {
+  calls["askForTopic"] = {
+      [](const Json&) { return Json(comm::askForTopic(comm::TopicGridParams::tap())); }};
+  calls["nextTopicPage"] = {[](const Json& a) {
+    comm::nextTopicPage(arg(a, 0).is_number() ? arg(a, 0).get<int>() : 0);
+    return Json(comm::topicPage());
+  }};
+  calls["gotNewTopic"] = {[](const Json& a) {
+    auto grid = std::dynamic_pointer_cast<engine::Group>(QV.pauseGroup);
+    if (!grid) return Json(false);
+    for (size_t i = 0; i < grid->numChildren(); ++i) {
+      auto icon = grid->child(i);
+      if (icon->fields.value("id", std::string()) != text(a, 0)) continue;
+      const double dx = arg(a, 1).is_number() ? arg(a, 1).get<double>() : 0;
+      engine::TouchEvent e{
+          engine::Phase::ended, icon->x() + dx, icon->y(), icon->x(), icon->y(), 0, 0, icon};
+      return Json(comm::gotNewTopic(e));
+    }
+    return Json(false);
+  }};
+  calls["APPnewTopic"] = {[](const Json&) { return Json(comm::APPnewTopic()); }};
+  calls["APPplayAgain"] = {[](const Json&) { return Json(comm::APPplayAgain()); }};
+  calls["returnToMenu"] = {[](const Json&) { return Json(comm::returnToMenu()); }};
+  calls["swipe.onSceneTouch"] = {[](const Json& a) {
+    const double dx = arg(a, 0).is_number() ? arg(a, 0).get<double>() : 0;
+    engine::TouchEvent e{engine::Phase::ended, 960 + dx, 600, 960, 600, 0, 0, nullptr};
+    return Json(onSceneTouch(e));
+  }};
+  calls["swipe.delayReturn"] = {[](const Json& a) {
+    return Json(delayReturn(arg(a, 0).is_number() ? arg(a, 0).get<int>() : 0));
+  }};
 }
 
 } // namespace
@@ -133,6 +171,7 @@ std::map<std::string, HeadlessCall> headlessCalls() {
     comm::imageFetchProblems();
     return Json();
   }};
+  addTopicGridCalls(calls);
   return calls;
 }
 

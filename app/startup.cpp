@@ -14,12 +14,14 @@
 #include "common/comm/developer.h"
 #include "common/comm/images.h"
 #include "common/comm/quiz_tables.h"
+#include "common/comm/topic_grid.h"
 #include "common/device.h"
 #include "common/display_link.h"
 #include "common/keys/app_hooks.h"
 #include "common/keys/back_key.h"
 #include "common/keys/snapshot.h"
 #include "common/metrics.h"
+#include "common/panels/panel_util.h"
 #include "common/panels/qv_panels.h"
 #include "common/qv.h"
 #include "common/services/analytics.h"
@@ -187,6 +189,7 @@ void Game::start() {
   QV.setUp(rt_);
   if (IMAGECLEANUP) comm::deleteTinyImages(engine::Dir::temporary);
   QV.attachDisplay(display_);
+  comm::installTopicGrid([] { common::clearSlot(BB.APPmask); });
   installToolkitServices();
   registerScenes(display_.scenes());
   const common::ServiceConfig services = wireServices();

@@ -1,5 +1,6 @@
 // The display part's reset of every toolkit global.
 #include "common/cloud.h"
+#include "common/comm/topic_grid.h"
 #include "common/dialogs/ask_log.h"
 #include "common/dialogs/choosers.h"
 #include "common/dialogs/pause_windows.h"
@@ -23,4 +24,5 @@ void common::resetToolkitGlobals() {
   SENDHEARD = false;
   SYSMODEL.clear();
   dropbox.reset();
+  comm::resetTopicGrid();
 }

@@ -6,6 +6,7 @@
 
 #include "common/app_vars.h"
 #include "common/comm/comm.h"
+#include "common/comm/topic_grid.h"
 #include "common/metrics.h"
 #include "common/panels/qv_panels.h"
 #include "common/qv.h"
@@ -465,6 +466,7 @@ void importTopic(const std::string& address, const engine::HttpResponse& r) {
     say("cannot save " + topicFileName(topic) + ": " + error);
   say("entries inserted: " + std::to_string(entries.size()));
   addToTopicList(topic);
+  markRestart();
   saveDefaults();
   if (entries.size() > 3)
     QV.alert("New topic", "New topic loaded: " + topic, "OK");

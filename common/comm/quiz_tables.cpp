@@ -31,24 +31,25 @@ struct TopicRow {
   bool longTitles;
 };
 
-// The topics of the world this game plays in: its priorities and its trade.
+// The topics of the world this game plays in, titled as the grid's icons are named (the
+// icon of a title is "<title lower-cased, blanks as _>_icon.png").
 const TopicRow TOPICS[] = {
-    {"trade", "World Trade", "Trade Routes", " million tons", "route", "routes",
-     "Which port ships this?", "objects", "date", true},
-    {"taxes", "Tax Reforms", "Tax Reforms", " percent", "reform", "reforms",
-     "Which country passed this?", "actor", "date", false},
-    {"farming", "Farming", "Harvests", " tons", "crop", "crops", "Where does this grow?",
-     "location", "image", false},
-    {"health", "Medicine", "Cures", " years", "cure", "cures", "Who found this cure?", "actor",
-     "date", true},
-    {"arts", "Arts and Stage", "Performances", " years", "work", "works", nullptr, nullptr, nullptr,
-     false},
-    {"schools", "Schools", "Great Schools", " years", "school", "schools", nullptr, nullptr,
+    {"trade", "Trade", "Trade Routes", " million tons", "route", "routes", "Which port ships this?",
+     "objects", "date", true},
+    {"taxes", "Taxes", "Tax Reforms", " percent", "reform", "reforms", "Which country passed this?",
+     "actor", "date", false},
+    {"budgets", "Budgets", "Public Budgets", " billion", "budget", "budgets",
+     "Which government spent this?", "actor", "date", false},
+    {"inflation", "Inflation", "Price Shocks", " percent", "shock", "shocks", nullptr, nullptr,
      nullptr, false},
-    {"science", "Science", "Discoveries", " degrees of latitude", "discovery", "discoveries",
-     "Who discovered this?", "actor", "image", false},
-    {"industry", "Factories", "Machines", " million years", "machine", "machines",
-     "Which factory built this?", "objects", "date", false},
+    {"jobs", "Jobs", "Labour Markets", " million jobs", "job", "jobs",
+     "Where did these jobs come from?", "location", "image", false},
+    {"interest_rates", "Interest Rates", "Rate Decisions", " percent", "decision", "decisions",
+     "Which bank set this rate?", "actor", "date", true},
+    {"foreign_aid", "Foreign Aid", "Aid Programmes", " million", "programme", "programmes", nullptr,
+     nullptr, nullptr, false},
+    {"tariffs", "Tariffs", "Tariff Acts", " percent", "act", "acts",
+     "Which country raised this tariff?", "actor", "date", false},
 };
 
 } // namespace

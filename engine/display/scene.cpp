@@ -142,6 +142,19 @@ bool Scenes::gotoScene(const std::string& name, const SceneOptions& options) {
   return true;
 }
 
+bool Scenes::reenterScene(const SceneOptions& options) {
+  if (changing_) finishChange();
+  auto s = scene(current_);
+  if (!s) return false;
+  // A handler may remove the scene; the phases after that are skipped.
+  auto still = [&] { return scene(s->name_) == s; };
+  runPhase(*s, "hide", "will", options.params);
+  if (still()) runPhase(*s, "show", "will", options.params);
+  if (still()) runPhase(*s, "hide", "did", options.params);
+  if (still()) runPhase(*s, "show", "did", options.params);
+  return true;
+}
+
 void Scenes::finishChange() {
   Runtime& rt = display_.runtime();
   if (pending_.timer) rt.timers().cancel(pending_.timer);

@@ -60,6 +60,10 @@ public:
   // False, with a console line, for a scene that is not registered. Going to the current
   // scene does nothing. A change asked for during another one finishes that one first.
   bool gotoScene(const std::string& name, const SceneOptions& options = {});
+  // Runs the current scene's hide and show phases again ("will" then "did", at once), as a
+  // restart of the screen; its view stays and create does not run. A change under way is
+  // finished first. False when no scene is current.
+  bool reenterScene(const SceneOptions& options = {});
   // Hears every request for a scene that is not registered (the headless driver fails on it).
   void onUnknownScene(std::function<void(const std::string& name)> listener) {
     unknownListener_ = std::move(listener);

@@ -102,3 +102,23 @@ TEST(Scenes, InputWaitsForTheEffectAndOverlaysOutliveTheChange) {
   EXPECT_FALSE(panel->removed());
   EXPECT_EQ(f.s.d().stage()->child(0), sc.layer()); // scene views stay under the stage's panels
 }
+
+TEST(Scenes, ReenteringTheCurrentSceneRunsHideAndShowWithoutCreate) {
+  Fixture f;
+  auto& sc = f.s.d().scenes();
+  EXPECT_FALSE(sc.reenterScene()) << "no scene is current yet";
+  sc.gotoScene("menu");
+  sc.gotoScene("home", {.effect = "fade", .time = 400});
+  f.log.clear();
+  // The change under way finishes before the re-entry.
+  EXPECT_TRUE(sc.reenterScene({.effect = "", .time = 0, .params = {{"again", true}}}));
+  EXPECT_EQ(f.log, (std::vector<std::string>{"menu hide did", "home show did", "home hide will",
+                                             "home show will", "home hide did", "home show did"}));
+  EXPECT_EQ(sc.current(), "home");
+  EXPECT_EQ(sc.previous(), "menu");
+  EXPECT_TRUE(sc.scene("home")->view()->isVisible());
+  int titles = 0;
+  for (auto& t : f.s.d().visibleTexts())
+    titles += t->text() == "home title";
+  EXPECT_EQ(titles, 1) << "the view is not built again";
+}

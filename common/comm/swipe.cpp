@@ -1,0 +1,25 @@
+// The grid's page swipe.
+#include "common/comm/swipe.h"
+
+#include "common/comm/topic_grid.h"
+#include "common/metrics.h"
+#include "common/qv.h"
+#include "engine/runtime/runtime.h"
+
+bool onSceneTouch(const engine::TouchEvent& event) {
+  if (event.phase != engine::Phase::ended) return false;
+  QV.console("swiping...");
+  const double dx = event.x - event.xStart;
+  if (std::abs(dx) < 0.05 * HEIGHT) return false;
+  const int dir = dx > 0 ? -1 : 1;
+  QV.spinner(true);
+  if (engine::Runtime* rt = QV.runtime())
+    rt->performWithDelay(50, [dir](const engine::TimerEvent&) { delayReturn(dir); });
+  return true;
+}
+
+bool delayReturn(int dir) {
+  comm::nextTopicPage(dir);
+  QV.spinner(false);
+  return true;
+}
