@@ -1,5 +1,6 @@
 // Velbora's entry point: parses the command line and opens the game in a window, or runs
 // it headless under a script.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -83,18 +84,18 @@ std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
         all += (all.empty() ? "" : "\n") + l;
       return engine::CommandResult::pass(all);
     });
-    driver->addCommand("expect-log", [app](const std::vector<std::string>& args) {
-      if (args.size() != 1) return engine::CommandResult::fail("expect-log wants one text");
-      for (const auto& l : app->consoleLines)
-        if (l == args[0]) return engine::CommandResult::pass("logged: " + args[0]);
-      return engine::CommandResult::fail("not logged: " + args[0]);
-    });
-    driver->addCommand("expect-not-log", [app](const std::vector<std::string>& args) {
-      if (args.size() != 1) return engine::CommandResult::fail("expect-not-log wants one text");
-      for (const auto& l : app->consoleLines)
-        if (l == args[0]) return engine::CommandResult::fail("logged: " + args[0]);
-      return engine::CommandResult::pass("not logged: " + args[0]);
-    });
+    // expect-log and expect-not-log: one console line that is exactly the text, or none.
+    for (const bool wanted : {true, false}) {
+      const std::string name = wanted ? "expect-log" : "expect-not-log";
+      driver->addCommand(name, [app, wanted, name](const std::vector<std::string>& args) {
+        if (args.size() != 1) return engine::CommandResult::fail(name + " wants one text");
+        const auto& lines = app->consoleLines;
+        const bool logged = std::find(lines.begin(), lines.end(), args[0]) != lines.end();
+        const std::string what = (logged ? "logged: " : "not logged: ") + args[0];
+        return logged == wanted ? engine::CommandResult::pass(what)
+                                : engine::CommandResult::fail(what);
+      });
+    }
     driver->addCommand("print-settings", [](const std::vector<std::string>&) {
       return engine::CommandResult::pass(common::encodeJson(lobal.data()));
     });

@@ -34,13 +34,13 @@ namespace testkit {
 // How a test starts the game.
 struct Launch {
   int width = 1920, height = 1200;
-  std::optional<uint64_t> seed;
-  engine::SystemInfo info;
+  std::optional<uint64_t> seed{};
+  engine::SystemInfo info{};
   // Stand-ins for screens the test leaves out, registered before start-up.
-  std::vector<std::pair<std::string, engine::SceneFactory>> scenes;
+  std::vector<std::pair<std::string, engine::SceneFactory>> scenes{};
   std::filesystem::path resources = VELBORA_RESOURCE_DIR;
   // Runs with the runtime and the game built, right before start-up.
-  std::function<void()> beforeStart;
+  std::function<void()> beforeStart{};
 };
 
 class HeadlessGame : public ::testing::Test {

@@ -52,13 +52,11 @@ protected:
     TESTSTRAT = false;
     SCANWAIT = 1000;
     lines.clear();
-    testkit::Launch l;
-    l.width = w;
-    l.height = h;
-    l.seed = 11;
-    l.scenes = {{"menu", [] { return std::make_shared<Menu>(); }},
-                {"balance", [] { return std::make_shared<Balance>(); }}};
-    launch(std::move(l));
+    launch({.width = w,
+            .height = h,
+            .seed = 11,
+            .scenes = {{"menu", [] { return std::make_shared<Menu>(); }},
+                       {"balance", [] { return std::make_shared<Balance>(); }}}});
     lobal.set("remote", false);
     rt->advance(1500);
     if (beforeHome) beforeHome();

@@ -42,12 +42,9 @@ protected:
     if (!settings.empty()) writeSettings(settings);
     BB = model::Blackboard{};
     lines.clear();
-    testkit::Launch l;
-    l.width = w;
-    l.height = h;
-    l.seed = 11;
-    if (simulator) l.info.environment = "simulator";
-    launch(std::move(l));
+    engine::SystemInfo info;
+    if (simulator) info.environment = "simulator";
+    launch({.width = w, .height = h, .seed = 11, .info = info});
     rt->advance(1500);
   }
 

@@ -54,9 +54,7 @@ TEST_F(ClosingTest, ATwoDecadeSimulatedGameEndsWithBothOverlaysAndTheWinnerOnTop
   ASSERT_TRUE(tradeAt && econAt);
   EXPECT_LT(*tradeAt, *econAt);
 
-  std::string top;
-  for (const Json& t : ofKind(trade, "text"))
-    if (t["align"] == "right" && t["y"].get<double>() == halfH - 320 + 80) top = t["text"];
+  const std::string top = std::get<0>(rankingRows(trade)[0]);
   const std::string lead = "\nThe competitive winner is: ";
   ASSERT_EQ(BB.gameSummary.rfind(lead, 0), 0u) << BB.gameSummary;
   const std::string winner =

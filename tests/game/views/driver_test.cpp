@@ -35,12 +35,9 @@ protected:
     board::resetHooks();
     model::resetUiHooks();
     views::resetViews();
-    testkit::Launch l;
-    l.width = w;
-    l.height = h;
-    l.seed = 7;
-    l.scenes = {{"menu", [] { return std::make_shared<Menu>(); }}};
-    launch(std::move(l));
+    launch({.width = w, .height = h, .seed = 7, .scenes = {{"menu", [] {
+                                                              return std::make_shared<Menu>();
+                                                            }}}});
     rt->advance(1500); // the start screen is asked for
   }
   // Runs a script of tests/game/views/scripts; its shots land in the build's shots/views.
@@ -69,9 +66,7 @@ TEST_P(Driver, TheCloseOfAnAllSimulatedGameShowsBothOverlaysWithTheWinnerOnTop) 
   runScript("closing.txt");
   ASSERT_TRUE(views::tbGroup);
   Json trade = engine::Display::dumpObject(*views::tbGroup);
-  std::string top;
-  for (const Json& t : ofKind(trade, "text"))
-    if (t["align"] == "right" && t["y"].get<double>() == halfH - 320 + 80) top = t["text"];
+  const std::string top = std::get<0>(rankingRows(trade)[0]);
   const std::string lead = "\nThe competitive winner is: ";
   ASSERT_EQ(BB.gameSummary.rfind(lead, 0), 0u) << BB.gameSummary;
   EXPECT_EQ(top, BB.gameSummary.substr(lead.size(), BB.gameSummary.find(',') - lead.size()) + ": ");

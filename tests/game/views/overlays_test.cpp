@@ -48,22 +48,7 @@ struct TradeOverlay : ::testing::Test {
   }
   Json overlay() { return s.dump(views::tbGroup); }
   // The ranking rows top first: (name text, score text, score colour).
-  std::vector<std::tuple<std::string, std::string, Json>> rows() {
-    std::vector<std::tuple<std::string, std::string, Json>> out;
-    const double y0 = halfH - 320;
-    Json o = overlay();
-    for (int r = 1; r <= 5; ++r) {
-      std::string name, score;
-      Json colour;
-      for (const Json& t : ofKind(o, "text"))
-        if (t["y"].get<double>() == y0 + 80 * r) {
-          if (t["align"] == "right") name = t["text"];
-          if (t["align"] == "left") score = t["text"], colour = t["fill"];
-        }
-      out.emplace_back(name, score, colour);
-    }
-    return out;
-  }
+  std::vector<std::tuple<std::string, std::string, Json>> rows() { return rankingRows(overlay()); }
 };
 
 TEST_F(TradeOverlay, ScalesTheLargestSurplusToTheHalfHeightOnlyWhenItIsBeyond25) {

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "common/metrics.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
 #include "game/views/views.h"
@@ -82,6 +84,23 @@ inline Json textNode(const Json& tree, const std::string& text) {
 }
 inline bool hasText(const Json& tree, const std::string& text) {
   return !textNode(tree, text).is_null();
+}
+// The trade balance overlay's ranking rows, top first: (name text, score text, score colour).
+// Row r stands 80 r below the overlay's top at halfH - 320, its name right-aligned.
+inline std::vector<std::tuple<std::string, std::string, Json>> rankingRows(const Json& overlay) {
+  std::vector<std::tuple<std::string, std::string, Json>> out;
+  const double y0 = halfH - 320;
+  for (int r = 1; r <= 5; ++r) {
+    std::string name, score;
+    Json colour;
+    for (const Json& t : ofKind(overlay, "text"))
+      if (t["y"].get<double>() == y0 + 80 * r) {
+        if (t["align"] == "right") name = t["text"];
+        if (t["align"] == "left") score = t["text"], colour = t["fill"];
+      }
+    out.emplace_back(name, score, colour);
+  }
+  return out;
 }
 // The centre of an object's content bounds.
 inline std::pair<double, double> centre(const Json& n) {
