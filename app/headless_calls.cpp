@@ -11,6 +11,7 @@
 #include "common/comm/comments.h"
 #include "common/comm/content.h"
 #include "common/comm/images.h"
+#include "common/comm/search.h"
 #include "common/comm/swipe.h"
 #include "common/comm/topic_grid.h"
 #include "common/qv.h"
@@ -19,6 +20,7 @@
 #include "engine/display/display.h"
 #include "engine/net/network.h"
 #include "engine/runtime/runtime.h"
+#include "engine/text/text_field.h"
 
 namespace app {
 
@@ -85,6 +87,38 @@ void addTopicGridCalls(std::map<std::string, HeadlessCall>& calls) {
   }};
 }
 
+// The search overlay: its opening (an optional touch phase), the listeners with the phase
+// given (the field's text is the one typed), and the questions a script searches.
+void addSearchCalls(std::map<std::string, HeadlessCall>& calls) {
+  calls["QVsearch"] = {[](const Json& a) {
+    const std::optional<std::string> phase = maybeText(a, 0);
+    return Json(QVsearch(phase ? common::PauseOpener::touch(*phase) : common::PauseOpener{}));
+  }};
+  calls["searchListener"] = {[](const Json& a) {
+    engine::TextFieldEvent e;
+    e.phase = text(a, 0);
+    e.target = searchinput.lock();
+    e.text = e.target ? e.target->text() : "";
+    return Json(searchListener(e));
+  }};
+  auto touch = [](const Json& a) {
+    engine::TouchEvent e;
+    const std::string p = text(a, 0);
+    e.phase = p == "began"   ? engine::Phase::began
+              : p == "moved" ? engine::Phase::moved
+                             : engine::Phase::ended;
+    const Json& x = arg(a, 1);
+    e.x = x.is_number() ? x.get<double>() : 0;
+    return e;
+  };
+  calls["searchListener2"] = {[touch](const Json& a) { return Json(searchListener2(touch(a))); }};
+  calls["onSearchTouch"] = {[touch](const Json& a) { return Json(onSearchTouch(touch(a))); }};
+  calls["search.setQuestions"] = {[](const Json& a) {
+    Questions = arg(a, 0);
+    return Json(Questions.is_object());
+  }};
+}
+
 } // namespace
 
 std::map<std::string, HeadlessCall> headlessCalls() {
@@ -136,6 +170,7 @@ std::map<std::string, HeadlessCall> headlessCalls() {
     return Json();
   }};
   calls["getComment"] = {[](const Json&) { return Json(comm::getComment()); }};
+  addSearchCalls(calls);
   addExtrasCalls(calls);
   // The batch's names are printed when its callback runs (after wait-net).
   calls["loadQVimages"] = {[](const Json& a) {

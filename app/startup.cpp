@@ -14,6 +14,7 @@
 #include "common/comm/developer.h"
 #include "common/comm/images.h"
 #include "common/comm/quiz_tables.h"
+#include "common/comm/search.h"
 #include "common/comm/topic_grid.h"
 #include "common/device.h"
 #include "common/display_link.h"
@@ -312,6 +313,7 @@ void Game::loadRequestLayer(const common::ServiceConfig& config) {
   setup.print = print;
   comm::load(std::move(setup));
   comm::installCommentHooks();
+  comm::loadSearch();
 }
 
 void Game::installToolkitServices() {

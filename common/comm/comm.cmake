@@ -5,7 +5,8 @@ target_sources(velbora_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/comments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/content.cpp
   ${CMAKE_CURRENT_LIST_DIR}/images.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/quiz_tables.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/quiz_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/search.cpp)
 # The topic grid and its page swipe.
 target_sources(velbora_common PRIVATE ${CMAKE_CURRENT_LIST_DIR}/topic_grid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/swipe.cpp)

@@ -15,6 +15,7 @@
 #include <httplib.h>
 
 #include "tests/standin/cloud_service.h"
+#include "tests/standin/pictures.h"
 
 namespace standin {
 
@@ -234,6 +235,11 @@ bool Server::start(std::string* error) {
         for (const auto& part : rel)
           plain = plain && part != ".." && part != ".";
         std::ifstream in(options_.content / rel, std::ios::binary);
+        if (!(plain && in))
+          if (auto name = questionPicture(req.path)) {
+            res.set_content(drawnPng(*name), "image/png");
+            return;
+          }
         if (!plain || !in) {
           res.status = 404;
           res.set_content("not found", "text/plain");
