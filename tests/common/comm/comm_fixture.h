@@ -3,12 +3,17 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "common/comm/comm.h"
+#include "common/comm/content.h"
 #include "common/comm/developer.h"
+#include "common/comm/images.h"
 #include "common/services/app_flags.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/network.h"
@@ -90,4 +95,38 @@ protected:
   std::unique_ptr<engine::Network> net;
   std::unique_ptr<standin::Server> server;
   std::vector<std::string> printed;
+};
+
+// The stand-in serves a fresh content folder with the image folders img/circular and img/large,
+// and the configured image server is img/circular/; pictures and topic data start empty.
+class SiteTest : public CommTest {
+protected:
+  std::filesystem::path site = freshSite();
+  static std::filesystem::path freshSite() {
+    namespace fs = std::filesystem;
+    static int n = 0;
+    auto d = fs::temp_directory_path() /
+             ("velbora-site-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::remove_all(d);
+    fs::create_directories(d / "img" / "circular");
+    fs::create_directories(d / "img" / "large");
+    return d;
+  }
+  standin::Options serverOptions() override { return {.content = site}; }
+  common::ServiceConfig config() override {
+    common::ServiceConfig c = CommTest::config();
+    c.server.imageServer = server->base() + "/img/circular/";
+    return c;
+  }
+  void SetUp() override {
+    CommTest::SetUp();
+    comm::resetContent();
+    comm::resetImages();
+  }
+  void TearDown() override {
+    comm::resetImages();
+    comm::resetContent();
+    CommTest::TearDown();
+    std::filesystem::remove_all(site);
+  }
 };

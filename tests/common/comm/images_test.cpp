@@ -31,36 +31,12 @@ void drawPicture(const fs::path& file, int w, int h, bool jpeg) {
   ASSERT_EQ(rc, 0) << IMG_GetError();
 }
 
-struct Images : CommTest {
-  fs::path site = freshDir();
-  static fs::path freshDir() {
-    static int n = 0;
-    auto d = fs::temp_directory_path() /
-             ("velbora-images-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(d);
-    fs::create_directories(d / "img" / "circular");
-    fs::create_directories(d / "img" / "large");
-    return d;
-  }
-  standin::Options serverOptions() override { return {.content = site}; }
-  common::ServiceConfig config() override {
-    common::ServiceConfig c = CommTest::config();
-    c.server.imageServer = server->base() + "/img/circular/";
-    return c;
-  }
+struct Images : SiteTest {
   void SetUp() override {
-    CommTest::SetUp();
-    comm::resetContent();
-    comm::resetImages();
+    SiteTest::SetUp();
     drawPicture(site / "img/circular/cat.jpg", 40, 40, true);
     drawPicture(site / "img/circular/big_cat.png", 30, 30, false);
     drawPicture(site / "img/large/cat.jpg", 80, 80, true);
-  }
-  void TearDown() override {
-    comm::resetImages();
-    comm::resetContent();
-    CommTest::TearDown();
-    fs::remove_all(site);
   }
   fs::path docs() { return screen->rt->folders().documents(); }
   fs::path temp() { return screen->rt->folders().temporary(); }

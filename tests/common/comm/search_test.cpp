@@ -47,26 +47,9 @@ void imagesIn(const engine::DisplayRef& obj, std::vector<engine::ImageRef>& out)
       imagesIn(c, out);
 }
 
-struct Search : CommTest {
-  fs::path site = freshDir();
-  static fs::path freshDir() {
-    static int n = 0;
-    auto d = fs::temp_directory_path() /
-             ("velbora-search-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(d);
-    fs::create_directories(d / "img" / "large");
-    return d;
-  }
-  standin::Options serverOptions() override { return {.content = site}; }
-  common::ServiceConfig config() override {
-    common::ServiceConfig c = CommTest::config();
-    c.server.imageServer = server->base() + "/img/circular/";
-    return c;
-  }
+struct Search : SiteTest {
   void SetUp() override {
-    CommTest::SetUp();
-    comm::resetContent();
-    comm::resetImages();
+    SiteTest::SetUp();
     comm::loadSearch();
     screen->go("home");
     screen->advance(1000);
@@ -74,10 +57,7 @@ struct Search : CommTest {
   void TearDown() override {
     QV.removePauseWindow();
     comm::resetSearch();
-    comm::resetImages();
-    comm::resetContent();
-    CommTest::TearDown();
-    fs::remove_all(site);
+    SiteTest::TearDown();
   }
   engine::Display& d() { return screen->d(); }
   common::PanelGroup overlay() {
