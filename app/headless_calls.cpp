@@ -14,7 +14,13 @@
 #include "common/comm/search.h"
 #include "common/comm/swipe.h"
 #include "common/comm/topic_grid.h"
+#include "common/dialogs/allow_log.h"
+#include "common/dialogs/ask_log.h"
+#include "common/dialogs/log_utils.h"
+#include "common/hints.h"
+#include "common/i18n.h"
 #include "common/qv.h"
+#include "common/services/game_anal.h"
 #include "common/settings.h"
 #include "engine/backend/headless/script_driver.h"
 #include "engine/display/display.h"
@@ -119,6 +125,39 @@ void addSearchCalls(std::map<std::string, HeadlessCall>& calls) {
   }};
 }
 
+// The consent screens, the report box, localisation, hints and the analytics plug-in.
+void addDiagnosticsCalls(std::map<std::string, HeadlessCall>& calls) {
+  calls["allowLog.askLog"] = {[](const Json&) {
+    if (engine::Display* d = QV.display()) allowLog::askLog(*d);
+    return Json();
+  }};
+  calls["QV.askLog"] = {[](const Json&) {
+    if (engine::Display* d = QV.display()) common::askLog(*d);
+    return Json();
+  }};
+  calls["log_utils.sendLog"] = {
+      [](const Json& a) { return Json(log_utils::sendLog(maybeText(a, 0))); }};
+  calls["i18n.setLocale"] = {[](const Json& a) {
+    const auto dir = maybeText(a, 1);
+    return Json(common::i18n.setLocale(
+        maybeText(a, 0), dir ? std::optional<std::filesystem::path>(*dir) : std::nullopt));
+  }};
+  calls["L"] = {[](const Json& a) { return Json(L(text(a, 0))); }};
+  calls["string_split"] = {[](const Json& a) {
+    return Json(maybeText(a, 1) ? string_split(text(a, 0), text(a, 1)) : string_split(text(a, 0)));
+  }};
+  calls["hints"] = {[](const Json&) {
+    common::loadHints();
+    return hints;
+  }};
+  calls["QV.getHints"] = {[](const Json& a) { return Json(QV.getHints(text(a, 0), text(a, 1))); }};
+  calls["gameAnal"] = {[](const Json&) {
+    if (!QV.runtime()) return Json();
+    auto plugin = common::gameAnal(common::loadServiceConfig(QV.runtime()->folders().documents()));
+    return plugin ? plugin->describe() : Json();
+  }};
+}
+
 } // namespace
 
 std::map<std::string, HeadlessCall> headlessCalls() {
@@ -207,6 +246,7 @@ std::map<std::string, HeadlessCall> headlessCalls() {
     return Json();
   }};
   addTopicGridCalls(calls);
+  addDiagnosticsCalls(calls);
   return calls;
 }
 

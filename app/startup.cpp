@@ -17,7 +17,9 @@
 #include "common/comm/search.h"
 #include "common/comm/topic_grid.h"
 #include "common/device.h"
+#include "common/dialogs/log_utils.h"
 #include "common/display_link.h"
+#include "common/i18n.h"
 #include "common/keys/app_hooks.h"
 #include "common/keys/back_key.h"
 #include "common/keys/snapshot.h"
@@ -140,6 +142,7 @@ Game::~Game() {
   if (tradeListener_) rt_.bus().removeEventListener(tradeListener_);
   // The request layer and the toolkit's services point into this game and its network.
   comm::reset();
+  log_utils::bind({});
   QV.soundPlayer = nullptr;
   QV.activityIndicator = nullptr;
   QV.browserHook = nullptr;
@@ -385,6 +388,10 @@ common::ServiceConfig Game::wireServices() {
   common::ErrorListenerHost host{
       print, [](const std::string& head, const std::string& msg) { QV.alert(head, msg); }};
   common::installErrorListener(rt_.errors(), *remoteLog_, rt_.system().isSimulator(), host);
+  // The report box sends through the controller and keeps its mask where the game's are kept.
+  log_utils::bind({[this](const common::Json& report) { remoteLog_->log(report); },
+                   []() -> engine::ObjectRef& { return BB.APPmask; }});
+  if (LOCALIZE) common::startLocalisation(rt_.system(), print);
   return config;
 }
 

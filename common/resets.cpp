@@ -3,6 +3,7 @@
 
 #include "common/app_vars.h"
 #include "common/device.h"
+#include "common/i18n.h"
 #include "common/qv.h"
 #include "common/room_map.h"
 #include "common/services/analytics.h"
@@ -21,4 +22,5 @@ void common::resetCoreGlobals() {
   numSecs = 0;
   QVstartTime.reset();
   resetRoomMap();
+  resetLocalisation();
 }

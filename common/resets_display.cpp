@@ -3,6 +3,7 @@
 #include "common/comm/topic_grid.h"
 #include "common/dialogs/ask_log.h"
 #include "common/dialogs/choosers.h"
+#include "common/dialogs/log_utils.h"
 #include "common/dialogs/pause_windows.h"
 #include "common/dialogs/text_input.h"
 #include "common/keys/app_hooks.h"
@@ -15,6 +16,7 @@ void common::resetToolkitGlobals() {
   resetCoreGlobals();
   resetPanelGlobals();
   resetAskLogGlobals();
+  log_utils::reset();
   resetChooserGlobals();
   resetPauseWindowGlobals();
   resetTextInputGlobals();

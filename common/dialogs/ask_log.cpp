@@ -12,33 +12,29 @@ void common::resetAskLogGlobals() { displayName.reset(); }
 
 namespace common {
 
-namespace {
-
-void answerButton(engine::Display& d, const PanelGroup& page, const std::string& label, double y,
-                  engine::Color fill, bool allow) {
+void consentButton(engine::Display& d, const PanelGroup& page, const ConsentButton& b) {
   engine::ButtonOptions o;
-  o.y = y;
-  o.width = 0.5 * WIDTH;
+  o.y = b.y;
+  o.width = b.width;
   o.height = 141;
   o.shape = engine::ButtonShape::roundedRect;
   o.cornerRadius = 20;
   o.strokeWidth = 1;
-  o.fill = {fill, {0.7, 0.7, 0.7, 0.4}};
-  o.label = label;
+  o.fill = {b.fill, {0.7, 0.7, 0.7, 0.4}};
+  o.label = b.label;
   o.font = labelFontR;
-  o.fontSize = 52;
+  o.fontSize = b.fontSize;
   o.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   std::weak_ptr<engine::Group> weak = page;
-  o.onRelease = [weak, allow](const engine::ButtonEvent&) {
+  o.onRelease = [weak, allow = b.allow](const engine::ButtonEvent&) {
     if (auto p = weak.lock()) p->removeSelf();
     lobal.set("allowLog", allow);
     lobal.set("checkAllow", true);
+    saveDefaults();
     return true;
   };
   engine::Button::create(d, page, o);
 }
-
-} // namespace
 
 PanelGroup askLog(engine::Display& d) {
   auto page = d.newGroup();
@@ -84,8 +80,9 @@ PanelGroup askLog(engine::Display& d) {
              .align = engine::Align::center});
   scope->setFillColor(0, 0, 0);
 
-  answerButton(d, page, "ALLOW", 0.5 * FULLHGT - 282, {0, 0.6, 0, 1}, true);
-  answerButton(d, page, "DO NOT ALLOW", 0.5 * FULLHGT - 112.8, {0.8, 0, 0, 1}, false);
+  consentButton(d, page, {"ALLOW", 0.5 * FULLHGT - 282, 0.5 * WIDTH, {0, 0.6, 0, 1}, true});
+  consentButton(d, page,
+                {"DO NOT ALLOW", 0.5 * FULLHGT - 112.8, 0.5 * WIDTH, {0.8, 0, 0, 1}, false});
   return page;
 }
 

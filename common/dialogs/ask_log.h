@@ -13,8 +13,21 @@ extern std::optional<std::string> displayName;
 namespace common {
 
 // A full-screen page on the stage; "ALLOW" or "DO NOT ALLOW" sets the setting allowLog (and
-// checkAllow) and removes the page. The settings are written at the next save.
+// checkAllow), writes the settings and removes the page.
 PanelGroup askLog(engine::Display& display);
+
+// One answer button of the consent pages, 141 high with white labels. Its tap removes `page`,
+// sets allowLog to `allow` and checkAllow to true, and writes the settings at once: the answer
+// matters most right before a crash, which would lose an unsaved one.
+struct ConsentButton {
+  std::string label;
+  double y = 0;
+  double width = 0;
+  engine::Color fill;
+  bool allow = false;
+  double fontSize = 52;
+};
+void consentButton(engine::Display& display, const PanelGroup& page, const ConsentButton& button);
 // Forgets displayName.
 void resetAskLogGlobals();
 

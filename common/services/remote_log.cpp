@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/qv.h"
+#include "common/services/redact.h"
 #include "common/settings.h"
 #include "engine/runtime/errors.h"
 
@@ -53,6 +54,12 @@ void LoggingController::log(const nlohmann::json& logEvent) {
   // Without a configured service there is nowhere to send to; the record stays on the device.
   if (!configured() || !post_) return;
   nlohmann::json record = logEvent;
+  // The console log names the user id at start-up; the record must not.
+  if (record.contains("consoleLog") && record["consoleLog"].is_string()) {
+    Redactor hideId;
+    hideId.addSecret(lobal.text("UID"));
+    record["consoleLog"] = hideId(record["consoleLog"].get<std::string>());
+  }
   record["deviceMetaData"] = meta_;
   post_(singleEventAddress(), encodeJson(record),
         [this](bool isError, const std::string& body) { networkListener(isError, body); });
@@ -68,7 +75,6 @@ void LoggingController::networkListener(bool isError, const std::string& body) {
 bool LoggingController::stackErrorHandler(const ErrorEvent& event) {
   log({{"errorMessage", event.errorMessage},
        {"stackTrace", event.stackTrace},
-       {"UID", lobal.text("UID")},
        {"consoleLog", QV.consoleLog},
        {"APP", QV.appName}});
   return true;
@@ -76,7 +82,7 @@ bool LoggingController::stackErrorHandler(const ErrorEvent& event) {
 
 bool logglyLog(LoggingController& controller, bool simulator, const std::string& msg) {
   if (LOGGLY && !simulator)
-    controller.log({{"logMessage", msg}, {"UID", lobal.text("UID")}, {"APP", QV.appName}});
+    controller.log({{"logMessage", msg}, {"APP", QV.appName}});
   else
     QV.console("cannot log: " + str(LOGGLY) + ":" + str(simulator) + ":" + msg);
   return true;

@@ -1,5 +1,6 @@
 // Remote logging: crash reports and single log lines posted as JSON to the logging service,
-// only with remote logging on, outside the simulator and with the player's consent.
+// only with remote logging on, outside the simulator and with the player's consent. The consent
+// screens promise no unique identification, so no record carries the user id.
 #pragma once
 
 #include <functional>

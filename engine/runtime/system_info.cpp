@@ -25,13 +25,20 @@ SystemInfo SystemInfo::detect() {
   }
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(var);
-    if (v && *v && std::string(v) != "C" && std::string(v) != "POSIX") {
-      std::string lang(v);
-      info.language = lang.substr(0, lang.find_first_of("_.@"));
+    const std::string locale = localeFromEnvironment(v ? v : "");
+    if (!locale.empty()) {
+      info.locale = locale;
+      info.language = locale.substr(0, locale.find('_'));
       break;
     }
   }
   return info;
+}
+
+std::string localeFromEnvironment(const std::string& value) {
+  const std::string id = value.substr(0, value.find_first_of(".@"));
+  if (id == "C" || id == "POSIX") return "";
+  return id;
 }
 
 } // namespace engine

@@ -15,7 +15,8 @@ struct SystemInfo {
   std::string deviceId;
   std::string appName = "Velbora";
   std::string appVersion = "1.23";
-  std::string language = "en";
+  std::string language = "en"; // the preferred language: "zh"
+  std::string locale = "en";   // the whole locale identifier: "zh_TW"
   int pixelWidth = 0;
   int pixelHeight = 0;
 
@@ -24,5 +25,9 @@ struct SystemInfo {
   // Reads the running machine: uname, the machine id, the locale.
   static SystemInfo detect();
 };
+
+// The locale identifier of an environment value such as "zh_TW.UTF-8@stroke": "zh_TW" (the
+// encoding and modifier dropped); nothing for "", "C" and "POSIX".
+std::string localeFromEnvironment(const std::string& value);
 
 } // namespace engine

@@ -77,4 +77,21 @@ TEST(HeadlessRun, AShortGameIsPlayedByTapsFromAFreshFolderToItsGameOverBoard) {
   }
 }
 
+// The consent answer reaches the settings file; the report box closes by its exit icon.
+TEST(HeadlessRun, TheConsentScreenIsAnsweredAndTheReportBoxLeftByTaps) {
+  const fs::path docs =
+      fs::temp_directory_path() / ("velbora-diagnostics-" + std::to_string(getpid()));
+  fs::remove_all(docs);
+  fs::create_directories(docs);
+  GameRun r = runGame(docs, fs::path(VELBORA_TEST_DIR) / "scripts" / "diagnostics.txt");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("script passed"), std::string::npos) << r.out;
+  auto saved =
+      nlohmann::json::parse(engine::readFile(docs / "Defaults.json").value_or(""), nullptr, false);
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_EQ(saved["allowLog"], false);
+  EXPECT_EQ(saved["checkAllow"], true);
+  fs::remove_all(docs);
+}
+
 } // namespace

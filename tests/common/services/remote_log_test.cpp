@@ -45,6 +45,7 @@ TEST_F(RemoteLogTest, WithRemoteLoggingOnAndConsentAnErrorSendsOneCrashReportAnd
       rt->errors(), remote, false,
       {nullptr, [&](const std::string&, const std::string&) { ++alerts; }});
   QV.console("first line");
+  QV.console("UID: VL1700000000123");
   rt->performWithDelay(5, [](const engine::TimerEvent&) { throw common::ProgrammerError("boom"); });
   rt->advance(10);
 
@@ -52,9 +53,11 @@ TEST_F(RemoteLogTest, WithRemoteLoggingOnAndConsentAnErrorSendsOneCrashReportAnd
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0].url, std::string("https://logs.example.net/inputs/") + TOKEN + "/tag/http/");
   common::Json rec = common::Json::parse(posts[0].body);
-  EXPECT_EQ(rec["UID"], "VL1700000000123");
+  // The consent screens promise no unique identification: the user id is in no field.
+  EXPECT_EQ(posts[0].body.find("VL1700000000123"), std::string::npos);
+  EXPECT_FALSE(rec.contains("UID"));
   EXPECT_EQ(rec["APP"], "Velbora");
-  EXPECT_EQ(rec["consoleLog"], "\nfirst line");
+  EXPECT_EQ(rec["consoleLog"], "\nfirst line\nUID: ***");
   EXPECT_NE(rec["errorMessage"].get<std::string>().find("boom"), std::string::npos);
   EXPECT_NE(rec["stackTrace"].get<std::string>().find("Velbora/remote_log_test.cpp:"),
             std::string::npos);
@@ -102,9 +105,13 @@ TEST_F(RemoteLogTest, LogLinesAndTheirFailures) {
   EXPECT_TRUE(posts.empty());
 
   LOGGLY = true;
+  lobal.set("UID", "VL1700000000123");
   common::logglyLog(remote, false, "no population");
   ASSERT_EQ(posts.size(), 1u);
-  EXPECT_EQ(common::Json::parse(posts[0].body)["logMessage"], "no population");
+  EXPECT_EQ(common::Json::parse(posts[0].body),
+            (common::Json{{"logMessage", "no population"},
+                          {"APP", "Velbora"},
+                          {"deviceMetaData", remote.deviceMetaData()}}));
   EXPECT_EQ(printed, std::vector<std::string>{"Loggly: Network error!"});
 
   remote.log(common::Json::array({1, 2}));

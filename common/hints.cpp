@@ -1,0 +1,78 @@
+// The hint rows of the eight quiz topics.
+#include "common/hints.h"
+
+#include "common/panels/qv_panels.h"
+#include "common/qv.h"
+
+namespace common {
+
+namespace {
+
+using List = std::vector<const char*>;
+
+struct HintRow {
+  const char* topic;
+  // Position i of every list forms one hint.
+  List imgTitle, descText, descTitle, endTitle;
+};
+
+// Each topic shows what its entries best describe: a route by its place, a reform by who
+// passed it, a cure by its finder.
+const HintRow ROWS[] = {
+    {"trade",
+     {"objects", "location"},
+     {"description", "description"},
+     {"location", "date"},
+     {"date", "objects"}},
+    {"taxes",
+     {"actor", "date"},
+     {"description", "description"},
+     {"date", "actor"},
+     {"actor", "location"}},
+    {"farming",
+     {"location", "image"},
+     {"description", "description"},
+     {"objects", "location"},
+     {"location", "date"}},
+    {"health",
+     {"actor", "date"},
+     {"description", "description"},
+     {"date", "location"},
+     {"actor", "actor"}},
+    {"arts",
+     {"actor", "location"},
+     {"description", "description"},
+     {"location", "date"},
+     {"date", "actor"}},
+    {"schools",
+     {"location", "date"},
+     {"description", "description"},
+     {"date", "location"},
+     {"location", "actor"}},
+    {"science",
+     {"actor", "image"},
+     {"description", "description"},
+     {"date", "actor"},
+     {"actor", "location"}},
+    {"industry",
+     {"objects", "location"},
+     {"description", "description"},
+     {"location", "date"},
+     {"date", "objects"}},
+    {"other", {"image"}, {"description"}, {"date"}, {"location"}},
+};
+
+} // namespace
+
+void loadHints() {
+  Json table = Json::object();
+  for (const HintRow& r : ROWS)
+    table[r.topic] = {{"imgTitle", r.imgTitle},
+                      {"descText", r.descText},
+                      {"descTitle", r.descTitle},
+                      {"endTitle", r.endTitle}};
+  if (!hints.is_object()) hints = Json::object();
+  hints[QV.appName] = std::move(table);
+}
+
+} // namespace common
