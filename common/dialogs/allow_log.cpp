@@ -30,37 +30,19 @@ std::string localised(const std::string& key, const std::string& english) {
 } // namespace
 
 common::PanelGroup askLog(engine::Display& d) {
-  auto page = d.newGroup();
-  page->setPosition(halfW, halfH);
-  auto back = d.newRoundedRect(page, 0, 0, FULLWID, FULLHGT, 10);
-  back->setFillColor(1, 1, 1);
-  back->addTapListener([](const engine::TapEvent& e) { return QV.dummy(e); });
-  back->addTouchListener([](const engine::TouchEvent&) { return true; });
-
+  auto page = common::consentPage(d);
   const bool narrow = ASPRAT < 0.6;
-  auto question =
-      d.newText(page, {.text = localised("ask_allow1", "This app would like to send the developer "
-                                                       "notice of any severe errors -- a crash or "
-                                                       "freeze."),
-                       .x = 0,
-                       .y = -0.3 * FULLHGT,
-                       .width = 0.8 * FULLWID,
-                       .font = labelFontR,
-                       .fontSize = 72,
-                       .align = engine::Align::center});
-  question->setFillColor(0, 0, 0);
-  auto scope = d.newText(
-      page,
-      {.text = localised("ask_allow2", "No personal information or any unique device-specific "
-                                       "identification will be shared, only technical information "
-                                       "about the severe bug."),
-       .x = 0,
-       .y = narrow ? -50.0 : 30.0,
-       .width = 0.8 * FULLWID,
-       .font = labelFontB,
-       .fontSize = 72,
-       .align = engine::Align::center});
-  scope->setFillColor(0, 0, 0);
+  auto question = common::consentText(
+      d, page,
+      localised("ask_allow1", "This app would like to send the developer notice of any severe "
+                              "errors -- a crash or freeze."),
+      -0.3 * FULLHGT, labelFontR, 72);
+  auto scope = common::consentText(
+      d, page,
+      localised("ask_allow2", "No personal information or any unique device-specific "
+                              "identification will be shared, only technical information about "
+                              "the severe bug."),
+      narrow ? -50.0 : 30.0, labelFontB, 72);
 
   const double lower = 0.5 * FULLHGT - (narrow ? 140 : 230);
   const double labelSize = LANG == "fa" ? 90 : 52;

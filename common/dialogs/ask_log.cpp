@@ -12,6 +12,30 @@ void common::resetAskLogGlobals() { displayName.reset(); }
 
 namespace common {
 
+PanelGroup consentPage(engine::Display& d) {
+  auto page = d.newGroup();
+  page->setPosition(halfW, halfH);
+  auto back = d.newRoundedRect(page, 0, 0, FULLWID, FULLHGT, 10);
+  back->setFillColor(1, 1, 1);
+  back->addTapListener([](const engine::TapEvent& e) { return QV.dummy(e); });
+  back->addTouchListener([](const engine::TouchEvent&) { return true; });
+  return page;
+}
+
+std::shared_ptr<engine::Text> consentText(engine::Display& d, const PanelGroup& page,
+                                          const std::string& text, double y,
+                                          const std::string& font, double size) {
+  auto t = d.newText(page, {.text = text,
+                            .x = 0,
+                            .y = y,
+                            .width = 0.8 * FULLWID,
+                            .font = font,
+                            .fontSize = size,
+                            .align = engine::Align::center});
+  t->setFillColor(0, 0, 0);
+  return t;
+}
+
 void consentButton(engine::Display& d, const PanelGroup& page, const ConsentButton& b) {
   engine::ButtonOptions o;
   o.y = b.y;
@@ -37,12 +61,7 @@ void consentButton(engine::Display& d, const PanelGroup& page, const ConsentButt
 }
 
 PanelGroup askLog(engine::Display& d) {
-  auto page = d.newGroup();
-  page->setPosition(halfW, halfH);
-  auto back = d.newRoundedRect(page, 0, 0, FULLWID, FULLHGT, 10);
-  back->setFillColor(1, 1, 1);
-  back->addTapListener([](const engine::TapEvent&) { return true; });
-  back->addTouchListener([](const engine::TouchEvent&) { return true; });
+  auto page = consentPage(d);
 
   const std::string icon = "Icon.png";
   if (std::filesystem::exists(d.runtime().folders().path(icon, engine::Dir::resource))) {
@@ -58,27 +77,16 @@ PanelGroup askLog(engine::Display& d) {
   title->setFillColor(0, 0, 0);
   if (!displayName) displayName = QV.appName;
 
-  auto intro = d.newText(page, {.text = "'" + *displayName + "'" +
-                                        " would like to send the developer notice of any severe "
-                                        "errors -- a crash or freeze.",
-                                .x = 0,
-                                .y = -0.3 * FULLHGT,
-                                .width = 0.8 * FULLWID,
-                                .font = labelFontR,
-                                .fontSize = 72,
-                                .align = engine::Align::center});
-  intro->setFillColor(0, 0, 0);
-  auto scope = d.newText(
-      page, {.text = "No personal information or any unique device-specific identification will be "
-                     "shared, only technical information about the severe bug.\n\nThis permission "
-                     "is optional, will not affect the performance of the app.",
-             .x = 0,
-             .y = ASPRAT < 0.6 ? -50.0 : 30.0,
-             .width = 0.8 * FULLWID,
-             .font = labelFontB,
-             .fontSize = 62,
-             .align = engine::Align::center});
-  scope->setFillColor(0, 0, 0);
+  consentText(d, page,
+              "'" + *displayName + "'" +
+                  " would like to send the developer notice of any severe errors -- a crash or "
+                  "freeze.",
+              -0.3 * FULLHGT, labelFontR, 72);
+  consentText(d, page,
+              "No personal information or any unique device-specific identification will be "
+              "shared, only technical information about the severe bug.\n\nThis permission is "
+              "optional, will not affect the performance of the app.",
+              ASPRAT < 0.6 ? -50.0 : 30.0, labelFontB, 62);
 
   consentButton(d, page, {"ALLOW", 0.5 * FULLHGT - 282, 0.5 * WIDTH, {0, 0.6, 0, 1}, true});
   consentButton(d, page,

@@ -28,6 +28,14 @@ struct ConsentButton {
   double fontSize = 52;
 };
 void consentButton(engine::Display& display, const PanelGroup& page, const ConsentButton& button);
+// The white full-screen page of the consent screens, centred on the content area; it swallows
+// taps.
+PanelGroup consentPage(engine::Display& display);
+// A black text of the page, centred and wrapped to 0.8 of the full width, its centre `y` from
+// the page's centre.
+std::shared_ptr<engine::Text> consentText(engine::Display& display, const PanelGroup& page,
+                                          const std::string& text, double y,
+                                          const std::string& font, double size);
 // Forgets displayName.
 void resetAskLogGlobals();
 
