@@ -72,7 +72,7 @@ void addTopicGridCalls(std::map<std::string, HeadlessCall>& calls) {
     if (!grid) return Json(false);
     for (size_t i = 0; i < grid->numChildren(); ++i) {
       auto icon = grid->child(i);
-      if (icon->fields.value("id", std::string()) != text(a, 0)) continue;
+      if (icon->text("id") != text(a, 0)) continue;
       const double dx = arg(a, 1).is_number() ? arg(a, 1).get<double>() : 0;
       engine::TouchEvent e{
           engine::Phase::ended, icon->x() + dx, icon->y(), icon->x(), icon->y(), 0, 0, icon};

@@ -185,7 +185,7 @@ void nextTopicPage(int incr) {
 bool gotNewTopic(const engine::TouchEvent& event) {
   if (event.phase != engine::Phase::ended || !event.target) return true;
   if (std::abs(event.x - event.xStart) >= 0.05 * HEIGHT) return true;
-  const std::string id = event.target->fields.value("id", std::string());
+  const std::string id = event.target->text("id");
   common::clearSlot(QV.pauseGroup);
 
   // Several keys may share a title: the first in key order wins.
