@@ -1,8 +1,6 @@
 // The library's crash-report consent screen.
 #include "common/dialogs/allow_log.h"
 
-#include <algorithm>
-
 #include "common/dialogs/ask_log.h"
 #include "common/i18n.h"
 #include "common/metrics.h"
@@ -12,17 +10,6 @@
 namespace allowLog {
 
 namespace {
-
-const double GAP = 10;
-
-// A long scope text (several lines on a wide-margin screen, or a long translation) would run
-// under the buttons: it moves up as far as the question allows, then gets smaller.
-void keepClear(engine::Text& t, double top, double bottom) {
-  for (double size = t.style().fontSize; t.height() > bottom - top && size > 40; size -= 4)
-    t.setFontSize(size - 4);
-  const double half = 0.5 * t.height();
-  if (t.y() + half > bottom) t.setY(std::max(top + half, bottom - half));
-}
 
 std::string localised(const std::string& key, const std::string& english) {
   return common::i18n.defined() ? L(key) : english;
@@ -56,7 +43,7 @@ common::PanelGroup askLog(engine::Display& d) {
                          {0.8, 0, 0, 1},
                          false,
                          labelSize});
-  keepClear(*scope, question->y() + 0.5 * question->height() + GAP, lower - 200 - 70.5 - GAP);
+  common::stackClear({question, scope}, -0.5 * FULLHGT, lower - 200 - 70.5);
   return page;
 }
 

@@ -1,6 +1,8 @@
 // The crash-report consent page.
 #include "common/dialogs/ask_log.h"
 
+#include <algorithm>
+
 #include "common/metrics.h"
 #include "common/qv.h"
 #include "common/settings.h"
@@ -11,6 +13,37 @@ std::optional<std::string> displayName;
 void common::resetAskLogGlobals() { displayName.reset(); }
 
 namespace common {
+
+void stackClear(const std::vector<std::shared_ptr<engine::Text>>& texts, double top,
+                double bottom) {
+  const double GAP = 10;
+  auto total = [&] {
+    double h = GAP * (static_cast<double>(texts.size()) + 1);
+    for (const auto& t : texts)
+      h += t->height();
+    return h;
+  };
+  for (bool shrank = true; total() > bottom - top && shrank;) {
+    shrank = false;
+    for (const auto& t : texts)
+      if (t->style().fontSize > 40) {
+        t->setFontSize(t->style().fontSize - 4);
+        shrank = true;
+      }
+  }
+  double below = 0; // the heights still to place under the current text
+  for (const auto& t : texts)
+    below += t->height() + GAP;
+  double floor = top + GAP;
+  for (const auto& t : texts) {
+    const double h = t->height();
+    below -= h + GAP;
+    const double lowest = bottom - GAP - below - 0.5 * h;
+    const double y = std::max(floor + 0.5 * h, std::min(t->y(), lowest));
+    t->setY(y);
+    floor = y + 0.5 * h + GAP;
+  }
+}
 
 PanelGroup consentPage(engine::Display& d) {
   auto page = d.newGroup();
@@ -77,20 +110,23 @@ PanelGroup askLog(engine::Display& d) {
   title->setFillColor(0, 0, 0);
   if (!displayName) displayName = QV.appName;
 
-  consentText(d, page,
-              "'" + *displayName + "'" +
-                  " would like to send the developer notice of any severe errors -- a crash or "
-                  "freeze.",
-              -0.3 * FULLHGT, labelFontR, 72);
-  consentText(d, page,
-              "No personal information or any unique device-specific identification will be "
-              "shared, only technical information about the severe bug.\n\nThis permission is "
-              "optional, will not affect the performance of the app.",
-              ASPRAT < 0.6 ? -50.0 : 30.0, labelFontB, 62);
+  auto intro =
+      consentText(d, page,
+                  "'" + *displayName + "'" +
+                      " would like to send the developer notice of any severe errors -- a crash or "
+                      "freeze.",
+                  -0.3 * FULLHGT, labelFontR, 72);
+  auto scope =
+      consentText(d, page,
+                  "No personal information or any unique device-specific identification will be "
+                  "shared, only technical information about the severe bug.\n\nThis permission is "
+                  "optional, will not affect the performance of the app.",
+                  ASPRAT < 0.6 ? -50.0 : 30.0, labelFontB, 62);
 
   consentButton(d, page, {"ALLOW", 0.5 * FULLHGT - 282, 0.5 * WIDTH, {0, 0.6, 0, 1}, true});
   consentButton(d, page,
                 {"DO NOT ALLOW", 0.5 * FULLHGT - 112.8, 0.5 * WIDTH, {0.8, 0, 0, 1}, false});
+  stackClear({intro, scope}, title->y() + 0.5 * title->height(), 0.5 * FULLHGT - 282 - 70.5);
   return page;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/panels/qv_panels.h"
 #include "engine/display/display.h"
@@ -31,6 +32,11 @@ void consentButton(engine::Display& display, const PanelGroup& page, const Conse
 // The white full-screen page of the consent screens, centred on the content area; it swallows
 // taps.
 PanelGroup consentPage(engine::Display& display);
+// Keeps the texts, in their order from the top, between `top` and `bottom` (page coordinates)
+// and apart: long texts or translations on a wide-margin screen would run into each other or
+// under the buttons. Each keeps its own place where it fits; otherwise it moves as little as
+// needed, and when all of them cannot fit they get smaller together.
+void stackClear(const std::vector<std::shared_ptr<engine::Text>>& texts, double top, double bottom);
 // A black text of the page, centred and wrapped to 0.8 of the full width, its centre `y` from
 // the page's centre.
 std::shared_ptr<engine::Text> consentText(engine::Display& display, const PanelGroup& page,

@@ -38,8 +38,6 @@ protected:
   }
 };
 
-const char* SCOPE = "No personal information or any unique device-specific identification will "
-                    "be shared, only technical information about the severe bug.";
 const std::filesystem::path TABLES = std::filesystem::path(VELBORA_TEST_DIR) / ".." / "i18n";
 
 TEST_F(AllowLogTest, TheScopeTextAndButtonsFollowTheAspectRatio) {
@@ -64,20 +62,26 @@ TEST_F(AllowLogTest, TheScopeTextAndButtonsFollowTheAspectRatio) {
   }
 }
 
-TEST_F(AllowLogTest, TheLongEnglishScopeTextStaysClearOfTheQuestionAndTheButtons) {
-  for (auto [w, h] : {std::pair{1920, 1200}, {2600, 1200}, {1920, 1440}}) {
-    screen(w, h);
-    auto page = allowLog::askLog(*display);
-    auto question = text("This app would like to send the developer notice of any severe errors "
-                         "-- a crash or freeze.");
-    auto scope = text(SCOPE);
-    auto allow = text("ALLOW");
-    ASSERT_TRUE(question && scope && allow);
-    const double buttonTop = allow->contentBounds().centre().y - 70.5;
-    EXPECT_LT(question->contentBounds().yMax, scope->contentBounds().yMin) << w << "x" << h;
-    EXPECT_LT(scope->contentBounds().yMax, buttonTop) << w << "x" << h;
-    page->removeSelf();
-  }
+// The texts as the fonts lay them out are longer than the page's fixed places allow for.
+TEST_F(AllowLogTest, TheTextsOfEitherPageStayApartAndClearOfTheButtons) {
+  using Page = common::PanelGroup (*)(engine::Display&);
+  for (Page open : {Page(allowLog::askLog), Page(common::askLog)})
+    for (auto [w, h] : {std::pair{1920, 1200}, {2600, 1200}, {1920, 1440}}) {
+      screen(w, h);
+      auto page = open(*display);
+      std::vector<engine::Bounds> boxes;
+      for (const auto& t : display->visibleTexts())
+        if (t->text() != "ALLOW" && t->text() != "DO NOT ALLOW")
+          boxes.push_back(t->contentBounds());
+      std::sort(boxes.begin(), boxes.end(),
+                [](const auto& a, const auto& b) { return a.yMin < b.yMin; });
+      ASSERT_GE(boxes.size(), 2u);
+      for (size_t i = 1; i < boxes.size(); ++i)
+        EXPECT_LT(boxes[i - 1].yMax, boxes[i].yMin) << w << "x" << h << " text " << i;
+      const double buttonTop = centreY("ALLOW") - 70.5;
+      EXPECT_LT(boxes.back().yMax, buttonTop) << w << "x" << h;
+      page->removeSelf();
+    }
 }
 
 TEST_F(AllowLogTest, TranslatedTextsOnceLocalisationIsLoadedAndLargerLabelsInFarsi) {
