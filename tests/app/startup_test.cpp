@@ -2,6 +2,7 @@
 // settings it repairs and the hooks it defines.
 #include <gtest/gtest.h>
 
+#include "common/i18n.h"
 #include "common/keys/app_hooks.h"
 #include "common/qv.h"
 #include "common/services/error_listener.h"
@@ -28,6 +29,23 @@ TEST_F(StartupTest, AFreshInstallOpensTheStartScreenAfter1500ms) {
   EXPECT_EQ(plain.front(), "numPlayers main: 1");
   EXPECT_TRUE(loggedLine("debug: true:nil"));
   EXPECT_TRUE(loggedLine("UID: " + lobal.text("UID")));
+}
+
+// The game leaves localisation off; an app that sets LOCALIZE gets the shipped table.
+TEST_F(StartupTest, OnlyWithLocalizeTheShippedTableIsLoadedForTheStoredLanguage) {
+  start();
+  EXPECT_FALSE(common::i18n.defined());
+  EXPECT_EQ(LANG, "");
+
+  SetUp();
+  writeSettings(R"({"language": "fa"})");
+  start({"menu"}, std::nullopt, [] { LOCALIZE = true; });
+  EXPECT_NE(std::find(plain.begin(), plain.end(), "lang: fa"), plain.end());
+  EXPECT_EQ(LANG, "fa");
+  EXPECT_TRUE(common::i18n.defined());
+  EXPECT_EQ(L("ask_allow1"), "This app would like to send the developer notice of any severe "
+                             "errors -- a crash or freeze.");
+  EXPECT_EQ(L("DO NOT ALLOW"), "DO NOT ALLOW");
 }
 
 TEST_F(StartupTest, TheStartScreenDelayFollowsTheExperience) {
