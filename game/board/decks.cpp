@@ -182,6 +182,10 @@ engine::GroupRef Home::makeCard(const std::string& kind, const std::string& valu
   image->setHeight(ih * s);
   image->setAnchor(0.5, 1);
   image->setPosition(0, 0.44 * h);
+  // A long name would run into the picture at its size; it steps down until it fits above.
+  const double room = 0.44 * h - ih * s - to.y;
+  while (text->textSize().y > room && text->style().fontSize > 28)
+    text->setFontSize(text->style().fontSize - 2);
   g->fields["kind"] = kind;
   g->fields["value"] = value;
   return g;
