@@ -144,9 +144,11 @@ TEST_F(Board, PriorityCards) {
     EXPECT_NEAR(img[0]->parent()->x(), xs[i], 0.1) << pics[i];
     EXPECT_NEAR(img[0]->parent()->y(), ys[i], 0.1) << pics[i];
     // The name, however many lines it wraps to, ends above the picture.
-    for (const auto& child : img[0]->parent()->children())
-      if (auto label = std::dynamic_pointer_cast<engine::Text>(child))
+    for (const auto& child : img[0]->parent()->children()) {
+      if (auto label = std::dynamic_pointer_cast<engine::Text>(child)) {
         EXPECT_LE(label->y() + label->textSize().y, img[0]->y() - img[0]->height()) << pics[i];
+      }
+    }
   }
   EXPECT_TRUE(text("Security & Infrastructure"));
 
