@@ -2,13 +2,13 @@
 #include "common/cloud_auth.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
 #include "common/qv.h"
+#include "engine/runtime/ascii.h"
 
 namespace common {
 
@@ -40,9 +40,7 @@ std::optional<ParsedUrl> parseUrl(const std::string& url) {
   const size_t sep = url.find("://");
   if (sep == std::string::npos || sep == 0) return std::nullopt;
   ParsedUrl u;
-  u.scheme = url.substr(0, sep);
-  for (char& c : u.scheme)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  u.scheme = engine::asciiLower(url.substr(0, sep));
   std::string rest = url.substr(sep + 3);
   if (const size_t h = rest.find('#'); h != std::string::npos) {
     u.fragment = rest.substr(h + 1);
@@ -71,8 +69,7 @@ std::optional<ParsedUrl> parseUrl(const std::string& url) {
     u.host = authority.substr(0, colon);
     if (colon != std::string::npos) portText = authority.substr(colon + 1);
   }
-  for (char& c : u.host)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  u.host = engine::asciiLower(u.host);
   if (u.host.empty()) return std::nullopt;
   if (!portText.empty() || authority.find(':') != std::string::npos) {
     if (portText.empty() || portText.size() > 5 ||

@@ -1,10 +1,10 @@
 // CSV tables and JSON data files of the utility table.
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "common/qv.h"
 #include "common/settings.h"
+#include "engine/runtime/ascii.h"
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"
 
@@ -17,12 +17,6 @@ std::string fileName(const QVTable& qv, const std::string& tname) {
   std::string name = qv.trim(tname);
   std::replace(name.begin(), name.end(), ' ', '_');
   return name;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::string without(const std::string& s, char a, char b) {
@@ -131,7 +125,7 @@ QVTable::Records parseCSVText(const std::string& text, bool nolower, bool markLi
       if (columns.empty()) continue;
       if (!nolower)
         for (auto& c : columns)
-          c = lower(c);
+          c = engine::asciiLower(c);
       header = true;
       continue;
     }

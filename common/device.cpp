@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/settings.h"
+#include "engine/runtime/ascii.h"
 #include "engine/runtime/system_info.h"
 
 common::DeviceFlags device;
@@ -19,12 +20,7 @@ bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0
 bool contains(const std::string& s, const char* p) { return s.find(p) != std::string::npos; }
 // The engine names platforms in lower case ("win32", "macos").
 bool containsNoCase(const std::string& s, const std::string& p) {
-  std::string a = s, b = p;
-  for (char& c : a)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (char& c : b)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return a.find(b) != std::string::npos;
+  return engine::asciiLower(s).find(engine::asciiLower(p)) != std::string::npos;
 }
 
 // The first number in a text ("iPhone10,3" gives 10), or nothing.

@@ -7,6 +7,7 @@
 #include "common/services/app_flags.h"
 #include "common/settings.h"
 #include "engine/display/display_object.h"
+#include "engine/runtime/ascii.h"
 #include "engine/runtime/runtime.h"
 
 common::QVsttModule QVstt;
@@ -16,12 +17,6 @@ std::string SYSMODEL;
 namespace common {
 
 namespace {
-std::string lower(std::string s) {
-  for (char& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool inSimulator() {
   engine::Runtime* rt = QV.runtime();
   return rt && rt->system().isSimulator();
@@ -30,12 +25,12 @@ bool inSimulator() {
 
 std::string longestHit(const std::string& heard, const std::vector<std::string>& candidates,
                        const std::function<void(const std::string&)>& log) {
-  const std::string text = lower(heard);
+  const std::string text = engine::asciiLower(heard);
   std::string hit;
   bool found = false;
   for (const std::string& cand : candidates) {
     if (log) log("comparing: " + heard + ":" + cand);
-    if (text.find(lower(cand)) == std::string::npos) continue;
+    if (text.find(engine::asciiLower(cand)) == std::string::npos) continue;
     if (!found || cand.size() > hit.size()) hit = cand;
     found = true;
     if (log) log("HIT!");
@@ -77,7 +72,7 @@ void QVsttModule::handleResult(const engine::SpeechResult& result) {
     if (SENDHEARD && lobal.flag("allowLog")) {
       const std::string last = words_.empty() ? "nil" : words_.back();
       QVanalytics.sendEvent("HEARD", gameApp,
-                            lobal.text("UID") + ":" + lower(heard) + ":" +
+                            lobal.text("UID") + ":" + engine::asciiLower(heard) + ":" +
                                 (hit.empty() ? "nil" : hit) + ":" + last + "::" + VERSION +
                                 "::" + SYSMODEL);
     }

@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "engine/display/display.h"
 #include "engine/net/http.h"
+#include "engine/runtime/ascii.h"
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/button.h"
@@ -425,10 +426,7 @@ void importTopic(const std::string& address, const engine::HttpResponse& r) {
   std::vector<std::string> titles = splitTabs(clean(rows[0]));
   std::map<std::string, size_t> column;
   for (size_t i = 0; i < titles.size(); ++i) {
-    std::string t = QV.trim(titles[i]);
-    std::transform(t.begin(), t.end(), t.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    column.emplace(t, i);
+    column.emplace(engine::asciiLower(QV.trim(titles[i])), i);
   }
   std::string missing;
   for (const auto& [title, field] : TOPIC_COLUMNS)

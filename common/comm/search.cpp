@@ -3,7 +3,6 @@
 #include "common/comm/search.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "common/app_vars.h"
@@ -20,6 +19,7 @@
 #include "engine/display/display.h"
 #include "engine/native/remote_image.h"
 #include "engine/net/network.h"
+#include "engine/runtime/ascii.h"
 #include "engine/runtime/runtime.h"
 #include "engine/text/text_field.h"
 #include "engine/widgets/button.h"
@@ -54,12 +54,6 @@ struct State {
 
 State& state() {
   static State s;
-  return s;
-}
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -284,7 +278,7 @@ std::string searchText(const Json& entry, bool isEvent) {
         sep + pictureWords(field(entry, "picture"));
   }
   // The whole entry, so that a capital in a clue or an answer does not hide a hit.
-  return lower(t);
+  return engine::asciiLower(t);
 }
 
 bool searchFor(const std::string& query) {
@@ -297,7 +291,7 @@ bool searchFor(const std::string& query) {
   FullHits.clear();
   PartHits.clear();
   s.hits.clear();
-  const std::string q = lower(query);
+  const std::string q = engine::asciiLower(query);
   const std::vector<std::string> w = words(replaceAll(q, "-", " "));
   if (w.empty()) {
     QV.console("hit count: 0");

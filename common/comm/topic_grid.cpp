@@ -14,6 +14,7 @@
 #include "common/panels/pressable.h"
 #include "common/qv.h"
 #include "common/settings.h"
+#include "engine/runtime/ascii.h"
 #include "engine/runtime/runtime.h"
 
 engine::TextRef topicTitle;
@@ -41,10 +42,7 @@ std::string replaced(std::string s, char from, char to) {
 }
 
 std::string iconFile(const std::string& topic) {
-  std::string name = replaced(topic, ' ', '_');
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return "common/pics/" + name + "_icon.png";
+  return "common/pics/" + engine::asciiLower(replaced(topic, ' ', '_')) + "_icon.png";
 }
 
 bool resourceExists(const std::string& file) {

@@ -1,12 +1,12 @@
 // The analytics wrappers and their choice of back end.
 #include "common/services/analytics.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "common/app_vars.h"
 #include "common/qv.h"
 #include "common/settings.h"
+#include "engine/runtime/ascii.h"
 #include "engine/runtime/runtime.h"
 
 common::Analytics QVanalytics;
@@ -17,12 +17,6 @@ namespace common {
 
 namespace {
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 std::string settingText(const std::string& key) {
   const Json* v = lobal.find(key);
   return v ? str(*v) : "";
@@ -31,7 +25,7 @@ std::string settingText(const std::string& key) {
 } // namespace
 
 std::optional<int64_t> extractScore(const std::string& txt) {
-  const std::string low = lower(txt);
+  const std::string low = engine::asciiLower(txt);
   const size_t at = low.find("score:");
   if (at == std::string::npos || at == 0) return 0;
   const size_t from = at + 6;

@@ -2,10 +2,11 @@
 #include "engine/net/url_policy.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include <curl/curl.h>
+
+#include "engine/runtime/ascii.h"
 
 namespace engine {
 
@@ -20,12 +21,6 @@ std::string part(CURLU* u, CURLUPart which) {
   if (curl_url_get(u, which, &out, 0) != CURLUE_OK || !out) return {};
   std::string s(out);
   curl_free(out);
-  return s;
-}
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -54,7 +49,7 @@ bool isDottedQuadLoopback(std::string_view h) {
 } // namespace
 
 bool isLoopbackHost(std::string_view host) {
-  std::string h = lower(std::string(host));
+  std::string h = engine::asciiLower(std::string(host));
   if (h == "localhost" || h == "::1" || h == "[::1]") return true;
   return isDottedQuadLoopback(h);
 }
@@ -67,7 +62,7 @@ UrlCheck checkRequestUrl(const std::string& url, bool allowPlainHttp) {
     r.reason = "not a valid address: " + url;
     return r;
   }
-  r.scheme = lower(part(u.get(), CURLUPART_SCHEME));
+  r.scheme = engine::asciiLower(part(u.get(), CURLUPART_SCHEME));
   r.host = part(u.get(), CURLUPART_HOST);
   if (r.host.empty()) {
     r.reason = "no host in address: " + url;

@@ -5,6 +5,7 @@
 #include "common/app_vars.h"
 #include "common/metrics.h"
 #include "common/qv.h"
+#include "engine/runtime/ascii.h"
 #include "game/board/home_scene.h"
 #include "game/model/lookups.h"
 
@@ -34,12 +35,6 @@ constexpr Prompt PROMPTS[] = {
     {"waiting", "Waiting for remote players to finish.", "Waiting for remote players to finish."},
 };
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 engine::Color colour(const model::RGB& c) { return {c[0], c[1], c[2], 1}; }
 engine::Color burnt() { return colour(*model::lookup(model::Blackboard::appColors, "burnt")); }
 
@@ -60,7 +55,8 @@ bool plainName(const std::string& name) {
 }
 
 std::string inverseOf(const std::string& text) {
-  const std::string_view* key = model::lookup(model::Blackboard::prodInverse, lower(text));
+  const std::string_view* key =
+      model::lookup(model::Blackboard::prodInverse, engine::asciiLower(text));
   return key ? std::string(*key) : std::string();
 }
 
@@ -156,9 +152,10 @@ engine::GroupRef Home::makeCard(const std::string& kind, const std::string& valu
   engine::Color labelColour{1, 1, 1, 1};
   if (login) {
     if (model::isCountry(country)) labelColour = colour(BB.pcolors[static_cast<size_t>(country)]);
-    if (pic.empty()) pic = "images/" + lower(value) + ".jpg";
+    if (pic.empty()) pic = "images/" + engine::asciiLower(value) + ".jpg";
   } else {
-    if (const std::string_view* dn = model::lookup(model::Blackboard::displayNames, lower(value)))
+    if (const std::string_view* dn =
+            model::lookup(model::Blackboard::displayNames, engine::asciiLower(value)))
       label = std::string(*dn);
     if (pic.empty()) pic = "images/" + inverseOf(value) + ".jpg";
   }

@@ -10,6 +10,7 @@
 #include "common/qv.h"
 #include "common/settings.h"
 #include "engine/display/display.h"
+#include "engine/runtime/ascii.h"
 #include "game/views/editor_look.h"
 
 namespace views {
@@ -27,9 +28,7 @@ bool lowersPopulation(const std::string& subtopic) {
   while (start <= subtopic.size()) {
     size_t end = subtopic.find(';', start);
     if (end == std::string::npos) end = subtopic.size();
-    std::string item = subtopic.substr(start, end - start);
-    std::transform(item.begin(), item.end(), item.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string item = engine::asciiLower(subtopic.substr(start, end - start));
     if (item.find("population") != std::string::npos &&
         (item.find("decrease") != std::string::npos || item.find("reduce") != std::string::npos))
       return true;
