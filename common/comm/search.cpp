@@ -113,15 +113,19 @@ common::PanelGroup overlay() {
   return g && common::stands(g) && g == QV.pauseGroup ? g : nullptr;
 }
 
+void removePictures() {
+  for (auto& p : state().pictures)
+    QV.remove(p);
+  state().pictures.clear();
+}
+
 void clearShown() {
   State& s = state();
   QV.remove(s.dots);
   s.dots = nullptr;
   QV.remove(SearchResWindow);
   SearchResWindow = nullptr;
-  for (auto& p : s.pictures)
-    QV.remove(p);
-  s.pictures.clear();
+  removePictures();
 }
 
 // Puts a delivered picture on show when its hit still is; a late one goes.
@@ -137,12 +141,6 @@ void showPicture(const engine::DisplayRef& img, uint64_t serial) {
   setImageFull(img, WIDTH / 3, HEIGHT / 1.5);
   g->insert(img);
   s.pictures.push_back(img);
-}
-
-void removePictures() {
-  for (auto& p : state().pictures)
-    QV.remove(p);
-  state().pictures.clear();
 }
 
 void loadQuestionPicture(const std::string& name, uint64_t serial) {
@@ -461,9 +459,7 @@ bool QVsearch(const common::PauseOpener& quit) {
   if (!windows) comm::buildControls(*d, g);
   comm::icon(*d, g, comm::SEARCH_ICON, LEFTEDGE + 110, 620 + 3 * TOPEDGE);
 
-  auto& scenes = d->scenes();
-  if (auto scene = scenes.current().empty() ? nullptr : scenes.scene(scenes.current()))
-    scene->view()->insert(g);
+  QV.addToScene(g);
 
   if (windows) {
     if (engine::Runtime* rt = QV.runtime()) {

@@ -76,12 +76,6 @@ void pageDots(engine::Display& d, const common::PanelGroup& g, int pages, int cu
   }
 }
 
-void intoCurrentScene(engine::Display& d, const common::PanelGroup& g) {
-  auto& scenes = d.scenes();
-  if (auto s = scenes.current().empty() ? nullptr : scenes.scene(scenes.current()))
-    s->view()->insert(g);
-}
-
 // What the restart and the way to the menu close: the grid (or pause window), the touch
 // cover, the message panel and the app's mask; the stopwatch stops.
 void closeOverlays() {
@@ -166,7 +160,7 @@ bool askForTopic(const TopicGridParams& params) {
   quit->addTapListener([](const engine::TapEvent& e) { return QV.removePauseWindow(&e); });
 
   if (pages > 1) pageDots(d, g, pages, st.page);
-  intoCurrentScene(d, g);
+  QV.addToScene(g);
   return true;
 }
 

@@ -225,6 +225,9 @@ public:
   // the app's settings overlay and the comment box.
   TapRoutine pauseGameHook, appSettingsHook, commentHook;
 
+  // Puts a group into the view of the current scene, when there is one.
+  void addToScene(const PanelGroup& group);
+
   // The panel callback slot (shared by every panel; the exits call what it holds).
   const PanelCallback& panelCallback() const { return QVcallBack_; }
   void clearPanelCallback() { QVcallBack_ = nullptr; }
@@ -243,7 +246,6 @@ private:
   void alertExit(uint64_t entryId);
   void closeBanner();
   void runWindowCallBack();
-  void addToScene(const PanelGroup& group);
   engine::Display& disp() const;
   void log(const std::string& line) const;
 
