@@ -70,7 +70,7 @@ void addTopicGridCalls(std::map<std::string, HeadlessCall>& calls) {
   calls["gotNewTopic"] = {[](const Json& a) {
     auto grid = std::dynamic_pointer_cast<engine::Group>(QV.pauseGroup);
     if (!grid) return Json(false);
-    for (size_t i = 0; i < grid->numChildren(); ++i) {
+    for (size_t i = 0; i < grid->childCount(); ++i) {
       auto icon = grid->child(i);
       if (icon->text("id") != text(a, 0)) continue;
       const double dx = arg(a, 1).is_number() ? arg(a, 1).get<double>() : 0;
@@ -271,7 +271,7 @@ void addHeadlessCommands(engine::ScriptDriver& driver, engine::Runtime& rt,
       return engine::CommandResult::fail("dispatch wants a name and a JSON object");
     Json fields = a.size() == 2 ? Json::parse(a[1], nullptr, false) : Json::object();
     if (!fields.is_object()) return engine::CommandResult::fail("dispatch: not a JSON object");
-    rt.bus().dispatchEvent(engine::Event(a[0], fields));
+    rt.bus().broadcast(engine::Event(a[0], fields));
     return engine::CommandResult::pass("dispatched " + a[0]);
   });
 

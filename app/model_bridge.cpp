@@ -15,10 +15,10 @@ void notHandled(const std::string& call) { QV.console("not handled: " + call); }
 
 ModelBridge::ModelBridge(Defaults defaults) : defaults_(std::move(defaults)) {}
 
-void ModelBridge::gotoScene(const std::string& name) {
-  if (auto& h = model::uiHooks().gotoScene) return h(name);
-  if (defaults_.gotoScene) return defaults_.gotoScene(name);
-  notHandled("gotoScene " + name);
+void ModelBridge::showScene(const std::string& name) {
+  if (auto& h = model::uiHooks().showScene) return h(name);
+  if (defaults_.showScene) return defaults_.showScene(name);
+  notHandled("showScene " + name);
 }
 
 void ModelBridge::removePauseGroup() {
@@ -50,7 +50,7 @@ void ModelBridge::openCalcOverlay() {
   engine::Display* d = QV.display();
   if (!d) return notHandled("openCalcOverlay");
   QV.remove(calcGroup_);
-  calcGroup_ = d->newGroup();
+  calcGroup_ = d->makeGroup();
   common::PanelGroup mask = QV.maskTouch(1.0);
   calcGroup_->insert(mask);
   BB.APPmask = calcMask_ = mask;

@@ -14,12 +14,12 @@ class ModelBridge : public model::ModelUi {
 public:
   // What the app itself does for a call no screen has taken over.
   struct Defaults {
-    std::function<void(const std::string&)> gotoScene;
+    std::function<void(const std::string&)> showScene;
     std::function<void(const std::string&)> logglyLog;
   };
   explicit ModelBridge(Defaults defaults);
 
-  void gotoScene(const std::string& name) override;
+  void showScene(const std::string& name) override;
   void removePauseGroup() override;
   void logglyLog(const std::string& line) override;
   void alertBig(const std::string& head, const std::string& msg) override;

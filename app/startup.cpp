@@ -139,7 +139,7 @@ Game::Game(engine::Runtime& rt, engine::Display& display, engine::Network* netwo
 
 Game::~Game() {
   if (resizeListener_) display_.removeResizeListener(resizeListener_);
-  if (tradeListener_) rt_.bus().removeEventListener(tradeListener_);
+  if (tradeListener_) rt_.bus().stopListening(tradeListener_);
   // The request layer and the toolkit's services point into this game and its network.
   comm::reset();
   log_utils::bind({});
@@ -150,7 +150,7 @@ Game::~Game() {
   bannerPalette = nullptr;
 }
 
-void Game::goScene(const std::string& name) { display_.scenes().gotoScene(name); }
+void Game::goScene(const std::string& name) { display_.scenes().showScene(name); }
 
 void Game::start() {
   // The app's flags and names.
@@ -252,21 +252,21 @@ void Game::start() {
   QV.console("tradePrices: " + tradePricesJson());
 
   // Only the game-state table hears this first reset: the coordinator is not loaded yet.
-  rt_.bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+  rt_.bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
 
   lobal.set("useCards", false);
   NUMSIMS = 20;
 
   if (rt_.system().platform == "android")
     if (std::optional<std::string> ui = androidSystemUi(rt_.system().platformVersion))
-      systemUi_->setProperty("androidSystemUiVisibility", *ui);
+      systemUi_->setProperty("systemBars", *ui);
   if (modWid > 0) systemUi_->setProperty("prefersHomeIndicatorAutoHidden", true);
 
   // The decade coordinator with the model's listeners of the decade step; from here on
   // "resetGame" reaches it too.
   model::turns::loadTurns();
   // Trade rebalancing hears "tradeBalance" from here on.
-  if (tradeListener_) rt_.bus().removeEventListener(tradeListener_);
+  if (tradeListener_) rt_.bus().stopListening(tradeListener_);
   tradeListener_ = model::calculations::listenTradeBalance(rt_.bus());
 
   if (lobal.text("alias") == "?") lobal.set("alias", lobal.text("UID"));
@@ -280,7 +280,7 @@ void Game::start() {
 
   VLrestart = [this] {
     BB.step = "Setup";
-    if (splash_) splash_->removeSelf();
+    if (splash_) splash_->discard();
     splash_ = nullptr;
     QV.console("restarting");
     goScene("menu");
@@ -290,20 +290,19 @@ void Game::start() {
   ALLOWREMOTE = false;
 
   const int64_t delay = lobal.number("experience") > 2 ? 750 : 1500;
-  rt_.performWithDelay(delay, [](const engine::TimerEvent&) {
+  rt_.callLater(delay, [](const engine::TimerEvent&) {
     if (VLrestart) VLrestart();
   });
 }
 
 void Game::showSplash() {
   const engine::ContentArea& c = display_.content();
-  const std::string file =
-      c.actualContentHeight / c.actualContentWidth > 0.6 ? WIDE_SPLASH : XWIDE_SPLASH;
-  splash_ = display_.newImage(nullptr, file, engine::Dir::resource);
+  const std::string file = c.shownHeight / c.shownWidth > 0.6 ? WIDE_SPLASH : XWIDE_SPLASH;
+  splash_ = display_.makeImage(nullptr, file, engine::Dir::resource);
   const engine::Bounds v = c.visible();
   splash_->setPosition((v.xMin + v.xMax) / 2, (v.yMin + v.yMax) / 2);
   if (splash_->height() > 0) {
-    const double s = c.actualContentHeight / splash_->height();
+    const double s = c.shownHeight / splash_->height();
     splash_->setScale(s, s);
   }
 }
@@ -322,7 +321,7 @@ void Game::loadRequestLayer(const common::ServiceConfig& config) {
 void Game::installToolkitServices() {
   // The feedback sounds, loaded once; a missing file says so once and stays silent.
   for (const FeedbackSound& f : FEEDBACK_SOUNDS)
-    sounds_[f.global] = sound_->loadSound(f.file).id;
+    sounds_[f.global] = sound_->loadClip(f.file).id;
   common::installServices({
       .soundPlayer =
           [this](const std::string& name, std::optional<int64_t> dur) {
@@ -354,7 +353,7 @@ void Game::showActivity(bool on) {
     indicator_ = engine::ActivityIndicator::create(display_, nullptr, halfW, halfH);
   }
   // Above whatever overlay asked for it.
-  indicator_->toFront();
+  indicator_->bringToTop();
   indicator_->setActive(on);
 }
 
@@ -404,12 +403,12 @@ void Game::defineHooks() {
     if (e) feedback(e);
     if (!BB.context.empty()) {
       QV.console("context: " + BB.context);
-      rt.performWithDelay(10, [this](const engine::TimerEvent&) {
+      rt.callLater(10, [this](const engine::TimerEvent&) {
         QV.console("not going to country menu");
         goScene("home");
       });
     } else {
-      rt.performWithDelay(50, [this](const engine::TimerEvent&) { goScene("menu"); });
+      rt.callLater(50, [this](const engine::TimerEvent&) { goScene("menu"); });
     }
     return true;
   };
@@ -417,13 +416,13 @@ void Game::defineHooks() {
     if (!e || !e->endedOrTap()) return true;
     feedback(e);
     gameStarted = false;
-    display_.scenes().removeScene("menu");
+    display_.scenes().dropScene("menu");
     for (auto& c : BB.countries)
       c = model::CountryChoice{};
     BB.resetGameVals(static_cast<int>(lobal.integer("numPlayers", 1)));
     const std::string target = BB.context.empty() ? "menu" : BB.context + "_menu";
     BB.context.clear();
-    rt.performWithDelay(150, [this, target](const engine::TimerEvent&) { goScene(target); });
+    rt.callLater(150, [this, target](const engine::TimerEvent&) { goScene(target); });
     return true;
   };
   APPgoSummary = [this, feedback](const common::HookEvent* e) {

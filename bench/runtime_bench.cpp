@@ -14,7 +14,7 @@ void BM_Schedule_And_Fire_100k_Timers(benchmark::State& state) {
     auto rt = makeRuntime();
     int fired = 0;
     for (int i = 0; i < 100000; ++i)
-      rt->timers().performWithDelay(i % 997, [&fired](const engine::TimerEvent&) { ++fired; });
+      rt->timers().callLater(i % 997, [&fired](const engine::TimerEvent&) { ++fired; });
     rt->timers().fireDue(1000);
     benchmark::DoNotOptimize(fired);
   }
@@ -26,13 +26,13 @@ void BM_Dispatch_To_10_Listeners(benchmark::State& state) {
   auto rt = makeRuntime();
   int calls = 0;
   for (int i = 0; i < 10; ++i)
-    rt->bus().addEventListener("countryDone", [&calls](const engine::Event&) {
+    rt->bus().listenFor("countryDone", [&calls](const engine::Event&) {
       ++calls;
       return false;
     });
   engine::Event e("countryDone", {{"value", "calculate"}, {"country", "Alhambra"}});
   for (auto _ : state)
-    benchmark::DoNotOptimize(rt->bus().dispatchEvent(e));
+    benchmark::DoNotOptimize(rt->bus().broadcast(e));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Dispatch_To_10_Listeners);

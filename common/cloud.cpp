@@ -77,7 +77,7 @@ void DropboxModule::closeListener() {
   std::shared_ptr<engine::LoopbackListener> gone(listener_.release());
   gone->onClosed = nullptr;
   gone->close();
-  if (setup_.rt) setup_.rt->performWithDelay(0, [gone](const engine::TimerEvent&) {});
+  if (setup_.rt) setup_.rt->callLater(0, [gone](const engine::TimerEvent&) {});
 }
 
 void DropboxModule::connect(const std::string& key, const std::string& secret,
@@ -306,10 +306,10 @@ void DropboxModule::waitForToken(std::shared_ptr<int> waits, std::function<void(
     return;
   }
   ++*waits;
-  setup_.rt->performWithDelay(TOKEN_WAIT_MS,
-                              [this, waits, go, gen = generation_](const engine::TimerEvent&) {
-                                if (gen == generation_) waitForToken(waits, go);
-                              });
+  setup_.rt->callLater(TOKEN_WAIT_MS,
+                       [this, waits, go, gen = generation_](const engine::TimerEvent&) {
+                         if (gen == generation_) waitForToken(waits, go);
+                       });
 }
 
 void DropboxModule::getFile(const std::string& path, CloudListener listener) {

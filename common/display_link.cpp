@@ -10,11 +10,11 @@ namespace common {
 
 MetricsInput metricsInputFrom(const engine::ContentArea& area) {
   MetricsInput in;
-  in.contentWidth = area.contentWidth;
-  in.contentHeight = area.contentHeight;
-  in.visibleWidth = area.actualContentWidth;
-  in.visibleHeight = area.actualContentHeight;
-  in.originY = area.screenOriginY;
+  in.designWidth = area.designWidth;
+  in.designHeight = area.designHeight;
+  in.visibleWidth = area.shownWidth;
+  in.visibleHeight = area.shownHeight;
+  in.originY = area.shownTop;
   in.insetTop = area.safeInsets.top;
   in.insetLeft = area.safeInsets.left;
   in.insetBottom = area.safeInsets.bottom;

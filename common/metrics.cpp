@@ -22,8 +22,8 @@ namespace common {
 
 ScreenMetrics computeMetrics(const MetricsInput& in) {
   ScreenMetrics m;
-  m.WIDTH = in.contentWidth;
-  m.HEIGHT = in.contentHeight;
+  m.WIDTH = in.designWidth;
+  m.HEIGHT = in.designHeight;
   m.halfW = m.WIDTH * 0.5;
   m.halfH = m.HEIGHT * 0.5;
   m.ASPRAT = in.visibleHeight / in.visibleWidth;

@@ -11,12 +11,12 @@ namespace common {
 
 // What the display reports, in content units.
 struct MetricsInput {
-  double contentWidth = 1920; // the content area as it lies on screen (landscape)
-  double contentHeight = 1200;
+  double designWidth = 1920; // the content area as it lies on screen (landscape)
+  double designHeight = 1200;
   double visibleWidth = 1920; // the visible area ("actual content" size)
   double visibleHeight = 1200;
   // Content y of the top of the visible area; letterboxing centres, so by default
-  // -(visibleHeight - contentHeight) / 2.
+  // -(visibleHeight - designHeight) / 2.
   std::optional<double> originY;
   double insetTop = 0, insetLeft = 0, insetBottom = 0, insetRight = 0; // safe area
   std::string model;      // device model name ("Pixel 4" widens the margin)

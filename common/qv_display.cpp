@@ -19,17 +19,17 @@ void QVTable::remove(const engine::ObjectRef& item) {
   if (!obj || obj->removed()) return;
   // A failing removal must not stop the caller, who goes on to empty its slot.
   if (rt_)
-    rt_->errors().guard("remove", [&] { obj->removeSelf(); });
+    rt_->errors().guard("remove", [&] { obj->discard(); });
   else
-    obj->removeSelf();
+    obj->discard();
 }
 
 void QVTable::hide(const engine::ObjectRef& sprite, bool direction) {
-  if (auto obj = asDisplay(sprite)) obj->setVisible(!direction);
+  if (auto obj = asDisplay(sprite)) obj->setShown(!direction);
 }
 
 void QVTable::unhide(const engine::ObjectRef& sprite, bool direction) {
-  if (auto obj = asDisplay(sprite)) obj->setVisible(direction);
+  if (auto obj = asDisplay(sprite)) obj->setShown(direction);
 }
 
 void QVTable::debMsg(const std::string& msg) {

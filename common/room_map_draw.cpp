@@ -19,15 +19,15 @@ std::shared_ptr<engine::Group> QVaddRoom(int room, int cur, const std::string& l
     return nullptr;
   }
   const RoomLoc at = getRoomLoc(room);
-  auto group = display->newGroup(bg);
+  auto group = display->makeGroup(bg);
   group->setPosition(at.x, at.y);
   const bool legend = room > 40;
   const double w = legend ? roomWidth / 2 : roomWidth - 10;
   const double h = legend ? roomHeight / 2 : roomHeight - 10;
-  auto box = display->newRoundedRect(group, roomWidth / 2, roomWidth / 2, w, h, 5);
-  box->setFillColor(cur == 1 || cur == 2 ? SEEN : cur == 3 ? DONE : UNVISITED);
-  box->setStrokeColor(iscur ? CURRENT_EDGE : EDGE);
-  box->setStrokeWidth(iscur ? 10 : 2);
+  auto box = display->makeRoundRect(group, roomWidth / 2, roomWidth / 2, w, h, 5);
+  box->setFillTint(cur == 1 || cur == 2 ? SEEN : cur == 3 ? DONE : UNVISITED);
+  box->setEdgeTint(iscur ? CURRENT_EDGE : EDGE);
+  box->setEdgeThickness(iscur ? 10 : 2);
   engine::TextOptions text;
   text.text = label;
   text.x = roomWidth / 2;
@@ -36,7 +36,7 @@ std::shared_ptr<engine::Group> QVaddRoom(int room, int cur, const std::string& l
   text.font = altFontR;
   text.fontSize = 32;
   text.align = engine::Align::center;
-  display->newText(group, text)->setFillColor(LABEL);
+  display->makeText(group, text)->setFillTint(LABEL);
   return group;
 }
 

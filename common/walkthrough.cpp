@@ -45,7 +45,7 @@ void end() {
   if (!t) return;
   clearSlot(t->group);
   clearSlot(t->buttons);
-  if (engine::Display* d = QV.display()) d->scenes().gotoScene(t->returnScene);
+  if (engine::Display* d = QV.display()) d->scenes().showScene(t->returnScene);
 }
 
 // Every tap target of the tour reports the tap handled, so one tap is one step.
@@ -57,12 +57,12 @@ void onTap(const engine::DisplayRef& obj, std::function<void()> fn) {
 }
 
 void showPicture(engine::Display& d, Tour& t, const std::string& image) {
-  auto g = d.newGroup(t.group);
-  auto black = d.newRect(g, 0, 0, FULLWID, FULLHGT);
-  black->setFillColor(0, 0, 0);
+  auto g = d.makeGroup(t.group);
+  auto black = d.makeRect(g, 0, 0, FULLWID, FULLHGT);
+  black->setFillTint(0, 0, 0);
   const std::string file = (WTIMGDIR.empty() ? "images" : WTIMGDIR) + "/" + image;
   if (std::filesystem::exists(d.runtime().folders().resource() / file)) {
-    auto pic = d.newImage(g, file, engine::Dir::resource);
+    auto pic = d.makeImage(g, file, engine::Dir::resource);
     const double s = std::min(pic->height() > 0 ? FULLHGT / pic->height() : 1,
                               pic->width() > 0 ? FULLWID / pic->width() : 1);
     pic->setScale(s, s);
@@ -71,7 +71,7 @@ void showPicture(engine::Display& d, Tour& t, const std::string& image) {
     QV.console("walkthrough: no picture " + file);
   }
   onTap(g, next);
-  g->toBack();
+  g->sendToBottom();
   t.picture = g;
 }
 
@@ -84,14 +84,14 @@ void next() {
   if (t->counter > 1) clearSlot(t->buttons);
   if (t->counter > static_cast<int>(t->steps->size())) return end();
   const WalkthroughStep& s = (*t->steps)[static_cast<size_t>(t->counter - 1)];
-  if (!s.action.empty()) d->scenes().gotoScene(s.action);
+  if (!s.action.empty()) d->scenes().showScene(s.action);
   t->box->setY(s.yloc);
   if (auto in = asDisplay(t->box->refs["inner"])) in->setY(s.yloc);
   t->text->setY(s.yloc);
   t->text->setText(s.text);
   for (size_t i = 0; i < t->arrows.size(); ++i) {
     const bool on = i < s.arrows.size();
-    t->arrows[i]->setVisible(on);
+    t->arrows[i]->setShown(on);
     if (on) {
       t->arrows[i]->setPosition(s.arrows[i].x, s.arrows[i].y);
       t->arrows[i]->setRotation(s.arrows[i].rot);
@@ -104,16 +104,16 @@ void next() {
 // tap cannot reach the step shown next.
 void firstButton(engine::Display& d, const engine::GroupRef& g, double x, double y,
                  const std::string& label, const engine::Color& fill, std::function<void()> fn) {
-  auto b = d.newRoundedRect(g, x, y, 0.3 * WIDTH, 112.8, 20);
-  b->setFillColor(fill);
+  auto b = d.makeRoundRect(g, x, y, 0.3 * WIDTH, 112.8, 20);
+  b->setFillTint(fill);
   onTap(b, std::move(fn));
-  auto t = d.newText(g, {.text = label,
-                         .x = x,
-                         .y = y,
-                         .font = labelFontR,
-                         .fontSize = 56,
-                         .align = engine::Align::center});
-  t->setFillColor(1, 1, 1);
+  auto t = d.makeText(g, {.text = label,
+                          .x = x,
+                          .y = y,
+                          .font = labelFontR,
+                          .fontSize = 56,
+                          .align = engine::Align::center});
+  t->setFillTint(1, 1, 1);
 }
 
 } // namespace
@@ -155,23 +155,23 @@ void startWalkthrough(const std::string& returnScene, const std::string& dataMod
   t->counter = std::max(0, startIndex);
   tour = t;
 
-  t->group = d.newGroup();
+  t->group = d.makeGroup();
   t->group->setPosition(halfW, halfH);
   t->group->fields["view"] = "walkthrough";
-  auto backdrop = d.newRoundedRect(t->group, 0, 0, FULLWID, FULLHGT, 50);
-  backdrop->setFillColor(0, 0, 0, 0.45);
+  auto backdrop = d.makeRoundRect(t->group, 0, 0, FULLWID, FULLHGT, 50);
+  backdrop->setFillTint(0, 0, 0, 0.45);
   onTap(backdrop, next);
-  t->box = d.newRoundedRect(t->group, 0, 0, 0.8 * FULLWID, 0.3 * FULLHGT, 40);
-  t->box->setFillColor(BURNT);
+  t->box = d.makeRoundRect(t->group, 0, 0, 0.8 * FULLWID, 0.3 * FULLHGT, 40);
+  t->box->setFillTint(BURNT);
   onTap(t->box, next);
-  auto inner = d.newRoundedRect(t->group, 0, 0, 0.8 * FULLWID - 20, 0.3 * FULLHGT - 20, 40);
-  inner->setFillColor(0.2, 0.2, 0.2);
+  auto inner = d.makeRoundRect(t->group, 0, 0, 0.8 * FULLWID - 20, 0.3 * FULLHGT - 20, 40);
+  inner->setFillTint(0.2, 0.2, 0.2);
   t->box->refs["inner"] = inner;
-  t->text = d.newText(t->group,
-                      {.text = "...", .width = 0.75 * FULLWID, .font = labelFontR, .fontSize = 56});
-  t->text->setFillColor(1, 1, 1);
+  t->text = d.makeText(
+      t->group, {.text = "...", .width = 0.75 * FULLWID, .font = labelFontR, .fontSize = 56});
+  t->text->setFillTint(1, 1, 1);
   for (int i = 0; i < 3; ++i) {
-    auto a = d.newImage(t->group, "pics/arrow_up.png", engine::Dir::resource);
+    auto a = d.makeImage(t->group, "pics/arrow_up.png", engine::Dir::resource);
     onTap(a, next);
     t->arrows.push_back(a);
   }
@@ -181,16 +181,16 @@ void startWalkthrough(const std::string& returnScene, const std::string& dataMod
   if (tour != t) return; // a start index past the last step ended it at once
 
   const double bottom = BOTEDGE - halfH, left = LEFTEDGE - halfW, right = RIGHTEDGE - halfW;
-  t->buttons = d.newGroup();
+  t->buttons = d.makeGroup();
   t->buttons->setPosition(halfW, halfH);
   t->buttons->fields["view"] = "walkthroughButtons";
   firstButton(d, t->buttons, 0.35 * FULLWID, bottom - 282, "Walkthrough", GOOD, next);
   firstButton(d, t->buttons, -0.35 * FULLWID, bottom - 282, "Skip", RED, end);
-  auto fwd = d.newImage(t->group, "common/pics/fwd_arrow.png", engine::Dir::resource, 141, 141);
+  auto fwd = d.makeImage(t->group, "common/pics/fwd_arrow.png", engine::Dir::resource, 141, 141);
   fwd->setPosition(right - 120.5, bottom - 120.5);
   onTap(fwd, next);
   t->group->refs["forward"] = fwd;
-  auto close = d.newImage(t->group, "common/pics/exit.png", engine::Dir::resource, 141, 141);
+  auto close = d.makeImage(t->group, "common/pics/exit.png", engine::Dir::resource, 141, 141);
   close->setPosition(left + 120.5, bottom - 120.5);
   onTap(close, end);
   t->group->refs["close"] = close;

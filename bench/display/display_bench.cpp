@@ -20,23 +20,23 @@ struct Bench {
 ShapeRef buildScene(Display& d) {
   ShapeRef mover;
   for (int g = 0; g < 20; ++g) {
-    auto group = d.newGroup();
+    auto group = d.makeGroup();
     group->setPosition(100 + (g % 5) * 380, 150 + (g / 5) * 280);
     for (int i = 0; i < 5; ++i) {
-      d.newText(group, {.text = "Label " + std::to_string(g) + "." + std::to_string(i),
-                        .x = 0,
-                        .y = i * 40.0 - 80,
-                        .font = i % 2 ? "OpenSans-Bold" : "Roboto-Regular",
-                        .fontSize = 28});
-      auto r = d.newRect(group, 150, i * 40.0 - 80, 120, 30);
-      r->setFillColor(0.2, 0.3 + i * 0.1, 0.6);
-      auto rr = d.newRoundedRect(group, 250, i * 40.0 - 80, 60, 30, 8);
-      rr->setStrokeWidth(3);
-      rr->setFillColor(0.9, 0.6, 0.1, 0.8);
-      d.newCircle(group, -100, i * 40.0 - 80, 14)->setFillColor(1, 0, 0);
+      d.makeText(group, {.text = "Label " + std::to_string(g) + "." + std::to_string(i),
+                         .x = 0,
+                         .y = i * 40.0 - 80,
+                         .font = i % 2 ? "OpenSans-Bold" : "Roboto-Regular",
+                         .fontSize = 28});
+      auto r = d.makeRect(group, 150, i * 40.0 - 80, 120, 30);
+      r->setFillTint(0.2, 0.3 + i * 0.1, 0.6);
+      auto rr = d.makeRoundRect(group, 250, i * 40.0 - 80, 60, 30, 8);
+      rr->setEdgeThickness(3);
+      rr->setFillTint(0.9, 0.6, 0.1, 0.8);
+      d.makeCircle(group, -100, i * 40.0 - 80, 14)->setFillTint(1, 0, 0);
       auto l =
-          d.newLine(group, {{-140, i * 40.0 - 60}, {300, i * 40.0 - 60}, {300, i * 40.0 - 50}});
-      l->setStrokeWidth(2);
+          d.makeLine(group, {{-140, i * 40.0 - 60}, {300, i * 40.0 - 60}, {300, i * 40.0 - 50}});
+      l->setEdgeThickness(2);
       mover = r;
     }
   }
@@ -74,9 +74,9 @@ static void BM_HitTest1000(benchmark::State& state) {
   Bench b;
   int hits = 0;
   for (int g = 0; g < 10; ++g) {
-    auto group = b.d().newGroup();
+    auto group = b.d().makeGroup();
     for (int i = 0; i < 100; ++i) {
-      auto r = b.d().newRect(group, (i % 10) * 190 + 95, (i / 10) * 118 + 59 + g, 150, 90);
+      auto r = b.d().makeRect(group, (i % 10) * 190 + 95, (i / 10) * 118 + 59 + g, 150, 90);
       r->addTapListener([&hits](const TapEvent&) { return ++hits, true; });
     }
   }

@@ -22,7 +22,7 @@ struct World {
     QV.setUp(*rt);
     BB = Blackboard{};
     loadBlackboard({nullptr, 42});
-    rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+    rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
   }
   std::unique_ptr<engine::Runtime> rt;
 };

@@ -105,7 +105,7 @@ void scheduleRetry(uint64_t id) {
   }
   it->second.waitingRetry = true;
   const uint64_t gen = s.generation;
-  s.setup.rt->performWithDelay(POSTDELAY, [id, gen](const engine::TimerEvent&) {
+  s.setup.rt->callLater(POSTDELAY, [id, gen](const engine::TimerEvent&) {
     State& st = state();
     if (st.generation != gen) return;
     auto r = st.requests.find(id);
@@ -161,7 +161,7 @@ void QVpostListener(uint64_t id, const engine::HttpResponse& r) {
   }
   say("dispatchEvent: " + done.replyEvent.value_or("nil"));
   if (done.replyEvent)
-    s.setup.rt->bus().dispatchEvent(engine::Event(*done.replyEvent, {{"content", r.body}}));
+    s.setup.rt->bus().broadcast(engine::Event(*done.replyEvent, {{"content", r.body}}));
   if ((done.page == "velbora2" || done.page == "velbora_get") && responseDecoder)
     responseDecoder(r.body);
 }
@@ -188,7 +188,7 @@ void QVhttpnetworkListener(uint64_t id, const engine::HttpResponse& r) {
   }
   settle(id, "accepted");
   if (done.replyEvent)
-    s.setup.rt->bus().dispatchEvent(engine::Event(*done.replyEvent, {{"content", r.body}}));
+    s.setup.rt->bus().broadcast(engine::Event(*done.replyEvent, {{"content", r.body}}));
 }
 
 void send(uint64_t id) {
@@ -214,7 +214,7 @@ void send(uint64_t id) {
     r.isError = true;
     r.errorMessage = "no network";
     r.url = http.url;
-    s.setup.rt->performWithDelay(0, [done, r](const engine::TimerEvent&) { done(r); });
+    s.setup.rt->callLater(0, [done, r](const engine::TimerEvent&) { done(r); });
     return;
   }
   s.setup.network->request(std::move(http), done);
@@ -519,7 +519,7 @@ void get(const std::string& url, std::function<void(const engine::HttpResponse&)
     r.isError = true;
     r.errorMessage = "no network";
     r.url = url;
-    s.setup.rt->performWithDelay(0, [finish, r](const engine::TimerEvent&) { finish(r); });
+    s.setup.rt->callLater(0, [finish, r](const engine::TimerEvent&) { finish(r); });
     return;
   }
   engine::HttpRequest req;

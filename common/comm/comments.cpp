@@ -122,7 +122,7 @@ void WinGetComment() {
   print("dispatching comment event");
   engine::Runtime* rt = QV.runtime();
   if (!rt) return;
-  rt->bus().dispatchEvent(
+  rt->bus().broadcast(
       engine::Event("requestingComment",
                     {{"game", gameApp}, {"topic", APPtopic}, {"partner", lobal.text("partner")}}));
 }
@@ -142,7 +142,7 @@ bool getComment(const engine::TapEvent* event) {
 void installCommentHooks() {
   engine::Runtime* rt = QV.runtime();
   if (!rt || !device.isWindows.value_or(false)) return;
-  rt->bus().addEventListener("onComment", [](const engine::Event& e) { return WinGotComment(e); });
+  rt->bus().listenFor("onComment", [](const engine::Event& e) { return WinGotComment(e); });
 }
 
 double setImageFull(const engine::DisplayRef& img, std::optional<double> widmax,
@@ -173,11 +173,11 @@ engine::TextRef changeText(engine::Display& display, const engine::TextRef& labe
   engine::GroupRef parent;
   if (label) {
     x = label->x(), y = label->y();
-    visible = label->isVisible();
+    visible = label->isShown();
     tcolor = label->fields.value("tcolor", nlohmann::json());
     tref = label->fields.value("tref", nlohmann::json());
     parent = label->parent();
-    label->removeSelf();
+    label->discard();
   }
   engine::TextOptions t;
   t.text = text;
@@ -187,18 +187,18 @@ engine::TextRef changeText(engine::Display& display, const engine::TextRef& labe
     t.width = inwid.value_or(230);
     t.height = 37;
   }
-  engine::TextRef out = display.newText(parent, t);
+  engine::TextRef out = display.makeText(parent, t);
   if (tcolor.is_string()) {
     const common::RGBA c = QV.convHexColor(tcolor.get<std::string>());
-    out->setFillColor(c[0], c[1], c[2], c[3]);
+    out->setFillTint(c[0], c[1], c[2], c[3]);
     out->fields["tcolor"] = tcolor;
   }
   if (tref.is_array() && tref.size() == 2 && tref[0].is_number() && tref[1].is_number()) {
-    out->setAnchor(tref[0].get<double>(), tref[1].get<double>());
+    out->setPivot(tref[0].get<double>(), tref[1].get<double>());
     out->fields["tref"] = tref;
   }
   out->setPosition(x, y);
-  out->setVisible(visible);
+  out->setShown(visible);
   return out;
 }
 

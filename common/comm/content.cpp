@@ -142,7 +142,7 @@ void offerPanel(const std::vector<std::string>& waiting, const std::string& body
     b.y = 0.9 * HEIGHT / 2 - 90;
     // Weak: the button lives inside the panel it closes.
     std::weak_ptr<engine::Group> group = panel;
-    b.onRelease = [body, usepartner, group](const engine::ButtonEvent&) {
+    b.whenReleased = [body, usepartner, group](const engine::ButtonEvent&) {
       fetchContent(body, usepartner, group.lock());
       return true;
     };
@@ -209,7 +209,7 @@ bool fetchUpdates(bool fetch, const Json& usepartner, const std::string& altinfo
         say("error fetching file");
       }
       if (failedListFetches() < MAXTOPRETRIES)
-        runtime()->performWithDelay(
+        runtime()->callLater(
             2000, [usepartner](const engine::TimerEvent&) { fetchUpdates(false, usepartner, ""); });
       return;
     }
@@ -309,7 +309,7 @@ void fetchContent(const std::string& topics, const Json& usepartner,
           loaded->push_back(display);
           for (const auto& [k, v] : QVversions.items())
             say("after load version: " + k + ":" + str(v));
-          rt->performWithDelay(200, [loaded, listIsNew, count](const engine::TimerEvent&) {
+          rt->callLater(200, [loaded, listIsNew, count](const engine::TimerEvent&) {
             std::string names;
             for (const auto& n : *loaded)
               names += (names.empty() ? "" : ", ") + n;
@@ -319,14 +319,14 @@ void fetchContent(const std::string& topics, const Json& usepartner,
                            " loaded: " + names,
                        "OK");
               saveNewTopicList();
-              runtime()->bus().dispatchEvent(engine::Event("newTopicsFromQV"));
+              runtime()->bus().broadcast(engine::Event("newTopicsFromQV"));
             } else {
               QV.alert("No topics", "No new topic updated, you have the latest.", "OK");
             }
           });
         });
   }
-  runtime()->performWithDelay(100, [](const engine::TimerEvent&) { QV.spinner(false); });
+  runtime()->callLater(100, [](const engine::TimerEvent&) { QV.spinner(false); });
 }
 
 bool fetchDevMessages() {

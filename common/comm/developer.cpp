@@ -57,9 +57,9 @@ void debmessaging(engine::Display& display, const DebugLineOptions& options) {
   t.text = "messages";
   t.font = altFontR;
   t.fontSize = 32;
-  auto text = display.newText(nullptr, t);
+  auto text = display.makeText(nullptr, t);
   const double grey = options.QVdebugFColor.value_or(1.0);
-  text->setFillColor(grey, grey, grey);
+  text->setFillTint(grey, grey, grey);
   const auto pos = options.DEBLOC.value_or(std::pair<double, double>{halfW, HEIGHT + HEXTRA - 40});
   text->setPosition(pos.first, pos.second);
   QV.QVconsoleMessages = text;

@@ -179,7 +179,7 @@ void fetchImage(const std::string& port, const std::string& sdir, const std::str
     if (found) {
       if (!quiet())
         QV.console(std::string("File exists in ") + (LOCALIMAGES ? "images/local/" : "temp dir"));
-      e.target = offScreen(display->newImage(nullptr, *found, from));
+      e.target = offScreen(display->makeImage(nullptr, *found, from));
       e.isError = !e.target;
       if (loadfcn) loadfcn(e);
       return;
@@ -197,7 +197,7 @@ void fetchImage(const std::string& port, const std::string& sdir, const std::str
   o.fileName = img;
   o.dir = cache;
   o.x = o.y = -2000;
-  engine::loadRemoteImage(*net, *display, o,
+  engine::downloadPicture(*net, *display, o,
                           [cache, img, loadfcn](const engine::RemoteImageEvent& r) {
                             ImageEvent ev;
                             ev.filename = img;
@@ -284,7 +284,7 @@ void loadQVimages(const nlohmann::json& imageset, const nlohmann::json&, ImageCa
     });
   }
   if (!batch().done && rt())
-    batch().timeout = rt()->timers().performWithDelay(
+    batch().timeout = rt()->timers().callLater(
         BATCH_TIMEOUT_MS, [](const engine::TimerEvent&) { imageFetchProblems(); });
 }
 

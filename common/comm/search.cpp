@@ -159,7 +159,7 @@ void loadQuestionPicture(const std::string& name, uint64_t serial) {
   o.fileName = name;
   o.dir = engine::Dir::temporary;
   o.x = o.y = -800;
-  engine::loadRemoteImage(*net, *d, o, [serial](const engine::RemoteImageEvent& r) {
+  engine::downloadPicture(*net, *d, o, [serial](const engine::RemoteImageEvent& r) {
     if (r.isError || !r.target) {
       QV.console("search picture not loaded: " + r.fileName);
       if (r.target) QV.remove(r.target);
@@ -188,7 +188,7 @@ void runQuery(const std::string& query) {
 }
 
 void loseFocus() {
-  if (engine::Display* d = display()) engine::setKeyboardFocus(*d, nullptr);
+  if (engine::Display* d = display()) engine::giveKeyboard(*d, nullptr);
 }
 
 void fromField() {
@@ -224,16 +224,16 @@ void hookHost(engine::Runtime& rt) {
 
 engine::ImageRef icon(engine::Display& d, const common::PanelGroup& g, const std::string& file,
                       double x, double y) {
-  auto img = d.newImage(g, file, engine::Dir::resource, ICON, ICON);
+  auto img = d.makeImage(g, file, engine::Dir::resource, ICON, ICON);
   if (img) img->setPosition(x, y);
   return img;
 }
 
 void buildControls(engine::Display& d, const common::PanelGroup& g) {
-  auto frame = d.newRoundedRect(g, WIDTH / 2, 200, 904, 104, 4);
-  frame->setFillColor(1, 1, 1);
-  frame->setStrokeColor(0.5, 0.5, 0.5);
-  frame->setStrokeWidth(1);
+  auto frame = d.makeRoundRect(g, WIDTH / 2, 200, 904, 104, 4);
+  frame->setFillTint(1, 1, 1);
+  frame->setEdgeTint(0.5, 0.5, 0.5);
+  frame->setEdgeThickness(1);
   engine::TextFieldOptions fo;
   fo.x = WIDTH / 2;
   fo.y = 200;
@@ -417,7 +417,7 @@ bool QVsearch(const common::PauseOpener& quit) {
   if (hideInputs) hideInputs();
   QV.remove(QV.pauseGroup);
   QV.pauseGroup = nullptr;
-  auto g = d->newGroup();
+  auto g = d->makeGroup();
   QV.pauseGroup = g;
   comm::State& s = state();
   s.overlay = g;
@@ -437,23 +437,22 @@ bool QVsearch(const common::PauseOpener& quit) {
   tab.cornerRadius = 77;
   tab.fill = {{0.3, 0.3, 0.3, 1}, {0.3, 0.3, 0.3, 1}};
   tab.stroke = {{0.3, 0.3, 0.3, 1}, {0.65, 0.65, 0.65, 1}};
-  tab.strokeWidth = 2;
+  tab.edgeThickness = 2;
   engine::Button::create(*d, g, tab);
 
-  auto window =
-      d->newRoundedRect(g, WIDTH / 2 + 50, HEIGHT / 2, 0.87 * FULLWID, 0.95 * FULLHGT, 50);
-  window->setFillColor(0.3, 0.3, 0.3);
-  window->setStrokeColor(0.4, 0.4, 0.4);
-  window->setStrokeWidth(0);
+  auto window = d->makeRoundRect(g, WIDTH / 2 + 50, HEIGHT / 2, 0.87 * FULLWID, 0.95 * FULLHGT, 50);
+  window->setFillTint(0.3, 0.3, 0.3);
+  window->setEdgeTint(0.4, 0.4, 0.4);
+  window->setEdgeThickness(0);
   window->addTouchListener(onSearchTouch);
   // A window is a button: the taps that miss its controls stop here.
   window->addTapListener([](const engine::TapEvent&) { return true; });
 
-  s.title = d->newText(g, {.text = "Search All Topics",
-                           .x = WIDTH / 2,
-                           .y = 90,
-                           .fontSize = 60,
-                           .align = engine::Align::center});
+  s.title = d->makeText(g, {.text = "Search All Topics",
+                            .x = WIDTH / 2,
+                            .y = 90,
+                            .fontSize = 60,
+                            .align = engine::Align::center});
 
   const bool windows = device.isWindows.value_or(false);
   if (!windows) comm::buildControls(*d, g);
@@ -465,8 +464,7 @@ bool QVsearch(const common::PauseOpener& quit) {
     if (engine::Runtime* rt = QV.runtime()) {
       comm::hookHost(*rt);
       comm::print("displatching search event");
-      rt->bus().dispatchEvent(
-          engine::Event("requestingSearch", {{"sstring", lobal.text("sstring")}}));
+      rt->bus().broadcast(engine::Event("requestingSearch", {{"sstring", lobal.text("sstring")}}));
     }
   }
   return true;
@@ -498,7 +496,7 @@ bool onSearchTouch(const engine::TouchEvent& event) {
   if (moved >= s.threshold) step = -1;
   if (moved <= -s.threshold) step = 1;
   if (step != 0 && QV.runtime())
-    QV.runtime()->timers().performWithDelay(
-        50, [step](const engine::TimerEvent&) { comm::showHit(step); });
+    QV.runtime()->timers().callLater(50,
+                                     [step](const engine::TimerEvent&) { comm::showHit(step); });
   return true;
 }

@@ -57,11 +57,11 @@ engine::ImageRef topicIcon(engine::Display& d, const common::PanelGroup& g,
                            const std::string& topic) {
   const std::string own = iconFile(topic);
   if (isSafeName(topic) && resourceExists(own)) {
-    auto icon = d.newImage(g, own, engine::Dir::resource, 200, 200);
+    auto icon = d.makeImage(g, own, engine::Dir::resource, 200, 200);
     if (!icon->missing()) return icon;
-    icon->removeSelf();
+    icon->discard();
   }
-  return d.newImage(g, "common/pics/default_icon.png", engine::Dir::resource, 200, 200);
+  return d.makeImage(g, "common/pics/default_icon.png", engine::Dir::resource, 200, 200);
 }
 
 // One dot a page, the current one opaque, centred as a row.
@@ -69,10 +69,10 @@ void pageDots(engine::Display& d, const common::PanelGroup& g, int pages, int cu
   const double y = HEIGHT - 80;
   for (int i = 0; i < pages; ++i) {
     const double x = WIDTH / 2 + (i - (pages - 1) / 2.0) * 72;
-    auto dot = d.newCircle(g, x, y, 18);
-    dot->setFillColor(1, 1, 1, i == current ? 1 : 0.4);
-    dot->setStrokeColor(0.5, 0.5, 0.5);
-    dot->setStrokeWidth(2);
+    auto dot = d.makeCircle(g, x, y, 18);
+    dot->setFillTint(1, 1, 1, i == current ? 1 : 0.4);
+    dot->setEdgeTint(0.5, 0.5, 0.5);
+    dot->setEdgeThickness(2);
   }
 }
 
@@ -113,24 +113,24 @@ bool askForTopic(const TopicGridParams& params) {
 
   common::clearSlot(QV.pauseGroup);
   common::clearSlot(touchCover);
-  auto g = d.newGroup();
+  auto g = d.makeGroup();
   QV.pauseGroup = g;
   if (auto mask = QV.maskTouch(0.1)) g->insert(mask);
-  auto panel = d.newRoundedRect(g, x, y, w, h, 50);
+  auto panel = d.makeRoundRect(g, x, y, w, h, 50);
   const engine::Color fillColour = engine::Color::fromList(fill);
   std::function<bool(const engine::TouchEvent&)> swipe;
   if (pages > 1) swipe = [](const engine::TouchEvent& e) { return onSceneTouch(e); };
   common::makePressable(d, panel,
                         {fillColour, fillColour, {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, 0}, swipe);
 
-  auto title = d.newText(g, {.text = "Select Topic",
-                             .x = x,
-                             .y = y - h / 2 + 36,
-                             .font = labelFontB,
-                             .fontSize = 60,
-                             .align = engine::Align::center});
-  title->setAnchorY(0);
-  title->setFillColor(1, 1, 1);
+  auto title = d.makeText(g, {.text = "Select Topic",
+                              .x = x,
+                              .y = y - h / 2 + 36,
+                              .font = labelFontB,
+                              .fontSize = 60,
+                              .align = engine::Align::center});
+  title->setPivotY(0);
+  title->setFillTint(1, 1, 1);
 
   for (const auto& t : QVtopicList)
     QV.console("topic: " + t);
@@ -143,19 +143,19 @@ bool askForTopic(const TopicGridParams& params) {
     icon->setPosition(ix, iy);
     icon->fields["id"] = topic;
     icon->addTouchListener([](const engine::TouchEvent& e) { return gotNewTopic(e); });
-    auto label = d.newText(g, {.text = replaced(topic, '_', ' '),
-                               .x = ix,
-                               .y = iy + 94,
-                               .width = 300,
-                               .height = 100,
-                               .font = labelFontR,
-                               .fontSize = 40,
-                               .align = engine::Align::center});
-    label->setAnchorY(0);
-    label->setFillColor(1, 1, 1);
+    auto label = d.makeText(g, {.text = replaced(topic, '_', ' '),
+                                .x = ix,
+                                .y = iy + 94,
+                                .width = 300,
+                                .height = 100,
+                                .font = labelFontR,
+                                .fontSize = 40,
+                                .align = engine::Align::center});
+    label->setPivotY(0);
+    label->setFillTint(1, 1, 1);
   }
 
-  auto quit = d.newImage(g, "common/pics/exit.png", engine::Dir::resource, 141, 141);
+  auto quit = d.makeImage(g, "common/pics/exit.png", engine::Dir::resource, 141, 141);
   quit->setPosition(x + w / 2 - 100, y - h / 2 + 100);
   quit->addTapListener([](const engine::TapEvent& e) { return QV.removePauseWindow(&e); });
 
@@ -176,7 +176,7 @@ void nextTopicPage(int incr) {
 
 bool gotNewTopic(const engine::TouchEvent& event) {
   if (event.phase != engine::Phase::ended || !event.target) return true;
-  if (std::abs(event.x - event.xStart) >= 0.05 * HEIGHT) return true;
+  if (std::abs(event.x - event.downX) >= 0.05 * HEIGHT) return true;
   const std::string id = event.target->text("id");
   common::clearSlot(QV.pauseGroup);
 
@@ -226,7 +226,7 @@ bool APPplayAgain() {
 bool returnToMenu() {
   QV.console("returning to menu");
   closeOverlays();
-  if (engine::Display* d = QV.display()) d->scenes().gotoScene("menu");
+  if (engine::Display* d = QV.display()) d->scenes().showScene("menu");
   return true;
 }
 

@@ -46,10 +46,10 @@ void stackClear(const std::vector<std::shared_ptr<engine::Text>>& texts, double 
 }
 
 PanelGroup consentPage(engine::Display& d) {
-  auto page = d.newGroup();
+  auto page = d.makeGroup();
   page->setPosition(halfW, halfH);
-  auto back = d.newRoundedRect(page, 0, 0, FULLWID, FULLHGT, 10);
-  back->setFillColor(1, 1, 1);
+  auto back = d.makeRoundRect(page, 0, 0, FULLWID, FULLHGT, 10);
+  back->setFillTint(1, 1, 1);
   back->addTapListener([](const engine::TapEvent& e) { return QV.dummy(e); });
   back->addTouchListener([](const engine::TouchEvent&) { return true; });
   return page;
@@ -58,14 +58,14 @@ PanelGroup consentPage(engine::Display& d) {
 std::shared_ptr<engine::Text> consentText(engine::Display& d, const PanelGroup& page,
                                           const std::string& text, double y,
                                           const std::string& font, double size) {
-  auto t = d.newText(page, {.text = text,
-                            .x = 0,
-                            .y = y,
-                            .width = 0.8 * FULLWID,
-                            .font = font,
-                            .fontSize = size,
-                            .align = engine::Align::center});
-  t->setFillColor(0, 0, 0);
+  auto t = d.makeText(page, {.text = text,
+                             .x = 0,
+                             .y = y,
+                             .width = 0.8 * FULLWID,
+                             .font = font,
+                             .fontSize = size,
+                             .align = engine::Align::center});
+  t->setFillTint(0, 0, 0);
   return t;
 }
 
@@ -76,15 +76,15 @@ void consentButton(engine::Display& d, const PanelGroup& page, const ConsentButt
   o.height = 141;
   o.shape = engine::ButtonShape::roundedRect;
   o.cornerRadius = 20;
-  o.strokeWidth = 1;
+  o.edgeThickness = 1;
   o.fill = {b.fill, {0.7, 0.7, 0.7, 0.4}};
   o.label = b.label;
   o.font = labelFontR;
   o.fontSize = b.fontSize;
-  o.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   std::weak_ptr<engine::Group> weak = page;
-  o.onRelease = [weak, allow = b.allow](const engine::ButtonEvent&) {
-    if (auto p = weak.lock()) p->removeSelf();
+  o.whenReleased = [weak, allow = b.allow](const engine::ButtonEvent&) {
+    if (auto p = weak.lock()) p->discard();
     lobal.set("allowLog", allow);
     lobal.set("checkAllow", true);
     saveDefaults();
@@ -98,16 +98,16 @@ PanelGroup askLog(engine::Display& d) {
 
   const std::string icon = "Icon.png";
   if (std::filesystem::exists(d.runtime().folders().path(icon, engine::Dir::resource))) {
-    auto img = d.newImage(page, icon, engine::Dir::resource, 200, 200);
+    auto img = d.makeImage(page, icon, engine::Dir::resource, 200, 200);
     img->setPosition(-0.5 * FULLWID + 140, -0.5 * FULLHGT + 140);
   }
-  auto title = d.newText(page, {.text = displayName.value_or("This app"),
-                                .x = 0,
-                                .y = -0.5 * FULLHGT + 150,
-                                .font = labelFontR,
-                                .fontSize = 80,
-                                .align = engine::Align::center});
-  title->setFillColor(0, 0, 0);
+  auto title = d.makeText(page, {.text = displayName.value_or("This app"),
+                                 .x = 0,
+                                 .y = -0.5 * FULLHGT + 150,
+                                 .font = labelFontR,
+                                 .fontSize = 80,
+                                 .align = engine::Align::center});
+  title->setFillTint(0, 0, 0);
   if (!displayName) displayName = QV.appName;
 
   auto intro =

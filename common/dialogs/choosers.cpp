@@ -48,9 +48,9 @@ ListLayout layoutOf(size_t count, const PickListParams& p) {
 // The background and the scroll view of a list, in a group of their own.
 PickList frame(engine::Display& d, const ListLayout& l) {
   PickList out;
-  out.group = d.newGroup();
-  auto bg = d.newRect(out.group, l.xloc, l.yloc, l.width, l.h);
-  bg->setFillColor(0, 0, 0);
+  out.group = d.makeGroup();
+  auto bg = d.makeRect(out.group, l.xloc, l.yloc, l.width, l.h);
+  bg->setFillTint(0, 0, 0);
   engine::ScrollViewOptions so;
   so.left = l.xloc - l.width / 2;
   so.top = l.yloc - l.m * l.r / 2;
@@ -67,17 +67,17 @@ std::pair<engine::GroupRef, engine::ShapeRef> newRow(engine::Display& d, const P
                                                      const ListLayout& l, int index,
                                                      std::optional<int> selected,
                                                      engine::Color fill) {
-  auto row = d.newGroup(out.scroll->content());
+  auto row = d.makeGroup(out.scroll->content());
   row->setPosition(l.width / 2, (index - 1) * l.r + l.r / 2);
-  auto rect = d.newRect(row, 0, 0, l.width - 20, l.r - 4);
-  rect->setFillColor(selected && *selected == index ? SELECTED_ROW : fill);
+  auto rect = d.makeRect(row, 0, 0, l.width - 20, l.r - 4);
+  rect->setFillTint(selected && *selected == index ? SELECTED_ROW : fill);
   return {row, rect};
 }
 
 // The fill of the most recently made touch mask; white at 0.2 before there was one.
 engine::Color lastMaskFill() {
   if (touchCover && !touchCover->children().empty())
-    return touchCover->children().front()->fillColor();
+    return touchCover->children().front()->fillTint();
   return {1, 1, 1, 0.2};
 }
 
@@ -92,7 +92,7 @@ PickList pickList(engine::Display& d, const std::vector<std::string>& list,
                   std::optional<int> selected, PickCallback callBack,
                   const PickListParams& params) {
   const ListLayout l = layoutOf(list.size(), params);
-  if (QVplGroup) QVplGroup->removeSelf();
+  if (QVplGroup) QVplGroup->discard();
   PickList out = frame(d, l);
   QVplGroup = out.group;
   const engine::Color fill = params.fill.value_or(GREY_ROW);
@@ -101,19 +101,19 @@ PickList pickList(engine::Display& d, const std::vector<std::string>& list,
     const int index = static_cast<int>(i) + 1;
     auto [row, rect] = newRow(d, out, l, index, selected, fill);
     const double lower = device.isHTML5 ? 12 : 0;
-    auto text = d.newText(row, {.text = list[i],
-                                .x = 40,
-                                .y = lower,
-                                .width = l.width - 100,
-                                .font = labelFontR,
-                                .fontSize = l.fsize,
-                                .align = engine::Align::left});
-    text->setFillColor(fcol);
+    auto text = d.makeText(row, {.text = list[i],
+                                 .x = 40,
+                                 .y = lower,
+                                 .width = l.width - 100,
+                                 .font = labelFontR,
+                                 .fontSize = l.fsize,
+                                 .align = engine::Align::left});
+    text->setFillTint(fcol);
     rect->fields["value"] = valueOf(list, params, i);
     rect->fields["index"] = index;
     std::weak_ptr<engine::Group> group = out.group;
     rect->addTapListener([group, callBack](const engine::TapEvent& e) {
-      if (auto g = group.lock()) g->removeSelf();
+      if (auto g = group.lock()) g->discard();
       if (QVplGroup == group.lock()) QVplGroup = nullptr;
       if (callBack)
         callBack(e.target->text("value"), static_cast<int>(e.target->fields.value("index", 0)));
@@ -133,20 +133,20 @@ PickList pickList2(engine::Display& d, const std::vector<std::string>& list,
   for (size_t i = 0; i < list.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
     auto [row, rect] = newRow(d, out, l, index, selected, fill);
-    auto text = d.newText(row, {.text = list[i],
-                                .x = 0,
-                                .y = device.isHTML5 ? 12.0 : 0.0,
-                                .font = labelFontR,
-                                .fontSize = l.fsize,
-                                .align = engine::Align::center});
-    text->setFillColor(fcol);
+    auto text = d.makeText(row, {.text = list[i],
+                                 .x = 0,
+                                 .y = device.isHTML5 ? 12.0 : 0.0,
+                                 .font = labelFontR,
+                                 .fontSize = l.fsize,
+                                 .align = engine::Align::center});
+    text->setFillTint(fcol);
     row->fields["value"] = valueOf(list, params, i);
     row->fields["index"] = index;
     std::weak_ptr<engine::Group> group = out.group;
     row->addTapListener([group, callBack](const engine::TapEvent& e) {
       // A tap has no phase; the line is kept for the touches a platform may deliver here.
       QV.console("phase: nil");
-      if (auto g = group.lock()) g->removeSelf();
+      if (auto g = group.lock()) g->discard();
       if (callBack)
         callBack(e.target->text("value"), static_cast<int>(e.target->fields.value("index", 0)));
       return true;
@@ -160,16 +160,16 @@ void pickerWheel(engine::Display& d, std::vector<engine::PickerColumn> columnDat
                  const std::string& title, std::optional<double> pwwidth) {
   QV.remove(QV.pickerGroup);
   QV.pickerGroup = nullptr;
-  auto group = d.newGroup();
+  auto group = d.makeGroup();
   QV.pickerGroup = group;
 
-  auto background = d.newRoundedRect(nullptr, WIDTH / 2, HEIGHT / 2, pwwidth.value_or(0.8 * WIDTH),
-                                     HEIGHT / 3, 5);
-  background->setFillColor(0.2, 0.2, 0.2);
-  background->setStrokeColor(0.4, 0.4, 0.4);
-  background->setStrokeWidth(2);
+  auto background =
+      d.makeRoundRect(nullptr, WIDTH / 2, HEIGHT / 2, pwwidth.value_or(0.8 * WIDTH), HEIGHT / 3, 5);
+  background->setFillTint(0.2, 0.2, 0.2);
+  background->setEdgeTint(0.4, 0.4, 0.4);
+  background->setEdgeThickness(2);
   auto mask = QV.maskTouch(Colour{0, 0, 0, 0.5});
-  auto heading = d.newText(
+  auto heading = d.makeText(
       nullptr,
       {.text = title, .x = WIDTH / 2, .y = HEIGHT / 2 - 210, .align = engine::Align::center});
   engine::PickerWheelOptions wo;
@@ -183,8 +183,8 @@ void pickerWheel(engine::Display& d, std::vector<engine::PickerColumn> columnDat
   wo.labelPadding = 20;
   wo.columns = std::move(columnData);
   QVpicker = engine::PickerWheel::create(d, nullptr, wo);
-  auto band = d.newRect(nullptr, WIDTH / 2, HEIGHT / 2 + 20, 800, 60);
-  band->setFillColor(0.5, 0.5, 1, 0.4);
+  auto band = d.makeRect(nullptr, WIDTH / 2, HEIGHT / 2 + 20, 800, 60);
+  band->setFillTint(0.5, 0.5, 1, 0.4);
 
   engine::ButtonOptions bo;
   bo.x = WIDTH / 2;
@@ -197,12 +197,12 @@ void pickerWheel(engine::Display& d, std::vector<engine::PickerColumn> columnDat
   bo.fontSize = 52;
   bo.fill = {{0.3, 0.3, 0.3, 1}, {0.8, 0.8, 0.8, 1}};
   bo.stroke = {{0.7, 0.7, 0.7, 1}, {0.7, 0.7, 0.7, 1}};
-  bo.strokeWidth = 4;
-  bo.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 0.3}};
-  bo.onRelease = [callBack](const engine::ButtonEvent& e) {
+  bo.edgeThickness = 4;
+  bo.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 0.3}};
+  bo.whenReleased = [callBack](const engine::ButtonEvent& e) {
     QV.console("PW phase: " + e.phase);
     std::vector<engine::PickerValue> values =
-        QVpicker ? QVpicker->getValues() : std::vector<engine::PickerValue>{};
+        QVpicker ? QVpicker->chosenRows() : std::vector<engine::PickerValue>{};
     QV.remove(QV.pickerGroup);
     QV.pickerGroup = nullptr;
     QVpicker = nullptr;
@@ -235,11 +235,11 @@ TableViewResult tableView(engine::Display& d, const std::vector<std::string>& ro
   const double labLoc = p.labLoc.value_or(width / 2);
 
   TableViewResult out;
-  out.group = d.newGroup();
+  out.group = d.makeGroup();
   if (!p.touch) {
     // Takes touches but lets taps through, in the place, size and fill of the latest touch mask.
-    auto cover = d.newRect(out.group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
-    cover->setFillColor(lastMaskFill());
+    auto cover = d.makeRect(out.group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
+    cover->setFillTint(lastMaskFill());
     cover->addTouchListener([](const engine::TouchEvent&) { return true; });
   }
 
@@ -250,52 +250,52 @@ TableViewResult tableView(engine::Display& d, const std::vector<std::string>& ro
   to.height = height;
   to.backgroundColor = engine::Color{0.4, 0.4, 0.4, 1};
   engine::Display* disp = &d;
-  to.onRowRender = [disp](const engine::RowRenderEvent& e) { tableRender(*disp, e); };
-  to.onRowTouch = std::move(callBack);
+  to.paintRow = [disp](const engine::RowPaintEvent& e) { tableRender(*disp, e); };
+  to.rowTouched = std::move(callBack);
   out.table = engine::TableView::create(d, out.group, to);
 
   if (!p.nohead) {
     engine::RowOptions head;
     head.rowHeight = rowH;
-    head.isCategory = true;
-    head.rowColor = {{0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}};
-    head.lineColor = {0.3, 0.3, 0.3, 1};
+    head.isHeading = true;
+    head.rowTint = {{0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}};
+    head.separatorTint = {0.3, 0.3, 0.3, 1};
     head.params = {{"text", "Select Topic"}, {"fsize", 52}};
-    out.table->insertRow(head);
+    out.table->addRow(head);
   }
   auto colour = [](const engine::Color& c) { return Json::array({c.r, c.g, c.b, c.a}); };
   for (size_t i = 0; i < rows.size(); ++i) {
     engine::RowOptions entry;
     entry.id = rows[i];
     entry.rowHeight = rowH;
-    entry.rowColor = {rcol, {0, 0, 1, 0.5}};
-    entry.lineColor = {0, 0, 0, 0};
+    entry.rowTint = {rcol, {0, 0, 1, 0.5}};
+    entry.separatorTint = {0, 0, 0, 0};
     entry.params = {
         {"text", rows[i]}, {"fsize", fsize}, {"fcol", colour(fcol)}, {"labLoc", labLoc}};
     if (i < imgs.size() && !imgs[i].empty()) entry.params["image"] = imgs[i];
-    out.table->insertRow(entry);
+    out.table->addRow(entry);
 
     engine::RowOptions spacer;
     spacer.rowHeight = std::ceil(rowH * 0.05);
-    spacer.rowColor = {{0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}};
+    spacer.rowTint = {{0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}};
     spacer.params = {{"text", ""}, {"fcol", Json::array({0, 0, 0, 1})}};
-    out.table->insertRow(spacer);
+    out.table->addRow(spacer);
   }
-  if (curIndex) out.table->scrollToIndex(2 * *curIndex);
+  if (curIndex) out.table->scrollToRow(2 * *curIndex);
   if (!p.group) QV.pickerGroup = out.group;
   return out;
 }
 
-void tableRender(engine::Display& d, const engine::RowRenderEvent& e) {
+void tableRender(engine::Display& d, const engine::RowPaintEvent& e) {
   const Json& params = e.row->params;
   const double fsize = params.value("fsize", 48.0);
-  const std::string font = e.row->isCategory ? altFontB : altFontR;
-  auto text = d.newText(e.view, {.text = params.value("text", std::string()),
-                                 .y = e.height / 2,
-                                 .font = font,
-                                 .fontSize = fsize});
+  const std::string font = e.row->isHeading ? altFontB : altFontR;
+  auto text = d.makeText(e.view, {.text = params.value("text", std::string()),
+                                  .y = e.height / 2,
+                                  .font = font,
+                                  .fontSize = fsize});
   if (params.contains("labLoc")) {
-    text->setAnchor(0, 0.5);
+    text->setPivot(0, 0.5);
     text->setX(params["labLoc"].get<double>());
   } else {
     text->setX(e.width / 2);
@@ -304,10 +304,10 @@ void tableRender(engine::Display& d, const engine::RowRenderEvent& e) {
     std::vector<double> c;
     for (const auto& v : params["fcol"])
       c.push_back(v.get<double>());
-    text->setFillColor(engine::Color::fromList(c));
+    text->setFillTint(engine::Color::fromList(c));
   }
-  if (!e.row->isCategory && params.contains("image") && params["image"].is_string()) {
-    auto pic = d.newImage(e.view, params["image"].get<std::string>(), engine::Dir::resource);
+  if (!e.row->isHeading && params.contains("image") && params["image"].is_string()) {
+    auto pic = d.makeImage(e.view, params["image"].get<std::string>(), engine::Dir::resource);
     if (pic->height() > 0) {
       const double s = e.height / pic->height();
       pic->setScale(s, s);

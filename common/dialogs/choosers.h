@@ -66,7 +66,7 @@ TableViewResult tableView(engine::Display& display, const std::vector<std::strin
                           const TableViewParams& params = {},
                           const std::vector<std::string>& imgs = {});
 // Draws one row of the table view.
-void tableRender(engine::Display& display, const engine::RowRenderEvent& event);
+void tableRender(engine::Display& display, const engine::RowPaintEvent& event);
 
 } // namespace common
 

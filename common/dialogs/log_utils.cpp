@@ -35,7 +35,7 @@ void closeBox() {
 }
 
 void releaseKeyboard() {
-  if (engine::Display* d = QV.display()) engine::setKeyboardFocus(*d, nullptr);
+  if (engine::Display* d = QV.display()) engine::giveKeyboard(*d, nullptr);
 }
 
 } // namespace
@@ -59,20 +59,20 @@ bool sendLog(const std::optional<std::string>& msg) {
   box.context = msg;
 
   const double top = halfH - 0.5 * FULLHGT;
-  box.mask = d.newGroup();
-  auto cover = d.newRect(box.mask, halfW, halfH, FULLWID, FULLHGT);
-  cover->setFillColor(0, 0, 0, 0.9);
+  box.mask = d.makeGroup();
+  auto cover = d.makeRect(box.mask, halfW, halfH, FULLWID, FULLHGT);
+  cover->setFillTint(0, 0, 0, 0.9);
   cover->addTapListener([](const engine::TapEvent& e) { return QV.dummy(e); });
   cover->addTouchListener([](const engine::TouchEvent&) { return true; });
   if (auto* s = slot()) *s = box.mask;
 
-  auto heading = d.newText(box.mask, {.text = "What happened?",
-                                      .x = halfW,
-                                      .y = top + 60,
-                                      .font = labelFontR,
-                                      .fontSize = 52,
-                                      .align = engine::Align::center});
-  heading->setFillColor(1, 1, 1);
+  auto heading = d.makeText(box.mask, {.text = "What happened?",
+                                       .x = halfW,
+                                       .y = top + 60,
+                                       .font = labelFontR,
+                                       .fontSize = 52,
+                                       .align = engine::Align::center});
+  heading->setFillTint(1, 1, 1);
 
   engine::TextFieldOptions fo;
   fo.x = halfW;
@@ -96,8 +96,8 @@ bool sendLog(const std::optional<std::string>& msg) {
     o.label = "Send";
     o.font = labelFontR;
     o.fontSize = 44;
-    o.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
-    o.onRelease = [](const engine::ButtonEvent&) {
+    o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+    o.whenReleased = [](const engine::ButtonEvent&) {
       engine::TextFieldEvent e;
       e.phase = "submitted";
       e.text = box.text;
@@ -106,7 +106,7 @@ bool sendLog(const std::optional<std::string>& msg) {
     engine::Button::create(d, box.mask, o);
   }
 
-  auto exit = d.newImage(box.mask, "common/pics/exit.png", engine::Dir::resource, 140, 140);
+  auto exit = d.makeImage(box.mask, "common/pics/exit.png", engine::Dir::resource, 140, 140);
   exit->setPosition(halfW + 0.5 * FULLWID - 20 - 70, top + 20 + 70);
   exit->addTapListener([](const engine::TapEvent& e) {
     QV.pressButton(e.target);
@@ -117,7 +117,7 @@ bool sendLog(const std::optional<std::string>& msg) {
     return true;
   });
 
-  engine::setKeyboardFocus(d, field);
+  engine::giveKeyboard(d, field);
   return true;
 }
 

@@ -23,8 +23,8 @@ const engine::Color WINDOW_GREY{0.3, 0.3, 0.3, 1};
 std::weak_ptr<engine::Button> offCover, onCover;
 
 void showSoundState(bool on) {
-  if (auto c = offCover.lock()) c->setVisible(!on);
-  if (auto c = onCover.lock()) c->setVisible(on);
+  if (auto c = offCover.lock()) c->setShown(!on);
+  if (auto c = onCover.lock()) c->setShown(on);
 }
 
 engine::Color edgeOf(const engine::Color& c) {
@@ -35,32 +35,32 @@ engine::Color edgeOf(const engine::Color& c) {
 std::shared_ptr<engine::Button> roundSoundButton(engine::Display& d, const PanelGroup& g, double x,
                                                  double y, const std::string& label,
                                                  engine::StateColors fill,
-                                                 engine::ButtonHandler onRelease) {
+                                                 engine::ButtonHandler whenReleased) {
   engine::ButtonOptions o;
   o.x = x;
   o.y = y;
   o.width = o.height = 141;
   o.shape = engine::ButtonShape::roundedRect;
   o.cornerRadius = 70.5;
-  o.strokeWidth = 1;
+  o.edgeThickness = 1;
   o.stroke = {edgeOf(fill.normal), edgeOf(fill.normal)};
   o.fill = fill;
   o.label = label;
   o.font = altFontB;
   o.fontSize = 60;
-  o.labelColor = {{0.3, 0.3, 0.3, 1}, {0.3, 0.3, 0.3, 1}};
-  o.onRelease = std::move(onRelease);
+  o.labelTint = {{0.3, 0.3, 0.3, 1}, {0.3, 0.3, 0.3, 1}};
+  o.whenReleased = std::move(whenReleased);
   return engine::Button::create(d, g, o);
 }
 
 void soundRow(engine::Display& d, const PanelGroup& g, double y) {
-  auto label = d.newText(g, {.text = "Sound:",
-                             .x = WIDTH / 2 - 140,
-                             .y = y,
-                             .font = altFontB,
-                             .fontSize = 60,
-                             .align = engine::Align::center});
-  label->setFillColor(1, 1, 1);
+  auto label = d.makeText(g, {.text = "Sound:",
+                              .x = WIDTH / 2 - 140,
+                              .y = y,
+                              .font = altFontB,
+                              .fontSize = 60,
+                              .align = engine::Align::center});
+  label->setFillTint(1, 1, 1);
   auto setSound = [](bool on) {
     return [on](const engine::ButtonEvent&) {
       lobal.set("sound", on);
@@ -79,23 +79,23 @@ void soundRow(engine::Display& d, const PanelGroup& g, double y) {
 }
 
 void window(engine::Display& d, const PanelGroup& g, double w, double h) {
-  auto win = d.newRoundedRect(g, WIDTH / 2, HEIGHT / 2, w, h, 50);
-  win->setFillColor(WINDOW_GREY);
-  win->setStrokeColor(0.4, 0.4, 0.4);
-  win->setStrokeWidth(0);
+  auto win = d.makeRoundRect(g, WIDTH / 2, HEIGHT / 2, w, h, 50);
+  win->setFillTint(WINDOW_GREY);
+  win->setEdgeTint(0.4, 0.4, 0.4);
+  win->setEdgeThickness(0);
   // The window is a button without a label: it takes the taps that miss its controls.
   win->addTapListener([](const engine::TapEvent&) { return true; });
 }
 
 void tabPill(engine::Display& d, const PanelGroup& g, double y) {
-  auto pill = d.newRoundedRect(g, 178.5, y, 282, 145, 72.5);
-  pill->setFillColor(0.3, 0.3, 0.3);
-  pill->setStrokeColor(0.3, 0.3, 0.3);
-  pill->setStrokeWidth(2);
+  auto pill = d.makeRoundRect(g, 178.5, y, 282, 145, 72.5);
+  pill->setFillTint(0.3, 0.3, 0.3);
+  pill->setEdgeTint(0.3, 0.3, 0.3);
+  pill->setEdgeThickness(2);
 }
 
 void largeButton(engine::Display& d, const PanelGroup& g, const std::string& label, double y,
-                 double h, engine::ButtonHandler onRelease) {
+                 double h, engine::ButtonHandler whenReleased) {
   engine::ButtonOptions o;
   o.x = WIDTH / 2;
   o.y = y;
@@ -105,12 +105,12 @@ void largeButton(engine::Display& d, const PanelGroup& g, const std::string& lab
   o.cornerRadius = 10;
   o.fill = {BLUE, {0.8, 0.8, 0.8, 0.6}};
   o.stroke = {{0.5, 0.5, 0.5, 1}, {0.8, 0.8, 1, 1}};
-  o.strokeWidth = 0;
+  o.edgeThickness = 0;
   o.label = label;
   o.font = altFontB;
   o.fontSize = 68;
-  o.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 0.3}};
-  o.onRelease = std::move(onRelease);
+  o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 0.3}};
+  o.whenReleased = std::move(whenReleased);
   auto b = engine::Button::create(d, g, o);
   b->fields["label"] = label;
 }
@@ -123,13 +123,13 @@ engine::ButtonHandler run(const TapRoutine& routine) {
 }
 
 void divider(engine::Display& d, const PanelGroup& g, double y) {
-  auto line = d.newLine(g, {{WIDTH / 4, y}, {3 * WIDTH / 4, y}});
-  line->setStrokeColor(1, 1, 1);
-  line->setStrokeWidth(2);
+  auto line = d.makeLine(g, {{WIDTH / 4, y}, {3 * WIDTH / 4, y}});
+  line->setEdgeTint(1, 1, 1);
+  line->setEdgeThickness(2);
 }
 
 void exitIcon(engine::Display& d, const PanelGroup& g, double x, double y) {
-  auto icon = d.newImage(g, "common/pics/exit.png", engine::Dir::resource, 141, 141);
+  auto icon = d.makeImage(g, "common/pics/exit.png", engine::Dir::resource, 141, 141);
   icon->setPosition(x, y);
   icon->addTapListener([](const engine::TapEvent& e) { return QV.removePauseWindow(&e); });
 }
@@ -137,7 +137,7 @@ void exitIcon(engine::Display& d, const PanelGroup& g, double x, double y) {
 PanelGroup freshSlot(engine::Display& d) {
   QV.remove(QV.pauseGroup);
   QV.pauseGroup = nullptr;
-  auto g = d.newGroup();
+  auto g = d.makeGroup();
   QV.pauseGroup = g;
   return g;
 }
@@ -211,8 +211,8 @@ bool pauseGame(engine::Display& d, const PauseOpener& quit) {
   if (byTouchEnd || QVnavStyle == "simple")
     exitIcon(d, g, WIDTH / 2 + 0.4 * WIDTH - 90.5, HEIGHT / 2 - 0.425 * HEIGHT + 90.5);
   if (tabs) {
-    auto icon = d.newImage(g, "common/pics/" + QVnavigationIcon + "_rev.png", engine::Dir::resource,
-                           141, 141);
+    auto icon = d.makeImage(g, "common/pics/" + QVnavigationIcon + "_rev.png",
+                            engine::Dir::resource, 141, 141);
     icon->setPosition(110 - WEXTRA, 280);
     if (labels.topicLabel == std::string("Change topic")) {
       engine::Display* disp = &d;
@@ -236,8 +236,8 @@ bool showSettings(engine::Display& d, const PauseOpener& quit) {
   soundRow(d, g, HEIGHT / 2 + 283.5);
   exitIcon(d, g, 5 * WIDTH / 6, 200);
   if (tabs) {
-    auto icon = d.newImage(g, "common/pics/" + QVnavigationIcon + "_rev.png", engine::Dir::resource,
-                           141, 141);
+    auto icon = d.makeImage(g, "common/pics/" + QVnavigationIcon + "_rev.png",
+                            engine::Dir::resource, 141, 141);
     icon->setPosition(110 - WEXTRA - 14, 280);
     engine::Display* disp = &d;
     icon->addTouchListener([disp](const engine::TouchEvent& e) {

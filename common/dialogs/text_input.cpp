@@ -31,7 +31,7 @@ bool fieldListener(engine::Display& d, const engine::TextFieldEvent& e, const Te
         engine::codePointCount(e.text) > static_cast<size_t>(*p.tmax))
       field->setText(engine::utf8Prefix(e.text, static_cast<size_t>(*p.tmax)));
   } else if (e.phase == "submitted") {
-    engine::setKeyboardFocus(d, nullptr);
+    engine::giveKeyboard(d, nullptr);
     if (!submitDebounce) {
       if (p.rfcn) p.rfcn(field ? field->text() : e.text, true);
       if (p.clear) {
@@ -39,7 +39,7 @@ bool fieldListener(engine::Display& d, const engine::TextFieldEvent& e, const Te
         if (field) field->setText("");
       }
       submitDebounce = true;
-      d.runtime().performWithDelay(200, [](const engine::TimerEvent&) { submitDebounce = false; });
+      d.runtime().callLater(200, [](const engine::TimerEvent&) { submitDebounce = false; });
     }
   }
   return true;
@@ -56,12 +56,12 @@ TextInput textInput(engine::Display& d, const TextInputParams& params) {
   double x = p.xloc.value_or(halfW);
 
   TextInput out;
-  out.group = d.newGroup();
+  out.group = d.makeGroup();
   if (p.header) {
     x = p.forceX.value_or(WIDTH / 2);
     if (auto mask = QV.maskTouch(Colour{0, 0, 0, 0.2})) d.insert(out.group, mask);
-    auto box = d.newRoundedRect(out.group, x, yloc, 0.75 * WIDTH, height, 50);
-    box->setFillColor(0.1, 0.1, 0.1);
+    auto box = d.makeRoundRect(out.group, x, yloc, 0.75 * WIDTH, height, 50);
+    box->setFillTint(0.1, 0.1, 0.1);
     std::weak_ptr<engine::Group> group = out.group;
     box->addTapListener([group](const engine::TapEvent& e) {
       auto g = group.lock();
@@ -72,24 +72,24 @@ TextInput textInput(engine::Display& d, const TextInputParams& params) {
       if (b > limit) g->translate(0, -(b - limit));
       return true;
     });
-    auto question = d.newText(out.group, {.text = *p.header,
-                                          .x = x,
-                                          .y = yloc - 100,
-                                          .width = 0.65 * WIDTH,
-                                          .font = labelFontR,
-                                          .fontSize = 52,
-                                          .align = engine::Align::center});
-    question->setFillColor(1, 1, 1);
+    auto question = d.makeText(out.group, {.text = *p.header,
+                                           .x = x,
+                                           .y = yloc - 100,
+                                           .width = 0.65 * WIDTH,
+                                           .font = labelFontR,
+                                           .fontSize = 52,
+                                           .align = engine::Align::center});
+    question->setFillTint(1, 1, 1);
   }
   QV.console("yloc: " + str(std::round(yloc)));
   const double mid = yloc + 0.3 * height;
 
-  auto outer = d.newRoundedRect(out.group, x, mid, width + 20, fsize + 20, 4);
-  outer->setFillColor(0.2, 0.2, 0.2);
-  auto inner = d.newRoundedRect(out.group, x, mid, width, fsize, 4);
-  inner->setFillColor(0, 0, 0, 0);
-  inner->setStrokeColor(0.5, 0.5, 0.5);
-  inner->setStrokeWidth(3);
+  auto outer = d.makeRoundRect(out.group, x, mid, width + 20, fsize + 20, 4);
+  outer->setFillTint(0.2, 0.2, 0.2);
+  auto inner = d.makeRoundRect(out.group, x, mid, width, fsize, 4);
+  inner->setFillTint(0, 0, 0, 0);
+  inner->setEdgeTint(0.5, 0.5, 0.5);
+  inner->setEdgeThickness(3);
 
   engine::TextFieldOptions fo;
   fo.x = x;
@@ -105,7 +105,7 @@ TextInput textInput(engine::Display& d, const TextInputParams& params) {
   if (p.tmax) out.field->fields["tmax"] = *p.tmax;
   out.field->fields["clear"] = p.clear;
   inputField = out.field;
-  if (!p.nokbset) engine::setKeyboardFocus(d, out.field);
+  if (!p.nokbset) engine::giveKeyboard(d, out.field);
   return out;
 }
 
@@ -125,10 +125,10 @@ bool getAlias(engine::Display& d, const engine::TapEvent& event) {
   auto state = std::make_shared<std::pair<PanelGroup, PanelObject>>();
   auto accept = [state, value, avalue](const std::string& text) {
     lobal.set("alias", text);
-    if (state->second) state->second->removeSelf();
+    if (state->second) state->second->discard();
     for (const auto& label : {value.lock(), avalue.lock()})
       if (label) label->setText(text);
-    if (state->first) state->first->removeSelf();
+    if (state->first) state->first->discard();
     state->first = nullptr;
     state->second = nullptr;
   };
@@ -142,7 +142,8 @@ bool getAlias(engine::Display& d, const engine::TapEvent& event) {
   p.rfcn = [accept](const std::string& text, bool) { accept(text); };
   TextInput input = textInput(d, p);
   state->first = input.group;
-  auto tick = d.newImage(nullptr, "common/pics/correctCircle.png", engine::Dir::resource, 141, 141);
+  auto tick =
+      d.makeImage(nullptr, "common/pics/correctCircle.png", engine::Dir::resource, 141, 141);
   tick->setPosition(halfW + 0.35 * WIDTH - 70.5, 90.5);
   std::weak_ptr<engine::TextField> field = input.field;
   tick->addTapListener([accept, field](const engine::TapEvent& e) {
@@ -185,7 +186,7 @@ bool commentsListener(const engine::TextFieldEvent& event) {
       quit->translate(0, -0.065 * FULLHGT);
       if (send) send->setY(quit->y());
     }
-    if (QV.display()) engine::setKeyboardFocus(*QV.display(), nullptr);
+    if (QV.display()) engine::giveKeyboard(*QV.display(), nullptr);
   }
   return true;
 }

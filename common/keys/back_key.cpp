@@ -27,7 +27,7 @@ OverlaySlot objectSlot(engine::ObjectRef& ref) {
             return ref != nullptr && !(obj && obj->removed());
           },
           [&ref] {
-            if (auto obj = std::dynamic_pointer_cast<engine::DisplayObject>(ref)) obj->removeSelf();
+            if (auto obj = std::dynamic_pointer_cast<engine::DisplayObject>(ref)) obj->discard();
             ref = nullptr;
           }};
 }
@@ -45,12 +45,12 @@ BackKey::BackKey(engine::Display& display, std::vector<OverlaySlot> slots, bool 
       simulator_(simulator) {}
 
 BackKey::~BackKey() {
-  if (listener_) display_.runtime().bus().removeEventListener(listener_);
+  if (listener_) display_.runtime().bus().stopListening(listener_);
 }
 
 void BackKey::install(bool apple) {
   if (apple || listener_) return;
-  listener_ = display_.runtime().bus().addEventListener(
+  listener_ = display_.runtime().bus().listenFor(
       "key", [this](const engine::Event& e) { return onKey(e); });
 }
 
@@ -77,11 +77,11 @@ bool BackKey::onKey(const engine::Event& event) {
     // A scene that a text field had lifted comes back down.
     if (scene && scene->view()) scene->view()->setY(0);
     if (std::find(QVblankScenes->begin(), QVblankScenes->end(), current) != QVblankScenes->end())
-      scenes.gotoScene("menu");
+      scenes.showScene("menu");
   } else if (current == *BACKSCENE || current == "home") {
     if (endApp) endApp();
   } else {
-    scenes.gotoScene(APPbackScene ? *APPbackScene : *BACKSCENE);
+    scenes.showScene(APPbackScene ? *APPbackScene : *BACKSCENE);
   }
   return true;
 }

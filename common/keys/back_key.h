@@ -41,11 +41,11 @@ struct OverlaySlot {
   std::function<void()> clear;
 };
 
-// A slot over any shared reference to a display object that offers removeSelf().
+// A slot over any shared reference to a display object that offers discard().
 template <class Ref> OverlaySlot slotOf(Ref& ref) {
   return {[&ref] { return ref != nullptr; },
           [&ref] {
-            if (ref) ref->removeSelf();
+            if (ref) ref->discard();
             ref = nullptr;
           }};
 }

@@ -43,11 +43,11 @@ bool Snapshot::screenshot() {
   engine::ObjectRef shot = capture_ ? capture_() : nullptr;
   if (auto obj = std::dynamic_pointer_cast<engine::DisplayObject>(shot))
     obj->setPosition(halfW, halfH);
-  rt_.performWithDelay(150, [this, file, shot](const engine::TimerEvent&) {
+  rt_.callLater(150, [this, file, shot](const engine::TimerEvent&) {
     if (!shot || !save_ || !save_(shot, file))
       QV.console("screenshot not saved: " + file.filename().string());
-    rt_.performWithDelay(500, [shot](const engine::TimerEvent&) {
-      if (auto obj = std::dynamic_pointer_cast<engine::DisplayObject>(shot)) obj->removeSelf();
+    rt_.callLater(500, [shot](const engine::TimerEvent&) {
+      if (auto obj = std::dynamic_pointer_cast<engine::DisplayObject>(shot)) obj->discard();
     });
   });
   return true;

@@ -74,8 +74,8 @@ void QVPanels::showAlertPanel(const std::string& head, const std::string& msg, b
     if (e.id == entryId) e.panel = panel, e.shown = true;
   if (lobal.truthy("speakAlert")) {
     const std::string spoken = msg;
-    disp().runtime().performWithDelay(
-        100, [this, spoken](const engine::TimerEvent&) { voiceText(spoken); });
+    disp().runtime().callLater(100,
+                               [this, spoken](const engine::TimerEvent&) { voiceText(spoken); });
   }
 }
 
@@ -104,7 +104,7 @@ void QVPanels::alertExit(uint64_t entryId) {
   std::erase_if(queue_, [entryId](const AlertEntry& e) { return e.id == entryId; });
   dropStaleAlerts();
   if (queue_.empty()) return;
-  disp().runtime().performWithDelay(100, [this](const engine::TimerEvent&) {
+  disp().runtime().callLater(100, [this](const engine::TimerEvent&) {
     dropStaleAlerts();
     if (queue_.empty()) return;
     const AlertEntry first = queue_.front();
@@ -120,27 +120,27 @@ PanelGroup QVPanels::microAlert(const std::string& msg, PanelCallback rtnfcn,
                                 const std::string& align) {
   auto& d = disp();
   bannerReturn_ = std::move(rtnfcn);
-  if (banner_) banner_->removeSelf();
+  if (banner_) banner_->discard();
   banner_ = nullptr;
 
   const double cx = MICROALERT ? MICROALERT->first : halfW;
   const double cy = MICROALERT ? MICROALERT->second : halfH;
   const double w = PORTRAIT ? FULLWID : FULLWID - 2 * modWid2;
   const double h = 0.25 * FULLHGT;
-  auto group = d.newGroup();
-  auto outer = d.newRoundedRect(group, cx, cy, w, h, 40);
+  auto group = d.makeGroup();
+  auto outer = d.makeRoundRect(group, cx, cy, w, h, 40);
   std::optional<Colour> palette = bannerPalette ? bannerPalette() : std::nullopt;
-  outer->setFillColor(palette ? engine::Color::fromList(*palette) : engine::Color{0, 0, 0, 1});
-  auto inner = d.newRoundedRect(group, cx, cy, w - 20, h - 20, 30);
-  inner->setFillColor(0, 0, 0);
-  auto text = d.newText(group, {.text = msg,
-                                .x = cx,
-                                .y = cy,
-                                .width = 0.95 * FULLWID - 2 * modWid2,
-                                .font = newFontR.empty() ? labelFontR : newFontR,
-                                .fontSize = 48,
-                                .align = engine::alignFromName(align.empty() ? "left" : align)});
-  text->setFillColor(1, 1, 1);
+  outer->setFillTint(palette ? engine::Color::fromList(*palette) : engine::Color{0, 0, 0, 1});
+  auto inner = d.makeRoundRect(group, cx, cy, w - 20, h - 20, 30);
+  inner->setFillTint(0, 0, 0);
+  auto text = d.makeText(group, {.text = msg,
+                                 .x = cx,
+                                 .y = cy,
+                                 .width = 0.95 * FULLWID - 2 * modWid2,
+                                 .font = newFontR.empty() ? labelFontR : newFontR,
+                                 .fontSize = 48,
+                                 .align = engine::alignFromName(align.empty() ? "left" : align)});
+  text->setFillTint(1, 1, 1);
   text->addTapListener([this](const engine::TapEvent&) {
     closeBanner();
     return true;
@@ -148,12 +148,12 @@ PanelGroup QVPanels::microAlert(const std::string& msg, PanelCallback rtnfcn,
   banner_ = group;
   // Each banner has its own timer and none is cancelled: an earlier banner's timer closes
   // whichever banner is open when it fires.
-  d.runtime().performWithDelay(ALERTTIME, [this](const engine::TimerEvent&) { closeBanner(); });
+  d.runtime().callLater(ALERTTIME, [this](const engine::TimerEvent&) { closeBanner(); });
   return group;
 }
 
 void QVPanels::closeBanner() {
-  if (banner_) banner_->removeSelf();
+  if (banner_) banner_->discard();
   banner_ = nullptr;
   if (auto rtn = bannerReturn_) rtn();
 }

@@ -20,7 +20,7 @@ bool SwitchGroup::setState(bool state) {
 bool SwitchGroup::active(bool stat) {
   QV.console("setting state: " + str(stat));
   disabled = !stat;
-  if (cover_) cover_->setVisible(!stat);
+  if (cover_) cover_->setShown(!stat);
   return true;
 }
 
@@ -48,7 +48,7 @@ std::shared_ptr<SwitchGroup> QVPanels::switchControl(const SwitchParams& p) {
     return true;
   };
   auto half = [&](double cx, engine::Color c) {
-    auto r = d.newRect(nullptr, cx, y, w / 2, h);
+    auto r = d.makeRect(nullptr, cx, y, w / 2, h);
     makePressable(
         d, r,
         {{c.r, c.g, c.b, alpha}, {c.r, c.g, c.b, 1}, {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, 0});
@@ -57,15 +57,15 @@ std::shared_ptr<SwitchGroup> QVPanels::switchControl(const SwitchParams& p) {
   };
   half(x - w / 4, {0, 0.7, 0, 1});
   half(x + w / 4, {0.7, 0, 0, 1});
-  sw->knob_ = d.newRect(nullptr, p.state ? x + w / 4 : x - w / 4, y, w / 2, h);
+  sw->knob_ = d.makeRect(nullptr, p.state ? x + w / 4 : x - w / 4, y, w / 2, h);
   makePressable(d, sw->knob_,
                 {{1, 1, 0.9, 1}, {1, 1, 0.9, 1}, {0.6, 0.6, 0.6, 1}, {0.6, 0.6, 0.6, 1}, 1});
   sw->knob_->addTapListener(onTap);
   sw->insert(sw->knob_);
-  sw->cover_ = d.newRect(nullptr, x, y, w + 2, h + 2);
+  sw->cover_ = d.makeRect(nullptr, x, y, w + 2, h + 2);
   makePressable(d, sw->cover_, {{1, 1, 1, 0.8}, {1, 1, 1, 0.8}, {1, 1, 1, 0}, {1, 1, 1, 0}, 0});
   sw->cover_->addTapListener([](const engine::TapEvent&) { return true; });
-  sw->cover_->setVisible(p.disabled);
+  sw->cover_->setShown(p.disabled);
   sw->insert(sw->cover_);
   return sw;
 }
@@ -132,12 +132,12 @@ Colour fullColour(const Colour& c) {
 // A slider's knob at (x, y): a disc of radius `size` at 0.4 of alpha under one of 0.75 the size.
 engine::GroupRef newKnob(engine::Display& d, double x, double y, double size, double r, double g,
                          double b, double alpha) {
-  auto knob = d.newGroup(nullptr);
+  auto knob = d.makeGroup(nullptr);
   knob->setPosition(x, y);
-  auto outer = d.newCircle(knob, 0, 0, size);
-  outer->setFillColor(r, g, b, 0.4 * alpha);
-  auto inner = d.newCircle(knob, 0, 0, 0.75 * size);
-  inner->setFillColor(r, g, b, alpha);
+  auto outer = d.makeCircle(knob, 0, 0, size);
+  outer->setFillTint(r, g, b, 0.4 * alpha);
+  auto inner = d.makeCircle(knob, 0, 0, 0.75 * size);
+  inner->setFillTint(r, g, b, alpha);
   return knob;
 }
 } // namespace
@@ -163,9 +163,9 @@ std::shared_ptr<SliderGroup> QVPanels::slider(const SliderParams& p) {
   s->callBack_ = p.callBack;
   const double size = p.bsize.value_or(48);
   const Colour lc = fullColour(p.lcolor), bc = fullColour(p.bcolor);
-  auto line = d.newLine(nullptr, {{s->x_ - s->w_ / 2, s->y_}, {s->x_ + s->w_ / 2, s->y_}});
-  line->setStrokeWidth(10);
-  line->setStrokeColor(lc[0], lc[1], lc[2]);
+  auto line = d.makeLine(nullptr, {{s->x_ - s->w_ / 2, s->y_}, {s->x_ + s->w_ / 2, s->y_}});
+  line->setEdgeThickness(10);
+  line->setEdgeTint(lc[0], lc[1], lc[2]);
   s->insert(line);
   auto knob =
       newKnob(d, s->x_ - s->w_ / 2 + s->w_ * p.start, s->y_, size, bc[0], bc[1], bc[2], p.balpha);
@@ -186,9 +186,9 @@ std::shared_ptr<SliderGroup> QVPanels::sliderVertical(const SliderParams& p) {
   const double size = p.bsize.value_or(52);
   // A single grey level; a colour list gives its red component.
   const double grey = p.bcolor.empty() ? 1 : p.bcolor[0];
-  auto line = d.newLine(nullptr, {{s->x_, s->y_ - s->w_ / 2}, {s->x_, s->y_ + s->w_ / 2}});
-  line->setStrokeWidth(10);
-  line->setStrokeColor(grey, grey, grey);
+  auto line = d.makeLine(nullptr, {{s->x_, s->y_ - s->w_ / 2}, {s->x_, s->y_ + s->w_ / 2}});
+  line->setEdgeThickness(10);
+  line->setEdgeTint(grey, grey, grey);
   s->insert(line);
   SliderGroup::addKnob(
       s, newKnob(d, s->x_, s->y_ + s->w_ / 2 - s->w_ * p.start, size, 0, 0, 0, p.balpha));
@@ -200,27 +200,27 @@ std::shared_ptr<SliderGroup> QVPanels::sliderVertical(const SliderParams& p) {
 PanelGroup QVPanels::askYesNo(const std::string& question, std::function<void(bool)> rtnfcn,
                               const std::string& yestxt, const std::string& notxt) {
   auto& d = disp();
-  if (QVYNgroup) QVYNgroup->removeSelf();
-  auto group = d.newGroup();
+  if (QVYNgroup) QVYNgroup->discard();
+  auto group = d.makeGroup();
   QVYNgroup = group;
   group->insert(maskTouch(0.4));
   const double boxW = 0.8 * WIDTH;
-  auto box = d.newRoundedRect(group, WIDTH / 2, HEIGHT / 3, boxW, 0.5 * FULLHGT, 50);
-  box->setFillColor(0.3, 0.3, 0.3);
-  auto q = d.newText(group, {.text = question,
-                             .x = WIDTH / 2,
-                             .y = HEIGHT / 3 - 130,
-                             .width = 0.9 * boxW,
-                             .font = altFontB,
-                             .fontSize = 60,
-                             .align = engine::Align::center});
-  q->setFillColor(1, 1, 1);
+  auto box = d.makeRoundRect(group, WIDTH / 2, HEIGHT / 3, boxW, 0.5 * FULLHGT, 50);
+  box->setFillTint(0.3, 0.3, 0.3);
+  auto q = d.makeText(group, {.text = question,
+                              .x = WIDTH / 2,
+                              .y = HEIGHT / 3 - 130,
+                              .width = 0.9 * boxW,
+                              .font = altFontB,
+                              .fontSize = 60,
+                              .align = engine::Align::center});
+  q->setFillTint(1, 1, 1);
   const double by = 3 * HEIGHT / 7;
   auto label = [&](const std::string& t, double x) {
     auto l = std::make_shared<engine::Text>(d.context(), t,
                                             engine::TextStyle{.font = labelFontR, .fontSize = 52});
     l->setPosition(x, by);
-    l->setFillColor(1, 1, 1);
+    l->setFillTint(1, 1, 1);
     return l;
   };
   auto noLabel = label(notxt, WIDTH / 3), yesLabel = label(yestxt, 2 * WIDTH / 3);
@@ -228,7 +228,7 @@ PanelGroup QVPanels::askYesNo(const std::string& question, std::function<void(bo
   auto shared = std::make_shared<std::function<void(bool)>>(std::move(rtnfcn));
   std::weak_ptr<engine::Group> weak = group;
   auto button = [&](double x, engine::Color fill, engine::Color pressed, bool answer) {
-    auto b = d.newRoundedRect(group, x, by, bw, 100, 12);
+    auto b = d.makeRoundRect(group, x, by, bw, 100, 12);
     makePressable(d, b, {fill, pressed, {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, 0});
     b->fields["answer"] = answer;
     b->addTapListener([this, weak, shared, answer](const engine::TapEvent& e) {
@@ -236,7 +236,7 @@ PanelGroup QVPanels::askYesNo(const std::string& question, std::function<void(bo
       // A second tap on a dialog that is already closed answers nothing.
       if (!g || g->removed()) return true;
       if (lobal.flag("sound", true)) pressButton(e.target);
-      g->removeSelf();
+      g->discard();
       if (QVYNgroup == g) QVYNgroup = nullptr;
       if (*shared) (*shared)(answer);
       return true;

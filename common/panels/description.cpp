@@ -19,11 +19,11 @@ std::shared_ptr<ScrollArea> ScrollArea::make(engine::Display& display, double le
   area->setPosition(left, top);
   // The text shows, and takes touches, only inside the view.
   area->setClip(engine::Bounds{0, 0, width, height});
-  auto bg = display.newRect(nullptr, width / 2, height / 2, width, height);
-  bg->setFillColor(background);
+  auto bg = display.makeRect(nullptr, width / 2, height / 2, width, height);
+  bg->setFillTint(background);
   bg->setHitTestable(true);
   area->insert(bg);
-  area->content_ = display.newGroup(nullptr);
+  area->content_ = display.makeGroup(nullptr);
   area->insert(area->content_);
   std::weak_ptr<ScrollArea> weak = area;
   // Drags anywhere on the view scroll the text; the view keeps the touch until it ends.
@@ -76,25 +76,25 @@ ScrollTextResult QVPanels::scrollText(const ScrollTextParams& p) {
     style.fontSize = 1.2 * p.fontSize;
     // Made outside every group: the caller inserts it.
     out.heading = std::make_shared<engine::Text>(d.context(), heading, style);
-    out.heading->setAnchor(0, 0.5);
+    out.heading->setPivot(0, 0.5);
     out.heading->setPosition(left + 20, p.yloc - p.height / 2 - 40);
     const bool darkBg = !p.color.empty() && p.color[0] < 0.4;
-    out.heading->setFillColor(
+    out.heading->setFillTint(
         colourOf(p.hcolor.value_or(darkBg ? Colour{1, 1, 1} : Colour{0, 0, 0})));
   }
   const double left = p.left.value_or(WIDTH / 2 - 0.49 * p.width);
   auto view = ScrollArea::make(d, left, p.yloc - p.height / 2 + 20, 0.98 * p.width, p.height,
                                colourOf(p.color));
   view->original_ = p.text;
-  view->body_ = d.newText(view->content(), {.text = body + "\n\n",
-                                            .x = 0.03 * p.width,
-                                            .y = 50,
-                                            .width = 0.94 * p.width,
-                                            .font = labelFontR,
-                                            .fontSize = p.fontSize,
-                                            .align = engine::Align::left});
-  view->body_->setAnchor(0, 0);
-  view->body_->setFillColor(colourOf(p.fcolor));
+  view->body_ = d.makeText(view->content(), {.text = body + "\n\n",
+                                             .x = 0.03 * p.width,
+                                             .y = 50,
+                                             .width = 0.94 * p.width,
+                                             .font = labelFontR,
+                                             .fontSize = p.fontSize,
+                                             .align = engine::Align::left});
+  view->body_->setPivot(0, 0);
+  view->body_->setFillTint(colourOf(p.fcolor));
   out.view = view;
   return out;
 }
@@ -110,18 +110,18 @@ void QVPanels::scrollRender(const PanelGroup& row, double width, double height,
     auto it = params.find(k);
     return it != params.end() && it->is_string() ? it->get<std::string>() : def;
   };
-  auto t = disp().newText(row, {.text = txt("text", ""),
-                                .x = width / 2,
-                                .y = height / 2,
-                                .width = width,
-                                .height = height,
-                                .font = txt("tfont", labelFontR),
-                                .fontSize = num("fontSize", 42),
-                                .align = engine::alignFromName(txt("align", "left"))});
+  auto t = disp().makeText(row, {.text = txt("text", ""),
+                                 .x = width / 2,
+                                 .y = height / 2,
+                                 .width = width,
+                                 .height = height,
+                                 .font = txt("tfont", labelFontR),
+                                 .fontSize = num("fontSize", 42),
+                                 .align = engine::alignFromName(txt("align", "left"))});
   Colour c = {0, 0, 0};
   if (auto it = params.find("fcolor"); it != params.end() && it->is_array() && it->size() >= 3)
     c = {(*it)[0].get<double>(), (*it)[1].get<double>(), (*it)[2].get<double>()};
-  t->setFillColor(c[0], c[1], c[2]);
+  t->setFillTint(c[0], c[1], c[2]);
 }
 
 // The panel: mask, rounded panel, scroll area, text and exit icon, in that order.
@@ -133,9 +133,9 @@ PanelGroup QVPanels::descriptionMessage(DescriptionParams& p) {
   const Colour fcolor = p.fcolor.value_or(fill[0] < 0.4 ? Colour{1, 1, 1} : Colour{0, 0, 0});
   QVcallBack_ = p.callBack;
 
-  auto group = d.newGroup();
+  auto group = d.makeGroup();
   auto maskGroup = maskTouch(0.5);
-  auto panel = d.newRoundedRect(nullptr, x, y, w, h, 50);
+  auto panel = d.makeRoundRect(nullptr, x, y, w, h, 50);
   makePressable(d, panel,
                 {colourOf(fill), colourOf(fill), {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, p.border});
   ScrollTextParams sp;
@@ -150,15 +150,15 @@ PanelGroup QVPanels::descriptionMessage(DescriptionParams& p) {
   group->insert(maskGroup);
   group->insert(panel);
   group->insert(area);
-  auto text = d.newText(area->content(), {.text = p.text,
-                                          .x = w / 2,
-                                          .y = 0,
-                                          .width = w - 50,
-                                          .font = p.font.value_or(altFontB),
-                                          .fontSize = p.fsize,
-                                          .align = engine::Align::left});
-  text->setAnchorY(0);
-  text->setFillColor(colourOf(fcolor));
+  auto text = d.makeText(area->content(), {.text = p.text,
+                                           .x = w / 2,
+                                           .y = 0,
+                                           .width = w - 50,
+                                           .font = p.font.value_or(altFontB),
+                                           .fontSize = p.fsize,
+                                           .align = engine::Align::left});
+  text->setPivotY(0);
+  text->setFillTint(colourOf(fcolor));
   if (!p.urgent) addToScene(group);
 
   if (p.help) {
@@ -173,7 +173,7 @@ PanelGroup QVPanels::descriptionMessage(DescriptionParams& p) {
 
   if (!p.noquit) {
     const std::string base = exitImg.empty() ? "exit" : exitImg;
-    auto quit = d.newImage(group, "common/pics/" + base + ".png", engine::Dir::resource, 141, 141);
+    auto quit = d.makeImage(group, "common/pics/" + base + ".png", engine::Dir::resource, 141, 141);
     quit->setPosition(x + w / 2 - 100, y - h / 2 + 100);
     group->refs["quit"] = quit;
     msgQuit = quit;
@@ -188,7 +188,7 @@ PanelGroup QVPanels::descriptionMessage(DescriptionParams& p) {
         pressButton(e.target);
         const bool isAlert = g->fields.contains("alertEntry");
         const uint64_t entry = isAlert ? g->fields["alertEntry"].get<uint64_t>() : 0;
-        g->removeSelf();
+        g->discard();
         clearSlot(QV.alertGroup);
         clearSlot(QV.pauseGroup);
         if (isAlert) alertExit(entry);

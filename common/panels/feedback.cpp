@@ -43,7 +43,7 @@ bool QVPanels::pressButton(const engine::ObjectRef& ref, bool noflash) {
   play(clickFor(BUTCLICK));
   if (!noflash) {
     std::weak_ptr<engine::DisplayObject> weak = targ;
-    disp().runtime().performWithDelay(
+    disp().runtime().callLater(
         250,
         [weak](const engine::TimerEvent&) {
           auto t = weak.lock();
@@ -98,13 +98,13 @@ void QVPanels::shake(const PanelObject& obj, int iter) {
   p.to = {{engine::Prop::rotation, 20}};
   p.time = 100;
   p.iterations = iter;
-  p.onComplete = [weak, before] {
+  p.whenDone = [weak, before] {
     if (auto o = weak.lock()) {
       o->setRotation(before);
       o->fields.erase("shaking");
     }
   };
-  disp().runtime().transitionTo(obj, std::move(p));
+  disp().runtime().startAnimation(obj, std::move(p));
 }
 
 void QVPanels::shudder(const PanelObject& obj, int time) {
@@ -116,10 +116,10 @@ void QVPanels::shudder(const PanelObject& obj, int time) {
   p.to = {{engine::Prop::x, before + 40}};
   p.time = 100;
   p.iterations = time;
-  p.onComplete = [weak, before] {
+  p.whenDone = [weak, before] {
     if (auto o = weak.lock()) o->setX(before);
   };
-  disp().runtime().transitionTo(obj, std::move(p));
+  disp().runtime().startAnimation(obj, std::move(p));
 }
 
 void QVPanels::pulse(const PanelObject& pbtn, bool turnoff) {
@@ -146,10 +146,10 @@ void QVPanels::pulse(const PanelObject& pbtn, bool turnoff) {
     p.to = {{engine::Prop::alpha, odd ? 0.3 : 1.0}};
     p.time = 500;
     auto keep = weakStep.lock();
-    p.onComplete = [keep, n] {
+    p.whenDone = [keep, n] {
       if (keep) (*keep)(n + 1);
     };
-    rt->transitionTo(o, std::move(p));
+    rt->startAnimation(o, std::move(p));
   };
   (*step)(1);
 }
@@ -161,34 +161,34 @@ std::shared_ptr<engine::Line> QVPanels::drawCircle(double xloc, double yloc, dou
     pts.push_back({xloc + dx, yloc - std::sqrt(radius * radius - dx * dx) + 0.5});
   for (int dx = r; dx >= -r; --dx)
     pts.push_back({xloc + dx, yloc + std::sqrt(radius * radius - dx * dx) - 0.5});
-  auto line = disp().newLine(nullptr, pts);
-  line->setStrokeWidth(8);
+  auto line = disp().makeLine(nullptr, pts);
+  line->setEdgeThickness(8);
   return line;
 }
 
 std::shared_ptr<engine::Line> QVPanels::drawRect(double xloc, double yloc, double wid, double hgt) {
   const double l = xloc - wid / 2, r = xloc + wid / 2, t = yloc - hgt / 2, b = yloc + hgt / 2;
-  auto line = disp().newLine(nullptr, {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}});
-  line->setStrokeWidth(8);
+  auto line = disp().makeLine(nullptr, {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}});
+  line->setEdgeThickness(8);
   return line;
 }
 
 PanelGroup QVPanels::makeDots(int numdots, double yloc, int idx, std::optional<double> xloc,
                               bool isdark) {
   auto& d = disp();
-  auto group = d.newGroup();
+  auto group = d.makeGroup();
   const double centre = xloc.value_or(halfW);
   const double shade = isdark ? 0 : 1;
   for (int i = 1; i <= numdots; ++i) {
     const double x = centre + (i - 0.5 - numdots / 2.0) * 39;
-    auto dot = d.newRoundedRect(group, x, yloc, 26, 26, 13);
+    auto dot = d.makeRoundRect(group, x, yloc, 26, 26, 13);
     const bool current = i == idx;
     PressLook look;
     look.fill = {shade, shade, shade, current ? 1.0 : 0.4};
     look.pressedFill = {1, 1, 1, 1};
     look.stroke = {0.7, 0.7, 0.7, current ? 1.0 : 0.4};
     look.pressedStroke = look.stroke;
-    look.strokeWidth = 1;
+    look.edgeThickness = 1;
     makePressable(d, dot, look);
   }
   return group;
@@ -216,7 +216,7 @@ std::pair<bool, double> QVPanels::hasCollidedCloseC(const PanelObject& a,
                                                     const PanelObject& b) const {
   if (!a || !b) return {false, 0};
   const double dist = std::hypot(a->x() - b->x(), a->y() - b->y());
-  const double reach = a->width() / 2 * a->xScale() + b->width() / 2 * b->xScale();
+  const double reach = a->width() / 2 * a->scaleX() + b->width() / 2 * b->scaleX();
   return {dist < reach, dist};
 }
 

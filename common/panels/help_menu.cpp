@@ -70,10 +70,11 @@ PanelGroup QVPanels::showHelp(const engine::TapEvent* event) {
   p.font = altFontB;
   auto group = descriptionMessage(p);
   if (!lobal.flag("noTabBtns", true)) {
-    auto pill = d.newRoundedRect(group, 110 + 0.3 * 141 - 2, 449, 1.5 * 141, 145, 72.5);
-    pill->setFillColor(0.3, 0.3, 0.3);
-    pill->setStrokeWidth(2);
-    auto icon = d.newImage(group, "common/pics/howToPlay_rev.png", engine::Dir::resource, 141, 141);
+    auto pill = d.makeRoundRect(group, 110 + 0.3 * 141 - 2, 449, 1.5 * 141, 145, 72.5);
+    pill->setFillTint(0.3, 0.3, 0.3);
+    pill->setEdgeThickness(2);
+    auto icon =
+        d.makeImage(group, "common/pics/howToPlay_rev.png", engine::Dir::resource, 141, 141);
     icon->setPosition(110, 450);
   }
   return group;
@@ -107,14 +108,14 @@ PanelGroup QVPanels::addMenuBar(const MenuBarParams& params) {
     settings = settingsFunction ? settingsFunction : params.settingsRoutine;
 
   auto group = std::make_shared<engine::Group>(d.context());
-  auto column = d.newRect(group, 110, HEIGHT / 2, 220, 1.3 * FULLHGT);
-  column->setFillColor(1, 1, 1);
+  auto column = d.makeRect(group, 110, HEIGHT / 2, 220, 1.3 * FULLHGT);
+  column->setFillTint(1, 1, 1);
   group->setX(-WEXTRA - 14 + (WEXTRA < HEXTRA ? 0 : menuInset()));
-  auto logo = d.newImage(group, "common/pics/logo.png", engine::Dir::resource, 161, 161);
+  auto logo = d.makeImage(group, "common/pics/logo.png", engine::Dir::resource, 161, 161);
   logo->setPosition(110, 90);
   if (gameApp != "Partners") {
     auto helpIcon =
-        d.newImage(nullptr, "common/pics/help_icon.png", engine::Dir::resource, 141, 141);
+        d.makeImage(nullptr, "common/pics/help_icon.png", engine::Dir::resource, 141, 141);
     helpIcon->setPosition(110, 450);
     helpIcon->fields["context"] = gameApp;
     helpIcon->addTapListener([help](const engine::TapEvent& e) {
@@ -123,8 +124,8 @@ PanelGroup QVPanels::addMenuBar(const MenuBarParams& params) {
     });
     engine::ImageRef navIcon, setIcon;
     if (!QVnavigationIcon.empty()) {
-      navIcon = d.newImage(nullptr, "common/pics/" + QVnavigationIcon + "_icon2.png",
-                           engine::Dir::resource, 141, 141);
+      navIcon = d.makeImage(nullptr, "common/pics/" + QVnavigationIcon + "_icon2.png",
+                            engine::Dir::resource, 141, 141);
       navIcon->setPosition(110, 280);
       navIcon->addTapListener([this, nav](const engine::TapEvent& e) {
         pressButton(e.target);
@@ -134,8 +135,8 @@ PanelGroup QVPanels::addMenuBar(const MenuBarParams& params) {
       });
     }
     if (settings) {
-      setIcon = d.newImage(nullptr, "common/pics/" + QVsettingsIcon + "_icon2.png",
-                           engine::Dir::resource, 141, 141);
+      setIcon = d.makeImage(nullptr, "common/pics/" + QVsettingsIcon + "_icon2.png",
+                            engine::Dir::resource, 141, 141);
       setIcon->setPosition(110, 620);
       setIcon->addTapListener([this, settings](const engine::TapEvent& e) {
         pressButton(e.target);
@@ -153,7 +154,7 @@ PanelGroup QVPanels::addMenuBar(const MenuBarParams& params) {
   }
   if (ADDCOMMENT) {
     auto comments =
-        d.newImage(group, "common/pics/comments_icon.png", engine::Dir::resource, 141, 141);
+        d.makeImage(group, "common/pics/comments_icon.png", engine::Dir::resource, 141, 141);
     comments->setPosition(110, HEIGHT - 90);
     comments->addTapListener([this](const engine::TapEvent& e) {
       if (commentHook) commentHook(&e);
@@ -174,7 +175,7 @@ bool QVPanels::hideMenuBar(const PanelGroup& menu) {
     engine::TransitionParams slide;
     slide.to = {{engine::Prop::x, -(MENUWID * 8 + WEXTRA)}};
     slide.time = 500;
-    disp().runtime().transitionTo(menu, std::move(slide));
+    disp().runtime().startAnimation(menu, std::move(slide));
   }
   return true;
 }
@@ -187,7 +188,7 @@ bool QVPanels::bringBackMenu(const PanelGroup& menu, bool noinsert) {
   engine::TransitionParams slide;
   slide.to = {{engine::Prop::x, -WEXTRA - 14 + m}};
   slide.time = 300;
-  d.runtime().transitionTo(menu, std::move(slide));
+  d.runtime().startAnimation(menu, std::move(slide));
   auto cover = maskTouch(0.01, "", true);
   menuMask_ = cover;
   std::weak_ptr<engine::Group> weak = menu;

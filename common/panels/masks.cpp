@@ -106,26 +106,26 @@ PanelGroup QVPanels::newMask(const Colour& rgb, double alpha, const std::string&
   auto& d = disp();
   // A mask that already left the screen with its overlay is only forgotten.
   clearSlot(touchCover);
-  auto group = d.newGroup();
+  auto group = d.makeGroup();
   touchCover = group;
-  auto cover = d.newRect(group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
+  auto cover = d.makeRect(group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
   PressLook look;
   look.fill = {rgb[0], rgb[1], rgb[2], alpha};
   look.pressedFill = {rgb[0], rgb[1], rgb[2], std::min(1.0, 2 * alpha)};
   look.stroke = {0.4, 0.4, 0.4, 1};
   look.pressedStroke = {0.8, 0.8, 1, 1};
-  look.strokeWidth = 1;
+  look.edgeThickness = 1;
   makePressable(d, cover, look);
   // Alpha 0 must still stop touches.
   cover->setHitTestable(true);
   if (!msg.empty()) {
-    auto t = d.newText(group, {.text = msg,
-                               .x = halfW,
-                               .y = halfH,
-                               .font = altFontR,
-                               .fontSize = 48,
-                               .align = engine::Align::center});
-    t->setFillColor(1, 1, 1);
+    auto t = d.makeText(group, {.text = msg,
+                                .x = halfW,
+                                .y = halfH,
+                                .font = altFontR,
+                                .fontSize = 48,
+                                .align = engine::Align::center});
+    t->setFillTint(1, 1, 1);
   }
   if (!nodummy) group->addTapListener([this](const engine::TapEvent& e) { return dummy(e); });
   return group;
@@ -146,10 +146,10 @@ bool QVPanels::isWithinObj(const engine::ObjectRef& ref, double x, double y) con
 PanelGroup QVPanels::mask(const std::optional<Colour>& colors, std::optional<double> xloc,
                           std::optional<double> yloc) {
   auto& d = disp();
-  auto group = d.newGroup();
+  auto group = d.makeGroup();
   group->setPosition(xloc.value_or(halfW), yloc.value_or(halfH));
-  auto r = d.newRect(group, 0, 0, FULLWID, FULLHGT);
-  r->setFillColor(colors ? engine::Color::fromList(*colors) : engine::Color{1, 1, 1, 1});
+  auto r = d.makeRect(group, 0, 0, FULLWID, FULLHGT);
+  r->setFillTint(colors ? engine::Color::fromList(*colors) : engine::Color{1, 1, 1, 1});
   r->setHitTestable(true);
   group->addTapListener([this](const engine::TapEvent& e) { return dummy(e); });
   return group;
@@ -166,23 +166,23 @@ void QVPanels::message(const std::string& msg, PanelCallback cb) {
   auto& d = disp();
   QVcallBack_ = std::move(cb);
   clearSlot(QV.messageGroup);
-  auto group = d.newGroup();
+  auto group = d.makeGroup();
   QV.messageGroup = group;
   auto maskGroup = maskTouch();
-  auto window = d.newRoundedRect(nullptr, WIDTH / 2, HEIGHT / 2, dd + 20, dd - 20, 5);
+  auto window = d.makeRoundRect(nullptr, WIDTH / 2, HEIGHT / 2, dd + 20, dd - 20, 5);
   PressLook look{
       {0.96, 0.94, 0.88, 1}, {0.96, 0.94, 0.88, 1}, {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, 2};
   makePressable(d, window, look);
-  auto text = d.newText(nullptr, {.text = msg,
-                                  .x = WIDTH / 2,
-                                  .y = HEIGHT / 2,
-                                  .width = dd - 20,
-                                  .height = dd - 20,
-                                  .font = altFontR,
-                                  .fontSize = 42,
-                                  .align = engine::Align::center});
-  text->setFillColor(0.4, 0.4, 0.4);
-  auto icon = d.newImage(nullptr, "common/pics/exit.png", engine::Dir::resource, 141, 141);
+  auto text = d.makeText(nullptr, {.text = msg,
+                                   .x = WIDTH / 2,
+                                   .y = HEIGHT / 2,
+                                   .width = dd - 20,
+                                   .height = dd - 20,
+                                   .font = altFontR,
+                                   .fontSize = 42,
+                                   .align = engine::Align::center});
+  text->setFillTint(0.4, 0.4, 0.4);
+  auto icon = d.makeImage(nullptr, "common/pics/exit.png", engine::Dir::resource, 141, 141);
   icon->setPosition(WIDTH / 2 + (dd - 20) / 2 - 80, HEIGHT / 2 - (dd - 20) / 2 + 80);
   icon->addTapListener([this](const engine::TapEvent& e) { return removeMessageWindow(&e); });
   for (const PanelObject& o : std::initializer_list<PanelObject>{maskGroup, window, text, icon})
@@ -196,27 +196,27 @@ void QVPanels::minMessage(const MinMessageParams& p) {
   const double w = p.width.value_or(WIDTH), h = p.height.value_or(HEIGHT);
   QVcallBack_ = p.callBack;
   clearSlot(QV.messageGroup);
-  auto group = d.newGroup();
+  auto group = d.makeGroup();
   QV.messageGroup = group;
   // Its own cover: it takes touches, not taps, and leaves the app's touch mask alone.
-  auto cover = d.newRect(nullptr, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
+  auto cover = d.makeRect(nullptr, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
   makePressable(d, cover,
                 {{1, 1, 1, 0.2}, {1, 1, 1, 0.2}, {0.4, 0.4, 0.4, 1}, {0.8, 0.8, 1, 1}, 1});
-  auto window = d.newRoundedRect(nullptr, x, y, w, h, 5);
+  auto window = d.makeRoundRect(nullptr, x, y, w, h, 5);
   makePressable(
       d, window,
       {{0.96, 0.94, 0.88, 1}, {0.96, 0.94, 0.88, 1}, {0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}, 2});
-  auto text = d.newText(nullptr,
-                        {.text = p.text,
-                         .x = x,
-                         .y = y,
-                         .width = 0.9 * w,
-                         .height = h,
-                         .font = altFontR,
-                         .fontSize = 42,
-                         .align = p.align ? engine::alignFromName(*p.align) : engine::Align::left});
-  text->setFillColor(0.4, 0.4, 0.4);
-  auto icon = d.newImage(nullptr, "common/pics/exit.png", engine::Dir::resource, 141, 141);
+  auto text = d.makeText(
+      nullptr, {.text = p.text,
+                .x = x,
+                .y = y,
+                .width = 0.9 * w,
+                .height = h,
+                .font = altFontR,
+                .fontSize = 42,
+                .align = p.align ? engine::alignFromName(*p.align) : engine::Align::left});
+  text->setFillTint(0.4, 0.4, 0.4);
+  auto icon = d.makeImage(nullptr, "common/pics/exit.png", engine::Dir::resource, 141, 141);
   icon->setPosition(x + w / 2 - 80, y - h / 2 + 80);
   icon->addTapListener([this](const engine::TapEvent& e) { return removeMessageWindow(&e); });
   for (const PanelObject& o : std::initializer_list<PanelObject>{cover, window, text, icon})

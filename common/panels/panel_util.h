@@ -13,7 +13,7 @@ inline std::shared_ptr<engine::DisplayObject> asDisplay(const engine::ObjectRef&
 
 // Removes what a slot holds and empties it; harmless when it holds nothing or a removed object.
 template <class Ref> void clearSlot(Ref& slot) {
-  if (auto d = asDisplay(slot)) d->removeSelf();
+  if (auto d = asDisplay(slot)) d->discard();
   slot = nullptr;
 }
 

@@ -12,30 +12,30 @@ namespace common {
 struct PressLook {
   engine::Color fill, pressedFill;
   engine::Color stroke{0.4, 0.4, 0.4, 1}, pressedStroke{0.4, 0.4, 0.4, 1};
-  double strokeWidth = 0;
+  double edgeThickness = 0;
 };
 
 // Touch table of the shape:
 //   began           -> takes the touch focus, pressed look
 //   moved           -> pressed look while the finger is over it, normal look off it
-//   ended over it   -> normal look, focus released, onRelease(event)
+//   ended over it   -> normal look, focus released, whenReleased(event)
 //   ended off it    -> normal look, focus released
 //   cancelled       -> normal look, focus released
 // Every phase answers true, so nothing beneath sees the touch.
 inline void makePressable(engine::Display& display, const std::shared_ptr<engine::Shape>& shape,
                           const PressLook& look,
-                          std::function<bool(const engine::TouchEvent&)> onRelease = {}) {
-  shape->setFillColor(look.fill);
-  shape->setStrokeColor(look.stroke);
-  shape->setStrokeWidth(look.strokeWidth);
+                          std::function<bool(const engine::TouchEvent&)> whenReleased = {}) {
+  shape->setFillTint(look.fill);
+  shape->setEdgeTint(look.stroke);
+  shape->setEdgeThickness(look.edgeThickness);
   std::weak_ptr<engine::Shape> weak = shape;
   engine::Display* d = &display;
-  shape->addTouchListener([weak, look, d, onRelease](const engine::TouchEvent& e) {
+  shape->addTouchListener([weak, look, d, whenReleased](const engine::TouchEvent& e) {
     auto s = weak.lock();
     if (!s || s->removed()) return true;
     auto setLook = [&](bool pressed) {
-      s->setFillColor(pressed ? look.pressedFill : look.fill);
-      s->setStrokeColor(pressed ? look.pressedStroke : look.stroke);
+      s->setFillTint(pressed ? look.pressedFill : look.fill);
+      s->setEdgeTint(pressed ? look.pressedStroke : look.stroke);
     };
     const bool over = s->contentBounds().contains(e.x, e.y);
     switch (e.phase) {
@@ -49,7 +49,7 @@ inline void makePressable(engine::Display& display, const std::shared_ptr<engine
     case engine::Phase::ended:
       setLook(false);
       d->setFocus(nullptr, e.id);
-      if (over && onRelease) onRelease(e);
+      if (over && whenReleased) whenReleased(e);
       break;
     case engine::Phase::cancelled:
       setLook(false);

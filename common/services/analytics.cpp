@@ -73,7 +73,7 @@ void Analytics::initGA() {
   }
   // Events in the next 200 ms pass on to the next back end.
   if (QV.runtime())
-    QV.runtime()->performWithDelay(200, [this](const engine::TimerEvent&) { GAISINIT = true; });
+    QV.runtime()->callLater(200, [this](const engine::TimerEvent&) { GAISINIT = true; });
 }
 
 void Analytics::sendEvent(const std::string& ev, const std::string& action,

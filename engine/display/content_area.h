@@ -16,27 +16,26 @@ struct ContentArea {
 
   int pixelWidth = 1920, pixelHeight = 1200; // the screen in pixels (drawable pixels on HiDPI)
   double scale = 1;                          // pixels per content unit
-  double contentWidth = CONTENT_WIDTH, contentHeight = CONTENT_HEIGHT;
-  double actualContentWidth = CONTENT_WIDTH, actualContentHeight = CONTENT_HEIGHT; // visible
-  double screenOriginX = 0, screenOriginY = 0; // content coordinates of the top-left pixel
-  Insets safeInsets;                           // in content units; 0 on the desktop
+  double designWidth = CONTENT_WIDTH, designHeight = CONTENT_HEIGHT;
+  double shownWidth = CONTENT_WIDTH, shownHeight = CONTENT_HEIGHT; // visible
+  double shownLeft = 0, shownTop = 0; // content coordinates of the top-left pixel
+  Insets safeInsets;                  // in content units; 0 on the desktop
 
   static ContentArea letterbox(int pixelWidth, int pixelHeight, Insets safe = {});
 
   Point toContent(double px, double py) const {
-    return {px / scale + screenOriginX, py / scale + screenOriginY};
+    return {px / scale + shownLeft, py / scale + shownTop};
   }
   Point toPixel(double cx, double cy) const {
-    return {(cx - screenOriginX) * scale, (cy - screenOriginY) * scale};
+    return {(cx - shownLeft) * scale, (cy - shownTop) * scale};
   }
   // Content to pixels, for the renderer.
   Affine pixelTransform() const {
-    return Affine::scaleTranslate(scale, -screenOriginX * scale, -screenOriginY * scale);
+    return Affine::scaleTranslate(scale, -shownLeft * scale, -shownTop * scale);
   }
   // The visible area in content coordinates.
   Bounds visible() const {
-    return {screenOriginX, screenOriginY, screenOriginX + actualContentWidth,
-            screenOriginY + actualContentHeight};
+    return {shownLeft, shownTop, shownLeft + shownWidth, shownTop + shownHeight};
   }
 };
 

@@ -19,7 +19,7 @@ Display::~Display() {
   ctx_->media = nullptr;
   ctx_->console = nullptr;
   // Objects callers still hold stay valid but leave the tree.
-  stage_->removeSelf();
+  stage_->discard();
 }
 
 DisplayRef Display::place(const GroupRef& parent, DisplayRef obj) {
@@ -29,41 +29,41 @@ DisplayRef Display::place(const GroupRef& parent, DisplayRef obj) {
 
 void Display::insert(const GroupRef& parent, const DisplayRef& obj) { place(parent, obj); }
 
-GroupRef Display::newGroup(const GroupRef& parent) {
+GroupRef Display::makeGroup(const GroupRef& parent) {
   auto g = std::make_shared<Group>(ctx_);
   place(parent, g);
   return g;
 }
 
-ShapeRef Display::newRect(const GroupRef& parent, double x, double y, double w, double h) {
+ShapeRef Display::makeRect(const GroupRef& parent, double x, double y, double w, double h) {
   auto s = std::make_shared<Shape>(Kind::rect, ctx_, w, h, 0);
   s->setPosition(x, y);
   place(parent, s);
   return s;
 }
 
-ShapeRef Display::newRoundedRect(const GroupRef& parent, double x, double y, double w, double h,
-                                 double radius) {
+ShapeRef Display::makeRoundRect(const GroupRef& parent, double x, double y, double w, double h,
+                                double radius) {
   auto s = std::make_shared<Shape>(Kind::roundedRect, ctx_, w, h, radius);
   s->setPosition(x, y);
   place(parent, s);
   return s;
 }
 
-ShapeRef Display::newCircle(const GroupRef& parent, double x, double y, double radius) {
+ShapeRef Display::makeCircle(const GroupRef& parent, double x, double y, double radius) {
   auto s = std::make_shared<Shape>(Kind::circle, ctx_, 2 * radius, 2 * radius, radius);
   s->setPosition(x, y);
   place(parent, s);
   return s;
 }
 
-LineRef Display::newLine(const GroupRef& parent, const std::vector<Point>& points) {
+LineRef Display::makeLine(const GroupRef& parent, const std::vector<Point>& points) {
   auto l = std::make_shared<Line>(ctx_, points);
   place(parent, l);
   return l;
 }
 
-TextRef Display::newText(const GroupRef& parent, const TextOptions& o) {
+TextRef Display::makeText(const GroupRef& parent, const TextOptions& o) {
   TextStyle st{o.font, o.fontSize > 0 ? o.fontSize : 24, std::max(0.0, o.width),
                std::max(0.0, o.height), o.align};
   auto t = std::make_shared<Text>(ctx_, o.text, st);
@@ -72,8 +72,8 @@ TextRef Display::newText(const GroupRef& parent, const TextOptions& o) {
   return t;
 }
 
-ImageRef Display::newImage(const GroupRef& parent, const std::string& file, Dir dir,
-                           std::optional<double> w, std::optional<double> h) {
+ImageRef Display::makeImage(const GroupRef& parent, const std::string& file, Dir dir,
+                            std::optional<double> w, std::optional<double> h) {
   const std::string path = rt_.folders().path(file, dir).string();
   std::optional<Point> size = ctx_->media ? ctx_->media->imageSize(path) : std::nullopt;
   const bool missing = !size;
@@ -85,20 +85,20 @@ ImageRef Display::newImage(const GroupRef& parent, const std::string& file, Dir 
   return img;
 }
 
-ImageSheetRef Display::newImageSheet(const std::string& file, Dir dir, const SheetOptions& o) {
+ImageSheetRef Display::makeSheet(const std::string& file, Dir dir, const SheetOptions& o) {
   auto sheet = std::make_shared<ImageSheet>();
   sheet->file = file;
   sheet->path = rt_.folders().path(file, dir).string();
   std::optional<Point> size = ctx_->media ? ctx_->media->imageSize(sheet->path) : std::nullopt;
   const int fw = std::max(1, o.frameWidth), fh = std::max(1, o.frameHeight);
   const int cols = size ? std::max(1, static_cast<int>(size->x) / fw) : 1;
-  for (int i = 0; i < std::max(1, o.numFrames); ++i)
+  for (int i = 0; i < std::max(1, o.frameCount); ++i)
     sheet->frames.push_back({(i % cols) * fw, (i / cols) * fh, fw, fh});
   return sheet;
 }
 
-ImageRef Display::newSprite(const GroupRef& parent, const ImageSheetRef& sheet, int frame,
-                            std::optional<double> w, std::optional<double> h) {
+ImageRef Display::makeSheetImage(const GroupRef& parent, const ImageSheetRef& sheet, int frame,
+                                 std::optional<double> w, std::optional<double> h) {
   if (!sheet || sheet->frames.empty()) return nullptr;
   const bool missing = !(ctx_->media && ctx_->media->imageSize(sheet->path));
   if (missing) console("image not found: " + sheet->file);
@@ -141,10 +141,10 @@ namespace {
 void collectHits(const DisplayRef& obj, const Affine& parentM, double parentAlpha, Point p,
                  std::vector<DisplayRef>& out, bool& hitAny) {
   hitAny = false;
-  if (!obj->isVisible()) return;
+  if (!obj->isShown()) return;
   const double alpha = parentAlpha * obj->alpha();
   const Affine m =
-      parentM * Affine::local(obj->x(), obj->y(), obj->rotation(), obj->xScale(), obj->yScale());
+      parentM * Affine::local(obj->x(), obj->y(), obj->rotation(), obj->scaleX(), obj->scaleY());
   if (obj->kind() == Kind::group) {
     auto& g = static_cast<const Group&>(*obj);
     if (const auto& clip = g.clip()) {
@@ -191,7 +191,7 @@ void Display::touch(Phase phase, double x, double y, int64_t id) {
     return; // a touch that began while input was blocked, or never began
   }
   Touch t = touches_[id];
-  if (std::hypot(x - t.xStart, y - t.yStart) > TAP_TOLERANCE) touches_[id].tapOk = t.tapOk = false;
+  if (std::hypot(x - t.downX, y - t.downY) > TAP_TOLERANCE) touches_[id].tapOk = t.tapOk = false;
   const bool ends = phase == Phase::ended || phase == Phase::cancelled;
   if (!inputBlocked() || focus(id)) dispatchTouch(phase, x, y, id, t);
   if (ends) {
@@ -202,7 +202,7 @@ void Display::touch(Phase phase, double x, double y, int64_t id) {
 }
 
 void Display::dispatchTouch(Phase phase, double x, double y, int64_t id, const Touch& t) {
-  TouchEvent e{phase, x, y, t.xStart, t.yStart, id, rt_.now(), nullptr};
+  TouchEvent e{phase, x, y, t.downX, t.downY, id, rt_.now(), nullptr};
   if (auto f = focus(id)) {
     e.target = f;
     f->dispatchTouch(e, rt_.errors());
@@ -241,11 +241,11 @@ void Display::tapAt(double x, double y) {
 bool Display::key(const std::string& keyName, const std::string& phase) {
   if (phase == "down") {
     if (auto field = textFocus()) {
-      bool taken = keyName == "enter" || keyName == "deleteBack";
+      bool taken = keyName == "enter" || keyName == "backspace";
       rt_.errors().guard("key", [&] {
         if (keyName == "enter")
           field->submit();
-        else if (keyName == "deleteBack")
+        else if (keyName == "backspace")
           field->backspace();
         else
           taken = field->key(keyName);
@@ -260,7 +260,7 @@ bool Display::key(const std::string& keyName, const std::string& phase) {
     return true;
   }
   Event e("key", Json{{"keyName", keyName}, {"phase", phase}});
-  return rt_.bus().dispatchEvent(e);
+  return rt_.bus().broadcast(e);
 }
 
 void Display::setFocus(const DisplayRef& obj, int64_t touchId) {
@@ -284,7 +284,7 @@ namespace {
 template <class T>
 void collectVisible(const DisplayRef& obj, Kind a, Kind b, const Bounds& area,
                     std::vector<std::shared_ptr<T>>& out) {
-  if (!obj->isVisible() || obj->alpha() <= 0) return;
+  if (!obj->isShown() || obj->alpha() <= 0) return;
   if (obj->kind() == Kind::group) {
     auto& g = static_cast<const Group&>(*obj);
     Bounds inner = area;
@@ -321,14 +321,14 @@ Json colorJson(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
 Json Display::dumpObject(const DisplayObject& o) {
   Json j{{"kind", kindName(o.kind())}, {"x", o.x()},           {"y", o.y()},
          {"width", o.width()},         {"height", o.height()}, {"alpha", o.alpha()},
-         {"isVisible", o.isVisible()}};
+         {"isShown", o.isShown()}};
   if (o.kind() != Kind::group && o.kind() != Kind::line) {
-    j["anchorX"] = o.anchorX();
-    j["anchorY"] = o.anchorY();
+    j["pivotX"] = o.pivotX();
+    j["pivotY"] = o.pivotY();
   }
-  if (o.xScale() != 1 || o.yScale() != 1) {
-    j["xScale"] = o.xScale();
-    j["yScale"] = o.yScale();
+  if (o.scaleX() != 1 || o.scaleY() != 1) {
+    j["scaleX"] = o.scaleX();
+    j["scaleY"] = o.scaleY();
   }
   if (o.rotation() != 0) j["rotation"] = o.rotation();
   if (o.kind() == Kind::group)
@@ -347,10 +347,10 @@ Json Display::dumpObject(const DisplayObject& o) {
   case Kind::rect:
   case Kind::roundedRect:
   case Kind::circle:
-    j["fill"] = colorJson(o.fillColor());
-    if (o.strokeWidth() > 0) {
-      j["stroke"] = colorJson(o.strokeColor());
-      j["strokeWidth"] = o.strokeWidth();
+    j["fill"] = colorJson(o.fillTint());
+    if (o.edgeThickness() > 0) {
+      j["stroke"] = colorJson(o.edgeTint());
+      j["edgeThickness"] = o.edgeThickness();
     }
     if (o.kind() == Kind::roundedRect)
       j["cornerRadius"] = static_cast<const Shape&>(o).cornerRadius();
@@ -358,8 +358,8 @@ Json Display::dumpObject(const DisplayObject& o) {
     break;
   case Kind::line: {
     auto& l = static_cast<const Line&>(o);
-    j["stroke"] = colorJson(o.strokeColor());
-    j["strokeWidth"] = o.strokeWidth();
+    j["stroke"] = colorJson(o.edgeTint());
+    j["edgeThickness"] = o.edgeThickness();
     j["closed"] = l.closed();
     Json pts = Json::array();
     for (auto& p : l.points())
@@ -373,7 +373,7 @@ Json Display::dumpObject(const DisplayObject& o) {
     j["font"] = t.style().font;
     j["fontSize"] = t.style().fontSize;
     j["align"] = alignName(t.style().align);
-    j["fill"] = colorJson(o.fillColor());
+    j["fill"] = colorJson(o.fillTint());
     break;
   }
   case Kind::image:
@@ -382,7 +382,7 @@ Json Display::dumpObject(const DisplayObject& o) {
     j["image"] = i.file();
     if (i.missing()) j["missing"] = true;
     if (o.kind() == Kind::sprite) j["frame"] = i.frame();
-    if (!(o.fillColor() == Color{})) j["fill"] = colorJson(o.fillColor());
+    if (!(o.fillTint() == Color{})) j["fill"] = colorJson(o.fillTint());
     break;
   }
   }
@@ -400,12 +400,12 @@ Json Display::dumpObject(const DisplayObject& o) {
 
 Json Display::dump() const {
   Json j{{"content",
-          {{"width", content_.contentWidth},
-           {"height", content_.contentHeight},
-           {"actualContentWidth", content_.actualContentWidth},
-           {"actualContentHeight", content_.actualContentHeight},
-           {"screenOriginX", content_.screenOriginX},
-           {"screenOriginY", content_.screenOriginY}}},
+          {{"width", content_.designWidth},
+           {"height", content_.designHeight},
+           {"shownWidth", content_.shownWidth},
+           {"shownHeight", content_.shownHeight},
+           {"shownLeft", content_.shownLeft},
+           {"shownTop", content_.shownTop}}},
          {"scene", scenes_->current()},
          {"stage", dumpObject(*stage_)}};
   return j;

@@ -33,7 +33,7 @@ struct TextOptions {
 
 // Uniform frames of an image sheet, left to right, top to bottom.
 struct SheetOptions {
-  int frameWidth = 0, frameHeight = 0, numFrames = 0;
+  int frameWidth = 0, frameHeight = 0, frameCount = 0;
 };
 
 class Display {
@@ -52,28 +52,25 @@ public:
   Scenes& scenes() { return *scenes_; }
 
   // --- objects. A null parent puts the object on top of the stage.
-  GroupRef newGroup(const GroupRef& parent = nullptr);
-  ShapeRef newRect(const GroupRef& parent, double x, double y, double w, double h);
-  ShapeRef newRoundedRect(const GroupRef& parent, double x, double y, double w, double h,
-                          double radius);
-  ShapeRef newCircle(const GroupRef& parent, double x, double y, double radius);
+  GroupRef makeGroup(const GroupRef& parent = nullptr);
+  ShapeRef makeRect(const GroupRef& parent, double x, double y, double w, double h);
+  ShapeRef makeRoundRect(const GroupRef& parent, double x, double y, double w, double h,
+                         double radius);
+  ShapeRef makeCircle(const GroupRef& parent, double x, double y, double radius);
   // Two or more points; the first is the line's position.
-  LineRef newLine(const GroupRef& parent, const std::vector<Point>& points);
-  TextRef newText(const GroupRef& parent, const TextOptions& options);
+  LineRef makeLine(const GroupRef& parent, const std::vector<Point>& points);
+  TextRef makeText(const GroupRef& parent, const TextOptions& options);
   // A picture from one of the folders at its natural size, or at w by h when both are
   // given. A file that cannot be read gives a placeholder of that size (100 by 100 when
   // none is asked) and one console line.
-  ImageRef newImage(const GroupRef& parent, const std::string& file, Dir dir = Dir::resource,
-                    std::optional<double> w = std::nullopt, std::optional<double> h = std::nullopt);
-  ImageRef newImageRect(const GroupRef& parent, const std::string& file, Dir dir, double w,
-                        double h) {
-    return newImage(parent, file, dir, w, h);
-  }
-  ImageSheetRef newImageSheet(const std::string& file, Dir dir, const SheetOptions& options);
-  // One frame (from 1) of a sheet, at the frame's size or at w by h.
-  ImageRef newSprite(const GroupRef& parent, const ImageSheetRef& sheet, int frame = 1,
+  ImageRef makeImage(const GroupRef& parent, const std::string& file, Dir dir = Dir::resource,
                      std::optional<double> w = std::nullopt,
                      std::optional<double> h = std::nullopt);
+  ImageSheetRef makeSheet(const std::string& file, Dir dir, const SheetOptions& options);
+  // One frame (from 1) of a sheet, at the frame's size or at w by h.
+  ImageRef makeSheetImage(const GroupRef& parent, const ImageSheetRef& sheet, int frame = 1,
+                          std::optional<double> w = std::nullopt,
+                          std::optional<double> h = std::nullopt);
   // Puts an object made elsewhere (a widget's own subclass) into a group, or the stage.
   void insert(const GroupRef& parent, const DisplayRef& obj);
   const std::shared_ptr<DisplayContext>& context() const { return ctx_; }
@@ -132,7 +129,7 @@ public:
 
 private:
   struct Touch {
-    double xStart, yStart;
+    double downX, downY;
     bool tapOk;
   };
   void dispatchTouch(Phase phase, double x, double y, int64_t id, const Touch& t);

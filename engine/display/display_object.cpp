@@ -65,42 +65,42 @@ DisplayObject::DisplayObject(Kind kind, std::shared_ptr<DisplayContext> ctx)
 
 DisplayObject::~DisplayObject() = default;
 
-void DisplayObject::setVisible(bool v) {
+void DisplayObject::setShown(bool v) {
   if (visible_ != v) {
     visible_ = v;
     changed();
   }
 }
 
-void DisplayObject::setFillColor(const Color& c) {
+void DisplayObject::setFillTint(const Color& c) {
   if (!(fill_ == c)) {
     fill_ = c;
     changed();
   }
 }
 
-void DisplayObject::setStrokeColor(const Color& c) {
+void DisplayObject::setEdgeTint(const Color& c) {
   if (!(stroke_ == c)) {
     stroke_ = c;
     changed();
   }
 }
 
-void DisplayObject::toFront() {
+void DisplayObject::bringToTop() {
   auto p = parent();
   if (!p) return;
   auto self = std::static_pointer_cast<DisplayObject>(shared_from_this());
   p->insert(self);
 }
 
-void DisplayObject::toBack() {
+void DisplayObject::sendToBottom() {
   auto p = parent();
   if (!p) return;
   auto self = std::static_pointer_cast<DisplayObject>(shared_from_this());
   p->insert(0, self);
 }
 
-void DisplayObject::removeSelf() {
+void DisplayObject::discard() {
   if (removed_) return;
   // Keep ourselves alive while the parent lets go of us.
   auto keep = shared_from_this();
@@ -234,9 +234,9 @@ double DisplayObject::animGet(Prop p) const {
     return alpha_;
   case Prop::rotation:
     return rotation_;
-  case Prop::xScale:
+  case Prop::scaleX:
     return xScale_;
-  case Prop::yScale:
+  case Prop::scaleY:
     return yScale_;
   case Prop::width:
     return width();
@@ -260,11 +260,11 @@ void DisplayObject::animSet(Prop p, double v) {
   case Prop::rotation:
     setRotation(v);
     break;
-  case Prop::xScale:
-    setXScale(v);
+  case Prop::scaleX:
+    setScaleX(v);
     break;
-  case Prop::yScale:
-    setYScale(v);
+  case Prop::scaleY:
+    setScaleY(v);
     break;
   case Prop::width:
     setWidth(v);
@@ -314,7 +314,7 @@ void Group::onRemove() {
   children_.clear();
   for (auto& c : kids) {
     c->parent_.reset();
-    c->removeSelf();
+    c->discard();
   }
 }
 
@@ -339,7 +339,7 @@ Bounds Group::childBounds() const {
   Bounds b;
   for (auto& c : children_) {
     Bounds cb =
-        Affine::local(c->x(), c->y(), c->rotation(), c->xScale(), c->yScale()).map(c->localBox());
+        Affine::local(c->x(), c->y(), c->rotation(), c->scaleX(), c->scaleY()).map(c->localBox());
     b = any ? b.unite(cb) : cb;
     any = true;
   }
@@ -371,7 +371,7 @@ Shape::Shape(Kind kind, std::shared_ptr<DisplayContext> ctx, double w, double h,
 
 Line::Line(std::shared_ptr<DisplayContext> ctx, const std::vector<Point>& points)
     : DisplayObject(Kind::line, std::move(ctx)) {
-  setStrokeWidth(1);
+  setEdgeThickness(1);
   if (points.empty()) return;
   setPosition(points[0].x, points[0].y);
   for (auto& p : points)

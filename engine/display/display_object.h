@@ -52,22 +52,22 @@ public:
   void setPosition(double x, double y) { set(x_, x), set(y_, y); }
   void translate(double dx, double dy) { setPosition(x_ + dx, y_ + dy); }
   // 0 is the left (top) edge, 1 the right (bottom) edge; groups and lines ignore anchors.
-  double anchorX() const { return anchorX_; }
-  double anchorY() const { return anchorY_; }
-  void setAnchor(double ax, double ay) { set(anchorX_, ax), set(anchorY_, ay); }
-  void setAnchorX(double v) { set(anchorX_, v); }
-  void setAnchorY(double v) { set(anchorY_, v); }
-  double xScale() const { return xScale_; }
-  double yScale() const { return yScale_; }
+  double pivotX() const { return anchorX_; }
+  double pivotY() const { return anchorY_; }
+  void setPivot(double ax, double ay) { set(anchorX_, ax), set(anchorY_, ay); }
+  void setPivotX(double v) { set(anchorX_, v); }
+  void setPivotY(double v) { set(anchorY_, v); }
+  double scaleX() const { return xScale_; }
+  double scaleY() const { return yScale_; }
   void setScale(double sx, double sy) { set(xScale_, sx), set(yScale_, sy); }
-  void setXScale(double v) { set(xScale_, v); }
-  void setYScale(double v) { set(yScale_, v); }
+  void setScaleX(double v) { set(xScale_, v); }
+  void setScaleY(double v) { set(yScale_, v); }
   double rotation() const { return rotation_; } // degrees, clockwise
   void setRotation(double deg) { set(rotation_, deg); }
   double alpha() const { return alpha_; }
   void setAlpha(double v) { set(alpha_, std::clamp(v, 0.0, 1.0)); }
-  bool isVisible() const { return visible_; }
-  void setVisible(bool v);
+  bool isShown() const { return visible_; }
+  void setShown(bool v);
   // Alpha 0 objects take no events unless this is set; invisible ones never do.
   bool isHitTestable() const { return hitTestable_; }
   void setHitTestable(bool v) { hitTestable_ = v; }
@@ -80,24 +80,22 @@ public:
   virtual void setHeight(double) {}
 
   // Fill and stroke. A text's fill is its colour; an image's fill tints it (white: none).
-  const Color& fillColor() const { return fill_; }
-  void setFillColor(const Color& c);
-  void setFillColor(double r, double g, double b, double a = 1) { setFillColor(Color{r, g, b, a}); }
-  const Color& strokeColor() const { return stroke_; }
-  void setStrokeColor(const Color& c);
-  void setStrokeColor(double r, double g, double b, double a = 1) {
-    setStrokeColor(Color{r, g, b, a});
-  }
-  double strokeWidth() const { return strokeWidth_; }
-  void setStrokeWidth(double w) { set(strokeWidth_, std::max(0.0, w)); }
+  const Color& fillTint() const { return fill_; }
+  void setFillTint(const Color& c);
+  void setFillTint(double r, double g, double b, double a = 1) { setFillTint(Color{r, g, b, a}); }
+  const Color& edgeTint() const { return stroke_; }
+  void setEdgeTint(const Color& c);
+  void setEdgeTint(double r, double g, double b, double a = 1) { setEdgeTint(Color{r, g, b, a}); }
+  double edgeThickness() const { return strokeWidth_; }
+  void setEdgeThickness(double w) { set(strokeWidth_, std::max(0.0, w)); }
 
   // Tree.
   std::shared_ptr<Group> parent() const { return parent_.lock(); }
-  void toFront();
-  void toBack();
+  void bringToTop();
+  void sendToBottom();
   // Detaches the object and its children, drops their listeners and stops their
   // transitions. Callers may keep the reference; removing again does nothing.
-  void removeSelf();
+  void discard();
   bool removed() const { return removed_; }
 
   // The local box: (0,0) is the object's position, the box is offset by the anchors.
@@ -184,7 +182,7 @@ public:
   // its former parent. A removed object, or a group into itself or its own child, is refused.
   bool insert(const DisplayRef& obj);
   bool insert(size_t index, const DisplayRef& obj);
-  size_t numChildren() const { return children_.size(); }
+  size_t childCount() const { return children_.size(); }
   // 0-based, bottom first; null beyond the end.
   DisplayRef child(size_t index) const {
     return index < children_.size() ? children_[index] : nullptr;
@@ -339,7 +337,7 @@ using ImageRef = std::shared_ptr<Image>;
 
 // Removes the object when there is one; harmless for null or already removed objects.
 inline void remove(const DisplayRef& obj) {
-  if (obj) obj->removeSelf();
+  if (obj) obj->discard();
 }
 
 } // namespace engine

@@ -14,11 +14,11 @@ struct Effect {
 };
 
 const Effect EFFECTS[] = {
-    {"fade", 0, 0, 0, 0, true, false},        {"crossFade", 0, 0, 0, 0, true, true},
-    {"slideLeft", 1, 0, -1, 0, false, false}, {"slideRight", -1, 0, 1, 0, false, false},
-    {"slideUp", 0, 1, 0, -1, false, false},   {"slideDown", 0, -1, 0, 1, false, false},
-    {"fromRight", 1, 0, 0, 0, false, false},  {"fromLeft", -1, 0, 0, 0, false, false},
-    {"fromBottom", 0, 1, 0, 0, false, false}, {"fromTop", 0, -1, 0, 0, false, false},
+    {"dissolve", 0, 0, 0, 0, true, false},     {"blend", 0, 0, 0, 0, true, true},
+    {"pushLeft", 1, 0, -1, 0, false, false},   {"pushRight", -1, 0, 1, 0, false, false},
+    {"pushUp", 0, 1, 0, -1, false, false},     {"pushDown", 0, -1, 0, 1, false, false},
+    {"enterRight", 1, 0, 0, 0, false, false},  {"enterLeft", -1, 0, 0, 0, false, false},
+    {"enterBottom", 0, 1, 0, 0, false, false}, {"enterTop", 0, -1, 0, 0, false, false},
 };
 
 const Effect* findEffect(const std::string& name) {
@@ -33,7 +33,9 @@ void resetView(const GroupRef& v) {
 }
 } // namespace
 
-Scenes::Scenes(Display& display) : display_(display) { layer_ = display.newGroup(display.stage()); }
+Scenes::Scenes(Display& display) : display_(display) {
+  layer_ = display.makeGroup(display.stage());
+}
 
 Scenes::~Scenes() {
   if (pending_.timer) display_.runtime().timers().cancel(pending_.timer);
@@ -63,11 +65,11 @@ void Scenes::runPhase(Scene& s, const char* handler, const std::string& phase, c
   });
 }
 
-bool Scenes::gotoScene(const std::string& name, const SceneOptions& options) {
+bool Scenes::showScene(const std::string& name, const SceneOptions& options) {
   if (changing_) finishChange();
   auto f = factories_.find(name);
   if (f == factories_.end()) {
-    display_.console("gotoScene: no scene named " + name);
+    display_.console("showScene: no scene named " + name);
     if (unknownListener_) unknownListener_(name);
     return false;
   }
@@ -78,14 +80,14 @@ bool Scenes::gotoScene(const std::string& name, const SceneOptions& options) {
     std::shared_ptr<Scene> made;
     display_.runtime().errors().guard("scene:load", [&] { made = f->second(); });
     if (!made) {
-      display_.console("gotoScene: scene " + name + " could not be made");
+      display_.console("showScene: scene " + name + " could not be made");
       return false;
     }
     to = made;
     to->name_ = name;
     to->display_ = &display_;
-    to->view_ = display_.newGroup(layer_);
-    to->view_->setVisible(false);
+    to->view_ = display_.makeGroup(layer_);
+    to->view_->setShown(false);
     loaded_[name] = to;
     runPhase(*to, "create", "", options.params);
     if (scene(name) != to) return false; // removed while being created
@@ -95,15 +97,15 @@ bool Scenes::gotoScene(const std::string& name, const SceneOptions& options) {
   if (from) runPhase(*from, "hide", "will", options.params);
   previous_ = current_;
   current_ = name;
-  to->view_->toFront();
+  to->view_->bringToTop();
   resetView(to->view_);
-  to->view_->setVisible(true);
+  to->view_->setShown(true);
   runPhase(*to, "show", "will", options.params);
 
   pending_ = {from, to, options.params, 0, {}};
   const Effect* fx = options.effect.empty() ? nullptr : findEffect(options.effect);
   if (!options.effect.empty() && !fx)
-    display_.console("gotoScene: unknown effect " + options.effect);
+    display_.console("showScene: unknown effect " + options.effect);
   if (!fx || options.time <= 0) {
     finishChange();
     return true;
@@ -111,15 +113,14 @@ bool Scenes::gotoScene(const std::string& name, const SceneOptions& options) {
 
   changing_ = true;
   Runtime& rt = display_.runtime();
-  const double W = display_.content().actualContentWidth,
-               H = display_.content().actualContentHeight;
+  const double W = display_.content().shownWidth, H = display_.content().shownHeight;
   auto anim = [&](const GroupRef& v, std::vector<std::pair<Prop, double>> props, int64_t time,
                   int64_t delay) {
     TransitionParams p;
     p.to = std::move(props);
     p.time = time;
     p.delay = delay;
-    pending_.transitions.push_back(rt.transitionTo(v, std::move(p)));
+    pending_.transitions.push_back(rt.startAnimation(v, std::move(p)));
   };
   const int64_t t = options.time;
   if (fx->fade) {
@@ -135,7 +136,7 @@ bool Scenes::gotoScene(const std::string& name, const SceneOptions& options) {
     if (from && (fx->fromX != 0 || fx->fromY != 0))
       anim(from->view_, {{Prop::x, fx->fromX * W}, {Prop::y, fx->fromY * H}}, t, 0);
   }
-  pending_.timer = rt.performWithDelay(t, [this](const TimerEvent&) {
+  pending_.timer = rt.callLater(t, [this](const TimerEvent&) {
     pending_.timer = 0;
     finishChange();
   });
@@ -164,7 +165,7 @@ void Scenes::finishChange() {
   pending_ = {};
   changing_ = false;
   if (p.from && p.from->view_) {
-    p.from->view_->setVisible(false);
+    p.from->view_->setShown(false);
     resetView(p.from->view_);
   }
   if (p.to && p.to->view_) resetView(p.to->view_);
@@ -172,7 +173,7 @@ void Scenes::finishChange() {
   if (p.to && scene(p.to->name_) == p.to) runPhase(*p.to, "show", "did", p.params);
 }
 
-void Scenes::removeScene(const std::string& name) {
+void Scenes::dropScene(const std::string& name) {
   auto s = scene(name);
   if (!s) return;
   if (changing_ && (pending_.from == s || pending_.to == s)) finishChange();

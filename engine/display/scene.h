@@ -16,12 +16,12 @@ class Display;
 
 struct SceneEvent {
   std::string phase; // "will" or "did" for show and hide; empty for create and destroy
-  Json params;       // the params of the gotoScene call that showed the scene
+  Json params;       // the params of the showScene call that showed the scene
 };
 
 // A screen. Subclasses build into view() in create and react to the other phases.
 // Order over a change from A to B: B create (first visit only), A hide "will",
-// B show "will", the effect, A hide "did", B show "did". removeScene calls destroy.
+// B show "will", the effect, A hide "did", B show "did". dropScene calls destroy.
 class Scene : public Object {
 public:
   const GroupRef& view() const { return view_; }
@@ -43,8 +43,8 @@ private:
 using SceneFactory = std::function<std::shared_ptr<Scene>()>;
 
 struct SceneOptions {
-  // "fade", "crossFade", "slideLeft", "slideRight", "slideUp", "slideDown", "fromLeft",
-  // "fromRight", "fromTop", "fromBottom"; empty: at once.
+  // "dissolve", "blend", "pushLeft", "pushRight", "pushUp", "pushDown", "enterLeft",
+  // "enterRight", "enterTop", "enterBottom"; empty: at once.
   std::string effect;
   int64_t time = 500; // ms, used with an effect
   Json params = Json::object();
@@ -59,7 +59,7 @@ public:
   bool registered(const std::string& name) const { return factories_.count(name) != 0; }
   // False, with a console line, for a scene that is not registered. Going to the current
   // scene does nothing. A change asked for during another one finishes that one first.
-  bool gotoScene(const std::string& name, const SceneOptions& options = {});
+  bool showScene(const std::string& name, const SceneOptions& options = {});
   // Runs the current scene's hide and show phases again ("will" then "did", at once), as a
   // restart of the screen; its view stays and create does not run. A change under way is
   // finished first. False when no scene is current.
@@ -70,7 +70,7 @@ public:
   }
   // Destroys the scene's view; the next visit creates it anew. Harmless for a scene that
   // was never created. Removing the current scene leaves no current scene.
-  void removeScene(const std::string& name);
+  void dropScene(const std::string& name);
   const std::string& current() const { return current_; }
   const std::string& previous() const { return previous_; }
   std::shared_ptr<Scene> scene(const std::string& name) const; // created scenes only

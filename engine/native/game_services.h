@@ -11,7 +11,7 @@ namespace engine {
 struct GameServiceAnswer {
   bool isError = false;
   std::string kind; // "init", "login", "setHighScore", ...
-  bool dailyBest = false, weeklyBest = false, allTimeBest = false;
+  bool bestToday = false, bestThisWeek = false, bestEver = false;
   bool hasData = false;
   std::string playerId;
 };
@@ -32,8 +32,8 @@ public:
   virtual ~GameCenterService() = default;
   virtual void init(GameServiceListener listener) = 0;
   virtual void setEventListener(GameServiceListener listener) = 0;
-  virtual void loadLocalPlayer(GameServiceListener listener) = 0;
-  virtual void showLeaderboards(const std::string& category) = 0;
+  virtual void fetchSignedInPlayer(GameServiceListener listener) = 0;
+  virtual void openScoreboards(const std::string& category) = 0;
   virtual void setHighScore(const std::string& category, double value,
                             GameServiceListener listener) = 0;
 };

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-RequestId loadRemoteImage(Network& network, Display& display, RemoteImageOptions o,
+RequestId downloadPicture(Network& network, Display& display, RemoteImageOptions o,
                           std::function<void(const RemoteImageEvent&)> done) {
   std::error_code ec;
   std::filesystem::create_directories(display.runtime().folders().base(o.dir), ec);
@@ -30,7 +30,7 @@ RequestId loadRemoteImage(Network& network, Display& display, RemoteImageOptions
         e.isError = true;
         e.errorMessage = "not a picture: " + o.url;
       } else {
-        e.target = display.newImage(o.parent, o.fileName, o.dir);
+        e.target = display.makeImage(o.parent, o.fileName, o.dir);
         e.target->setPosition(o.x, o.y);
       }
     }

@@ -30,7 +30,7 @@ struct RemoteImageOptions {
 // A reply that is not a picture the display can read is an error too, and its file is
 // removed so that a cache never keeps it. The display must outlive the request (or the
 // request be cancelled through the network first).
-RequestId loadRemoteImage(Network& network, Display& display, RemoteImageOptions options,
+RequestId downloadPicture(Network& network, Display& display, RemoteImageOptions options,
                           std::function<void(const RemoteImageEvent&)> done);
 
 } // namespace engine

@@ -34,7 +34,7 @@ ImageRef ScreenCapture::capture(const GroupRef& parent) {
     return nullptr;
   }
   const Bounds v = display_.content().visible();
-  auto img = display_.newImage(parent, name, Dir::temporary, v.width(), v.height());
+  auto img = display_.makeImage(parent, name, Dir::temporary, v.width(), v.height());
   img->setPosition(v.centre().x, v.centre().y);
   img->fields["capture"] = true;
   return img;

@@ -21,7 +21,7 @@ public:
   void setStatusBar(StatusBar mode);
   StatusBar statusBar() const { return statusBar_; }
 
-  // "androidSystemUiVisibility" ("immersiveSticky", "lowProfile", ...),
+  // "systemBars" ("immersiveSticky", "lowProfile", ...),
   // "prefersHomeIndicatorAutoHidden" (true/false), or any other key the app sets.
   void setProperty(const std::string& key, const nlohmann::json& value);
   // Null when never set.

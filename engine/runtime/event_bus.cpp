@@ -28,7 +28,7 @@ Subscription& Subscription::operator=(Subscription&& other) noexcept {
 }
 
 void Subscription::reset() {
-  if (auto bus = bus_.lock()) (*bus)->removeEventListener(id_);
+  if (auto bus = bus_.lock()) (*bus)->stopListening(id_);
   bus_.reset();
   id_ = 0;
 }
@@ -38,7 +38,7 @@ bool Subscription::active() const {
   return bus && (*bus)->hasListener(id_);
 }
 
-ListenerId EventBus::addEventListener(const std::string& name, Listener fn) {
+ListenerId EventBus::listenFor(const std::string& name, Listener fn) {
   ListenerId id = nextListenerId++;
   byName_[name].push_back({id, std::make_shared<const Listener>(std::move(fn))});
   names_.emplace(id, name);
@@ -46,10 +46,10 @@ ListenerId EventBus::addEventListener(const std::string& name, Listener fn) {
 }
 
 Subscription EventBus::subscribe(const std::string& name, Listener fn) {
-  return Subscription(self_, addEventListener(name, std::move(fn)));
+  return Subscription(self_, listenFor(name, std::move(fn)));
 }
 
-bool EventBus::removeEventListener(ListenerId id) {
+bool EventBus::stopListening(ListenerId id) {
   auto n = names_.find(id);
   if (n == names_.end()) return false;
   auto& list = byName_[n->second];
@@ -58,7 +58,7 @@ bool EventBus::removeEventListener(ListenerId id) {
   return true;
 }
 
-bool EventBus::dispatchEvent(const Event& event) {
+bool EventBus::broadcast(const Event& event) {
   auto found = byName_.find(event.name);
   if (found == byName_.end()) return false;
   // Names are never erased and references into the map survive its rehashing, so the list

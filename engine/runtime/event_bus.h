@@ -53,17 +53,17 @@ public:
   EventBus(const EventBus&) = delete;
   EventBus& operator=(const EventBus&) = delete;
 
-  // The listener stays until removeEventListener(id) or until the bus goes.
-  ListenerId addEventListener(const std::string& name, Listener fn);
+  // The listener stays until stopListening(id) or until the bus goes.
+  ListenerId listenFor(const std::string& name, Listener fn);
   // The listener stays while the returned subscription lives.
   [[nodiscard]] Subscription subscribe(const std::string& name, Listener fn);
   // Harmless for an unknown or already removed id; a listener removed during a dispatch
   // is not called after its removal.
-  bool removeEventListener(ListenerId id);
+  bool stopListening(ListenerId id);
   bool hasListener(ListenerId id) const { return names_.count(id) != 0; }
   // Calls every listener registered for the name when the dispatch starts, in order.
   // Returns true when any listener returned true.
-  bool dispatchEvent(const Event& event);
+  bool broadcast(const Event& event);
   size_t listenerCount(const std::string& name) const;
 
 private:

@@ -51,15 +51,15 @@ void Runtime::tick() {
   pumpsBusy_ = runPumps();
   timers_.fireDue(t);
   transitions_.update(t);
-  if (bus_.listenerCount("enterFrame") > 0) {
-    Event e("enterFrame", Json{{"time", t}, {"frame", frames_}});
-    bus_.dispatchEvent(e);
+  if (bus_.listenerCount("frameTick") > 0) {
+    Event e("frameTick", Json{{"time", t}, {"frame", frames_}});
+    bus_.broadcast(e);
   }
   ++frames_;
 }
 
 bool Runtime::busy() const {
-  return transitions_.active() || pumpsBusy_ || bus_.listenerCount("enterFrame") > 0;
+  return transitions_.active() || pumpsBusy_ || bus_.listenerCount("frameTick") > 0;
 }
 
 void Runtime::advance(int64_t ms) {

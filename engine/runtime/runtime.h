@@ -41,10 +41,10 @@ public:
   SystemInfo& system() { return system_; }
 
   // Shorthands for the engine calls every module makes.
-  TimerId performWithDelay(int64_t ms, Timers::Callback fn, int iterations = 1) {
-    return timers_.performWithDelay(ms, std::move(fn), iterations);
+  TimerId callLater(int64_t ms, Timers::Callback fn, int iterations = 1) {
+    return timers_.callLater(ms, std::move(fn), iterations);
   }
-  TransitionId transitionTo(const std::shared_ptr<Animatable>& target, TransitionParams p) {
+  TransitionId startAnimation(const std::shared_ptr<Animatable>& target, TransitionParams p) {
     return transitions_.to(target, std::move(p), now());
   }
 
@@ -55,7 +55,7 @@ public:
   void removePump(uint64_t id);
 
   // One frame at the clock's current reading: pumps, due timers, transitions, then the
-  // "enterFrame" bus event.
+  // "frameTick" bus event.
   void tick();
   // Whether the next frame has work to do whatever the input (animation, frame listeners,
   // requests in flight). An idle loop may sleep until the next timer or input.

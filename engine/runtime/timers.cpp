@@ -27,7 +27,7 @@ void Timers::release(uint32_t slot) {
   --liveCount_;
 }
 
-TimerId Timers::performWithDelay(int64_t delayMs, Callback fn, int iterations) {
+TimerId Timers::callLater(int64_t delayMs, Callback fn, int iterations) {
   // A repeating timer of 0 ms would fire without end inside one advance.
   if (delayMs < 0) delayMs = 0;
   if (iterations != 1 && delayMs == 0) delayMs = 1;

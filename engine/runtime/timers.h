@@ -29,7 +29,7 @@ public:
   Timers(const Clock& clock, ErrorHook& errors) : clock_(clock), errors_(errors) {}
 
   // iterations: 1 fires once; N fires N times; 0 or below repeats until cancelled.
-  TimerId performWithDelay(int64_t delayMs, Callback fn, int iterations = 1);
+  TimerId callLater(int64_t delayMs, Callback fn, int iterations = 1);
   // Harmless for an unknown, fired or already cancelled id.
   bool cancel(TimerId id);
   bool pending(TimerId id) const { return find(id) != nullptr; }

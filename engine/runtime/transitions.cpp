@@ -8,42 +8,42 @@ namespace engine {
 
 namespace easing {
 double linear(double t, double d, double b, double c) { return c * t / d + b; }
-double inQuad(double t, double d, double b, double c) {
+double speedUp(double t, double d, double b, double c) {
   t /= d;
   return c * t * t + b;
 }
-double outQuad(double t, double d, double b, double c) {
+double slowDown(double t, double d, double b, double c) {
   t /= d;
   return -c * t * (t - 2) + b;
 }
-double inOutQuad(double t, double d, double b, double c) {
+double speedUpSlowDown(double t, double d, double b, double c) {
   t /= d / 2;
   if (t < 1) return c / 2 * t * t + b;
   t -= 1;
   return -c / 2 * (t * (t - 2) - 1) + b;
 }
-double inCubic(double t, double d, double b, double c) {
+double speedUpCubic(double t, double d, double b, double c) {
   t /= d;
   return c * t * t * t + b;
 }
-double outCubic(double t, double d, double b, double c) {
+double slowDownCubic(double t, double d, double b, double c) {
   t = t / d - 1;
   return c * (t * t * t + 1) + b;
 }
-double inExpo(double t, double d, double b, double c) {
+double speedUpSteep(double t, double d, double b, double c) {
   return t == 0 ? b : c * std::pow(2.0, 10 * (t / d - 1)) + b;
 }
-double outExpo(double t, double d, double b, double c) {
+double slowDownSteep(double t, double d, double b, double c) {
   return t == d ? b + c : c * (-std::pow(2.0, -10 * t / d) + 1) + b;
 }
-double inOutExpo(double t, double d, double b, double c) {
+double speedUpSlowDownSteep(double t, double d, double b, double c) {
   if (t == 0) return b;
   if (t == d) return b + c;
   t /= d / 2;
   if (t < 1) return c / 2 * std::pow(2.0, 10 * (t - 1)) + b;
   return c / 2 * (-std::pow(2.0, -10 * (t - 1)) + 2) + b;
 }
-double outBack(double t, double d, double b, double c) {
+double slowDownOvershoot(double t, double d, double b, double c) {
   const double s = 1.70158;
   t = t / d - 1;
   return c * (t * t * ((s + 1) * t + s) + 1) + b;
@@ -108,8 +108,8 @@ void Transitions::update(int64_t now) {
           it->change.push_back(end - current);
         }
       }
-      if (it->params.onStart) {
-        auto cb = it->params.onStart;
+      if (it->params.whenBegun) {
+        auto cb = it->params.whenBegun;
         errors_.guard("transition", cb);
         it = std::find_if(list_.begin(), list_.end(), [&](const Running& r) { return r.id == id; });
         if (it == list_.end()) continue;
@@ -132,9 +132,9 @@ void Transitions::update(int64_t now) {
         target->animSet(it->params.to[i].first, it->begin[i]);
       continue;
     }
-    auto onComplete = std::move(it->params.onComplete);
+    auto whenDone = std::move(it->params.whenDone);
     list_.erase(it);
-    if (onComplete) errors_.guard("transition", onComplete);
+    if (whenDone) errors_.guard("transition", whenDone);
   }
 }
 

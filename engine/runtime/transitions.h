@@ -11,7 +11,7 @@
 
 namespace engine {
 
-enum class Prop { x, y, alpha, rotation, xScale, yScale, width, height };
+enum class Prop { x, y, alpha, rotation, scaleX, scaleY, width, height };
 
 // What a transition needs of its target; display objects implement it.
 class Animatable {
@@ -19,7 +19,7 @@ public:
   virtual ~Animatable() = default;
   virtual double animGet(Prop p) const = 0;
   virtual void animSet(Prop p, double v) = 0;
-  // A removed object stops its transitions without their onComplete.
+  // A removed object stops its transitions without their whenDone.
   virtual bool animAlive() const { return true; }
 };
 
@@ -28,15 +28,15 @@ using Easing = double (*)(double t, double d, double b, double c);
 
 namespace easing {
 double linear(double t, double d, double b, double c);
-double inQuad(double t, double d, double b, double c);
-double outQuad(double t, double d, double b, double c);
-double inOutQuad(double t, double d, double b, double c);
-double inCubic(double t, double d, double b, double c);
-double outCubic(double t, double d, double b, double c);
-double inExpo(double t, double d, double b, double c);
-double outExpo(double t, double d, double b, double c);
-double inOutExpo(double t, double d, double b, double c);
-double outBack(double t, double d, double b, double c);
+double speedUp(double t, double d, double b, double c);
+double slowDown(double t, double d, double b, double c);
+double speedUpSlowDown(double t, double d, double b, double c);
+double speedUpCubic(double t, double d, double b, double c);
+double slowDownCubic(double t, double d, double b, double c);
+double speedUpSteep(double t, double d, double b, double c);
+double slowDownSteep(double t, double d, double b, double c);
+double speedUpSlowDownSteep(double t, double d, double b, double c);
+double slowDownOvershoot(double t, double d, double b, double c);
 } // namespace easing
 
 using TransitionId = uint64_t;
@@ -49,8 +49,8 @@ struct TransitionParams {
   bool delta = false; // the values are changes from the start values
   bool from = false;  // animate from the given values to the current ones
   int iterations = 1; // 0 or below: forever
-  std::function<void()> onStart;
-  std::function<void()> onComplete;
+  std::function<void()> whenBegun;
+  std::function<void()> whenDone;
 };
 
 class Transitions {

@@ -53,7 +53,7 @@ Sound::~Sound() {
     rt_.timers().cancel(t);
 }
 
-SoundHandle Sound::loadSound(const std::string& name, Dir dir) {
+SoundHandle Sound::loadClip(const std::string& name, Dir dir) {
   const std::filesystem::path path = rt_.folders().path(name, dir);
   if (auto it = loaded_.find(path); it != loaded_.end()) return it->second;
   std::string error;
@@ -68,7 +68,7 @@ PlaybackId Sound::play(SoundHandle sound, int64_t durationMs) {
   const PlaybackId p = backend_->play(sound.id);
   if (p != 0 && durationMs > 0) {
     auto id = std::make_shared<TimerId>(0);
-    *id = rt_.performWithDelay(durationMs, [this, p, id](const TimerEvent&) {
+    *id = rt_.callLater(durationMs, [this, p, id](const TimerEvent&) {
       stopTimers_.erase(*id);
       backend_->stop(p);
     });

@@ -53,7 +53,7 @@ public:
 
   // Loads `name` from the folder once; later loads of the same file give the same handle.
   // A missing or unreadable file gives an empty handle and one console line, once.
-  SoundHandle loadSound(const std::string& name, Dir dir = Dir::resource);
+  SoundHandle loadClip(const std::string& name, Dir dir = Dir::resource);
   // Plays a loaded sound; an empty handle plays nothing and returns 0. With durationMs
   // above 0 the playback is stopped that long after it started, on the runtime's clock.
   PlaybackId play(SoundHandle sound, int64_t durationMs = 0);

@@ -38,13 +38,13 @@ void TextField::build() {
   auto self = std::static_pointer_cast<Group>(shared_from_this());
   setPosition(options_.x, options_.y);
   const double w = options_.width, h = options_.height;
-  background_ = display_.newRect(self, 0, 0, w, h);
+  background_ = display_.makeRect(self, 0, 0, w, h);
   if (options_.backgroundColor) {
-    background_->setFillColor(*options_.backgroundColor);
-    background_->setStrokeColor(0.55, 0.55, 0.55);
-    background_->setStrokeWidth(2);
+    background_->setFillTint(*options_.backgroundColor);
+    background_->setEdgeTint(0.55, 0.55, 0.55);
+    background_->setEdgeThickness(2);
   } else {
-    background_->setFillColor(0, 0, 0, 0);
+    background_->setFillTint(0, 0, 0, 0);
     background_->setHitTestable(true);
   }
   TextOptions to{
@@ -53,10 +53,10 @@ void TextField::build() {
     to.width = w - 2 * PADDING;
     to.height = h - 2 * PADDING;
   }
-  placeholderText_ = display_.newText(self, to);
-  label_ = display_.newText(self, to);
-  caret_ = display_.newRect(self, 0, 0, 2, options_.fontSize * 1.15);
-  caret_->setVisible(false);
+  placeholderText_ = display_.makeText(self, to);
+  label_ = display_.makeText(self, to);
+  caret_ = display_.makeRect(self, 0, 0, 2, options_.fontSize * 1.15);
+  caret_->setShown(false);
   std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(shared_from_this());
   addTapListener([weak](const TapEvent& e) {
     auto f = weak.lock();
@@ -70,12 +70,12 @@ bool TextField::hasFocus() const {
   return f && f.get() == static_cast<const TextInput*>(this);
 }
 
-void TextField::emit(const std::string& phase, const std::string& oldText, const std::string& added,
-                     int start, int deleted) {
+void TextField::emit(const std::string& phase, const std::string& previousText,
+                     const std::string& added, int start, int deleted) {
   if (!options_.listener) return;
   TextFieldEvent e{phase,
                    text_,
-                   oldText,
+                   previousText,
                    added,
                    start,
                    deleted,
@@ -97,7 +97,7 @@ void TextField::ended() {
   emit("ended");
 }
 
-void setKeyboardFocus(Display& display, const std::shared_ptr<TextField>& field) {
+void giveKeyboard(Display& display, const std::shared_ptr<TextField>& field) {
   auto current = std::dynamic_pointer_cast<TextField>(display.textFocus());
   if (field && current == field) return;
   if (field && field->removed()) return;
@@ -169,7 +169,7 @@ void TextField::backspace() {
   edit(cursor_ - 1, 1, "");
 }
 
-void TextField::deleteForward() {
+void TextField::forwardDelete() {
   if (removed() || cursor_ >= codePointCount(text_)) return;
   edit(cursor_, 1, "");
 }
@@ -202,9 +202,9 @@ bool TextField::handleKey(const std::string& key) {
     setCursor(0);
   } else if (key == "end") {
     setCursor(n);
-  } else if (key == "deleteForward") {
-    deleteForward();
-  } else if (key == "deleteBack") {
+  } else if (key == "forwardDelete") {
+    forwardDelete();
+  } else if (key == "backspace") {
     backspace();
   } else {
     return false;
@@ -223,7 +223,7 @@ bool TextField::onTap(const TapEvent& e) {
   if (removed()) return false;
   auto self = std::static_pointer_cast<TextField>(shared_from_this());
   if (!hasFocus()) {
-    setKeyboardFocus(display_, self);
+    giveKeyboard(display_, self);
     return true;
   }
   if (options_.multiline) return true;
@@ -246,17 +246,17 @@ void TextField::redraw() {
   const double avail = std::max(1.0, w - 2 * PADDING);
   const bool empty = text_.empty();
   placeholderText_->setText(options_.placeholder);
-  placeholderText_->setVisible(empty && !options_.placeholder.empty());
-  placeholderText_->setFillColor(options_.placeholderColor);
-  label_->setFillColor(options_.textColor);
-  caret_->setFillColor(options_.textColor);
+  placeholderText_->setShown(empty && !options_.placeholder.empty());
+  placeholderText_->setFillTint(options_.placeholderColor);
+  label_->setFillTint(options_.textColor);
+  caret_->setFillTint(options_.textColor);
   const double ax = options_.align == Align::left ? 0 : options_.align == Align::right ? 1 : 0.5;
   const double x = options_.align == Align::left    ? -w / 2 + PADDING
                    : options_.align == Align::right ? w / 2 - PADDING
                                                     : 0;
   if (options_.multiline) {
     for (auto& t : {label_, placeholderText_}) {
-      t->setAnchor(ax, 0);
+      t->setPivot(ax, 0);
       t->setPosition(x, -h / 2 + PADDING);
     }
     label_->setText(text_);
@@ -286,7 +286,7 @@ void TextField::redraw() {
     const std::string shown = utf8Substr(text_, viewStart_, endShown - viewStart_);
     const bool scrolled = viewStart_ > 0 || endShown < n;
     for (auto& t : {label_, placeholderText_}) {
-      t->setAnchor(scrolled ? 0 : ax, 0.5);
+      t->setPivot(scrolled ? 0 : ax, 0.5);
       t->setPosition(scrolled ? -w / 2 + PADDING : x, 0);
     }
     label_->setText(shown);
@@ -295,7 +295,7 @@ void TextField::redraw() {
     caret_->setPosition(startX + measure(utf8Substr(text_, viewStart_, cursor_ - viewStart_)) + 1,
                         0);
   }
-  caret_->setVisible(editing_ && hasFocus());
+  caret_->setShown(editing_ && hasFocus());
 }
 
 } // namespace engine

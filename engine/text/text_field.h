@@ -4,15 +4,15 @@
 //
 // | what happens                                  | phase       | fields of the event          |
 // |-----------------------------------------------|-------------|------------------------------|
-// | setKeyboardFocus(field), or a tap on it       | "began"     | text                         |
-// | typed text (SDL text input, driver `type`)    | "editing"   | text, oldText, newCharacters,|
-// |                                               |             | startPosition, numDeleted 0  |
-// | backspace / delete forward of one code point  | "editing"   | numDeleted 1, newCharacters ""|
-// | Return in a single-line field                 | "submitted" | text                         |
-// | Return in a multi-line field                  | "editing"   | newCharacters "\n"           |
-// | focus moves to another field, or to none      | "ended"     | text                         |
+// | giveKeyboard(field), or a tap on it       | "began"     | text                         |
+// | typed text (SDL text input, driver `type`)    | "editing"   | text, previousText,
+// insertedText,| |                                               |             | editStart,
+// deletedCount 0  | | backspace / delete forward of one code point  | "editing"   | deletedCount 1,
+// insertedText ""| | Return in a single-line field                 | "submitted" | text | | Return
+// in a multi-line field                  | "editing"   | insertedText "\n"           | | focus
+// moves to another field, or to none      | "ended"     | text                         |
 //
-// startPosition counts code points from 1: the first character the edit touched. Cursor
+// editStart counts code points from 1: the first character the edit touched. Cursor
 // movement (left, right, home, end) and deletion go by code point; typed text that is not
 // valid UTF-8 has its bad bytes replaced by U+FFFD, and a single-line field drops line
 // breaks. setText changes the text without an event. A tap on a focused field moves the
@@ -34,10 +34,10 @@ class TextField;
 struct TextFieldEvent {
   std::string phase; // "began", "editing", "submitted", "ended"
   std::string text;
-  std::string oldText;
-  std::string newCharacters;
-  int startPosition = 0;
-  int numDeleted = 0;
+  std::string previousText;
+  std::string insertedText;
+  int editStart = 0;
+  int deletedCount = 0;
   std::shared_ptr<TextField> target;
 };
 using TextFieldListener = std::function<bool(const TextFieldEvent&)>;
@@ -82,10 +82,10 @@ public:
   size_t cursor() const { return cursor_; }
   void setCursor(size_t position);
   bool hasFocus() const;
-  // What the keyboard does: "left", "right", "home", "end", "deleteForward", "deleteBack";
+  // What the keyboard does: "left", "right", "home", "end", "forwardDelete", "backspace";
   // false for any other key.
   bool handleKey(const std::string& keyName);
-  void deleteForward();
+  void forwardDelete();
 
   // TextInput: where SDL's text input, the keys pressed while the field has the focus and the
   // driver's `type`, `submit` and `key` arrive.
@@ -98,11 +98,11 @@ public:
   const TextRef& textObject() const { return label_; }
 
 private:
-  friend void setKeyboardFocus(Display& display, const std::shared_ptr<TextField>& field);
+  friend void giveKeyboard(Display& display, const std::shared_ptr<TextField>& field);
   void build();
   void began();
   void ended();
-  void emit(const std::string& phase, const std::string& oldText = {},
+  void emit(const std::string& phase, const std::string& previousText = {},
             const std::string& added = {}, int start = 0, int deleted = 0);
   void edit(size_t from, size_t deleteCount, const std::string& insert);
   void redraw();
@@ -123,6 +123,6 @@ using TextFieldRef = std::shared_ptr<TextField>;
 
 // Gives a field the keyboard ("began"), after the field that had it ("ended"); null takes
 // the keyboard away. Harmless when the field already has it.
-void setKeyboardFocus(Display& display, const std::shared_ptr<TextField>& field);
+void giveKeyboard(Display& display, const std::shared_ptr<TextField>& field);
 
 } // namespace engine

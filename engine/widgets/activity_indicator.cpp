@@ -21,12 +21,12 @@ void ActivityIndicator::build(double radius) {
   auto self = std::static_pointer_cast<Group>(shared_from_this());
   const double len = radius * 0.45, thick = std::max(3.0, radius * 0.16);
   for (int i = 0; i < SPOKES; ++i) {
-    auto spoke = display_.newGroup(self);
-    auto bar = display_.newRoundedRect(spoke, 0, -(radius - len / 2), thick, len, thick / 2);
-    bar->setFillColor(0.92, 0.92, 0.92);
+    auto spoke = display_.makeGroup(self);
+    auto bar = display_.makeRoundRect(spoke, 0, -(radius - len / 2), thick, len, thick / 2);
+    bar->setFillTint(0.92, 0.92, 0.92);
     spoke->setRotation(i * 360.0 / SPOKES);
   }
-  setVisible(false);
+  setShown(false);
   paint();
 }
 
@@ -40,8 +40,8 @@ void ActivityIndicator::paint() {
 
 void ActivityIndicator::setActive(bool on) {
   if (on == isActive()) return;
-  setVisible(on);
-  toFront();
+  setShown(on);
+  bringToTop();
   if (!on) {
     display_.runtime().timers().cancel(timer_);
     timer_ = 0;
@@ -49,7 +49,7 @@ void ActivityIndicator::setActive(bool on) {
   }
   std::weak_ptr<ActivityIndicator> weak =
       std::static_pointer_cast<ActivityIndicator>(shared_from_this());
-  timer_ = display_.runtime().performWithDelay(
+  timer_ = display_.runtime().callLater(
       STEP_MS,
       [weak](const TimerEvent& e) {
         auto a = weak.lock();

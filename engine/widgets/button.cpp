@@ -26,30 +26,30 @@ void Button::build() {
   if (o.width > 0 && o.height > 0) w = o.width, h = o.height;
   switch (o.shape) {
   case ButtonShape::rect:
-    background_ = display_.newRect(self, 0, 0, o.width, o.height);
+    background_ = display_.makeRect(self, 0, 0, o.width, o.height);
     break;
   case ButtonShape::roundedRect:
-    background_ = display_.newRoundedRect(self, 0, 0, o.width, o.height, o.cornerRadius);
+    background_ = display_.makeRoundRect(self, 0, 0, o.width, o.height, o.cornerRadius);
     break;
   case ButtonShape::image:
-    background_ = display_.newImage(self, o.defaultFile, o.dir, w, h);
-    if (!o.overFile.empty()) {
-      overImage_ = display_.newImage(self, o.overFile, o.dir, w, h);
-      overImage_->setVisible(false);
+    background_ = display_.makeImage(self, o.restPicture, o.dir, w, h);
+    if (!o.pressedPicture.empty()) {
+      overImage_ = display_.makeImage(self, o.pressedPicture, o.dir, w, h);
+      overImage_->setShown(false);
     }
     break;
   case ButtonShape::frames:
-    background_ = display_.newSprite(self, o.sheet, o.defaultFrame, w, h);
-    if (!background_) background_ = display_.newRect(self, 0, 0, o.width, o.height);
+    background_ = display_.makeSheetImage(self, o.sheet, o.restFrame, w, h);
+    if (!background_) background_ = display_.makeRect(self, 0, 0, o.width, o.height);
     break;
   }
   if (!o.label.empty()) {
-    labelText_ = display_.newText(self, {.text = o.label,
-                                         .x = o.labelXOffset,
-                                         .y = o.labelYOffset,
-                                         .font = o.font,
-                                         .fontSize = o.fontSize,
-                                         .align = o.labelAlign});
+    labelText_ = display_.makeText(self, {.text = o.label,
+                                          .x = o.labelShiftX,
+                                          .y = o.labelShiftY,
+                                          .font = o.font,
+                                          .fontSize = o.fontSize,
+                                          .align = o.labelAlignment});
   }
   showPressed(false);
 
@@ -60,7 +60,7 @@ void Button::build() {
   });
   addTapListener([weak](const TapEvent&) {
     auto b = weak.lock();
-    return b && b->isEnabled();
+    return b && b->acceptsTouch();
   });
 }
 
@@ -70,20 +70,20 @@ void Button::setLabel(const std::string& text) {
   if (!labelText_) {
     auto self = std::static_pointer_cast<Group>(shared_from_this());
     const auto& o = options_;
-    labelText_ = display_.newText(self, {.text = text,
-                                         .x = o.labelXOffset,
-                                         .y = o.labelYOffset,
-                                         .font = o.font,
-                                         .fontSize = o.fontSize,
-                                         .align = o.labelAlign});
+    labelText_ = display_.makeText(self, {.text = text,
+                                          .x = o.labelShiftX,
+                                          .y = o.labelShiftY,
+                                          .font = o.font,
+                                          .fontSize = o.fontSize,
+                                          .align = o.labelAlignment});
     showPressed(pressed_);
     return;
   }
   labelText_->setText(text);
 }
 
-void Button::setEnabled(bool enabled) {
-  options_.isEnabled = enabled;
+void Button::setAcceptsTouch(bool enabled) {
+  options_.acceptsTouch = enabled;
   if (!enabled) {
     tracking_ = false;
     showPressed(false);
@@ -96,22 +96,22 @@ void Button::showPressed(bool on) {
   switch (o.shape) {
   case ButtonShape::rect:
   case ButtonShape::roundedRect:
-    background_->setFillColor(on ? o.fill.over : o.fill.normal);
-    background_->setStrokeColor(on ? o.stroke.over : o.stroke.normal);
-    background_->setStrokeWidth(o.strokeWidth);
+    background_->setFillTint(on ? o.fill.over : o.fill.normal);
+    background_->setEdgeTint(on ? o.stroke.over : o.stroke.normal);
+    background_->setEdgeThickness(o.edgeThickness);
     break;
   case ButtonShape::image:
     if (overImage_) {
-      overImage_->setVisible(on);
-      background_->setVisible(!on);
+      overImage_->setShown(on);
+      background_->setShown(!on);
     }
     break;
   case ButtonShape::frames:
     if (auto img = std::dynamic_pointer_cast<Image>(background_))
-      img->setFrame(on && o.overFrame > 0 ? o.overFrame : o.defaultFrame);
+      img->setFrame(on && o.pressedFrame > 0 ? o.pressedFrame : o.restFrame);
     break;
   }
-  if (labelText_) labelText_->setFillColor(on ? o.labelColor.over : o.labelColor.normal);
+  if (labelText_) labelText_->setFillTint(on ? o.labelTint.over : o.labelTint.normal);
 }
 
 bool Button::call(const ButtonHandler& fn, const char* phase, const TouchEvent& e) {
@@ -121,7 +121,7 @@ bool Button::call(const ButtonHandler& fn, const char* phase, const TouchEvent& 
 }
 
 bool Button::onTouch(const TouchEvent& e) {
-  if (!options_.isEnabled || removed()) return false;
+  if (!options_.acceptsTouch || removed()) return false;
   // Keep the button alive through handlers that remove it.
   auto keep = std::static_pointer_cast<DisplayObject>(shared_from_this());
   const bool on = contentBounds().contains(e.x, e.y);
@@ -130,25 +130,25 @@ bool Button::onTouch(const TouchEvent& e) {
     tracking_ = true;
     display_.setFocus(keep, e.id);
     showPressed(true);
-    call(options_.onPress, "began", e);
-    call(options_.onEvent, "began", e);
+    call(options_.whenPressed, "began", e);
+    call(options_.whenTouched, "began", e);
     break;
   case Phase::moved:
     if (!tracking_) return true;
-    if (std::abs(e.y - e.yStart) > Display::TAP_TOLERANCE) {
+    if (std::abs(e.y - e.downY) > Display::TAP_TOLERANCE) {
       // Inside a scroll view a vertical drag belongs to the view, not to the button.
       for (auto p = parent(); p; p = p->parent()) {
         if (auto view = std::dynamic_pointer_cast<ScrollView>(p)) {
           tracking_ = false;
           showPressed(false);
-          call(options_.onEvent, "cancelled", e);
+          call(options_.whenTouched, "cancelled", e);
           view->takeFocus(e);
           return true;
         }
       }
     }
     if (on != pressed_) showPressed(on);
-    call(options_.onEvent, "moved", e);
+    call(options_.whenTouched, "moved", e);
     break;
   case Phase::ended:
   case Phase::cancelled: {
@@ -157,10 +157,10 @@ bool Button::onTouch(const TouchEvent& e) {
     showPressed(false);
     display_.setFocus(nullptr, e.id);
     if (e.phase == Phase::ended && on) {
-      call(options_.onRelease, "ended", e);
-      call(options_.onEvent, "ended", e);
+      call(options_.whenReleased, "ended", e);
+      call(options_.whenTouched, "ended", e);
     } else {
-      call(options_.onEvent, "cancelled", e);
+      call(options_.whenTouched, "cancelled", e);
     }
     break;
   }

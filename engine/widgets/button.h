@@ -4,16 +4,16 @@
 //
 // | input                         | look     | calls                                         |
 // |-------------------------------|----------|-----------------------------------------------|
-// | began on the button           | over     | onPress, onEvent "began"                      |
-// | moved, finger on the button   | over     | onEvent "moved"                               |
-// | moved, finger off the button  | default  | onEvent "moved" (a release now is no press)   |
-// | moved back onto the button    | over     | onEvent "moved"                               |
-// | ended on the button           | default  | onRelease, onEvent "ended"                    |
-// | ended off the button          | default  | onEvent "cancelled"                           |
-// | cancelled                     | default  | onEvent "cancelled"                           |
-// | moved beyond TAP_TOLERANCE up | default  | onEvent "cancelled"; the scroll view takes    |
-// | or down, inside a scroll view |          | the touch and scrolls                         |
-// | anything while disabled       | default  | nothing; the touch and tap go on below        |
+// | began on the button           | over     | whenPressed, whenTouched "began" | | moved, finger
+// on the button   | over     | whenTouched "moved"                               | | moved, finger
+// off the button  | default  | whenTouched "moved" (a release now is no press)   | | moved back
+// onto the button    | over     | whenTouched "moved"                               | | ended on
+// the button           | default  | whenReleased, whenTouched "ended"                    | | ended
+// off the button          | default  | whenTouched "cancelled"                           | |
+// cancelled                     | default  | whenTouched "cancelled"                           | |
+// moved beyond TAP_TOLERANCE up | default  | whenTouched "cancelled"; the scroll view takes    | |
+// or down, inside a scroll view |          | the touch and scrolls                         | |
+// anything while disabled       | default  | nothing; the touch and tap go on below        |
 //
 // While enabled the button also swallows the tap that follows a still touch, so a press
 // never reaches what lies under it.
@@ -54,21 +54,21 @@ struct ButtonOptions {
   double cornerRadius = 10;
   StateColors fill{{0.9, 0.9, 0.9, 1}, {0.7, 0.7, 0.7, 1}};
   StateColors stroke{{0, 0, 0, 0}, {0, 0, 0, 0}};
-  double strokeWidth = 0;
+  double edgeThickness = 0;
   // shape image: the default picture and the one shown while pressed (none: the default).
-  std::string defaultFile{}, overFile{};
+  std::string restPicture{}, pressedPicture{};
   Dir dir = Dir::resource;
   // shape frames: two frames of an image sheet.
   ImageSheetRef sheet{};
-  int defaultFrame = 1, overFrame = 0; // 0: the default frame
+  int restFrame = 1, pressedFrame = 0; // 0: the default frame
   std::string label{};
   std::string font = "OpenSans-Regular";
   double fontSize = 24;
-  StateColors labelColor{{0, 0, 0, 1}, {0, 0, 0, 1}};
-  Align labelAlign = Align::center;
-  double labelXOffset = 0, labelYOffset = 0;
-  bool isEnabled = true;
-  ButtonHandler onPress{}, onRelease{}, onEvent{};
+  StateColors labelTint{{0, 0, 0, 1}, {0, 0, 0, 1}};
+  Align labelAlignment = Align::center;
+  double labelShiftX = 0, labelShiftY = 0;
+  bool acceptsTouch = true;
+  ButtonHandler whenPressed{}, whenReleased{}, whenTouched{};
 };
 
 class Button final : public Group {
@@ -81,8 +81,8 @@ public:
   const std::string& id() const { return options_.id; }
   std::string label() const;
   void setLabel(const std::string& text);
-  bool isEnabled() const { return options_.isEnabled; }
-  void setEnabled(bool enabled);
+  bool acceptsTouch() const { return options_.acceptsTouch; }
+  void setAcceptsTouch(bool enabled);
   bool pressed() const { return pressed_; }
   // The label object (null for a button without a label), for callers that restyle it.
   const TextRef& labelText() const { return labelText_; }

@@ -22,7 +22,7 @@ public:
     stop();
     step_ = std::move(step);
     startedAt_ = rt_.now();
-    timer_ = rt_.performWithDelay(
+    timer_ = rt_.callLater(
         FRAME_MS,
         [this](const TimerEvent& e) {
           auto step = step_; // the step may stop or restart this animator

@@ -21,12 +21,12 @@ void PickerWheel::build() {
   auto self = std::static_pointer_cast<Group>(shared_from_this());
   setPosition(options_.left, options_.top);
   setClip(Bounds{0, 0, options_.width, options_.height});
-  auto bg = display_.newRect(self, 0, 0, options_.width, options_.height);
-  bg->setAnchor(0, 0);
+  auto bg = display_.makeRect(self, 0, 0, options_.width, options_.height);
+  bg->setPivot(0, 0);
   if (options_.backgroundColor) {
-    bg->setFillColor(*options_.backgroundColor);
+    bg->setFillTint(*options_.backgroundColor);
   } else {
-    bg->setFillColor(0, 0, 0, 0);
+    bg->setFillTint(0, 0, 0, 0);
     bg->setHitTestable(true);
   }
   double fixed = 0;
@@ -49,19 +49,19 @@ void PickerWheel::build() {
     const int n = static_cast<int>(def.labels.size());
     c.target = n ? std::clamp(def.startIndex, 1, n) - 1 : 0;
     c.offset = c.target;
-    c.group = display_.newGroup(self);
+    c.group = display_.makeGroup(self);
     const double pad = options_.labelPadding;
     for (int i = 0; i < n; ++i) {
       const double tx = def.align == Align::left    ? c.left + pad
                         : def.align == Align::right ? c.left + c.width - pad
                                                     : c.left + c.width / 2;
-      auto t = display_.newText(c.group, {.text = def.labels[static_cast<size_t>(i)],
-                                          .x = tx,
-                                          .y = i * options_.rowHeight,
-                                          .font = options_.font,
-                                          .fontSize = options_.fontSize,
-                                          .align = def.align});
-      t->setAnchorX(def.align == Align::left ? 0 : def.align == Align::right ? 1 : 0.5);
+      auto t = display_.makeText(c.group, {.text = def.labels[static_cast<size_t>(i)],
+                                           .x = tx,
+                                           .y = i * options_.rowHeight,
+                                           .font = options_.font,
+                                           .fontSize = options_.fontSize,
+                                           .align = def.align});
+      t->setPivotX(def.align == Align::left ? 0 : def.align == Align::right ? 1 : 0.5);
       c.labels.push_back(t);
     }
     c.anim = std::make_unique<FrameAnimator>(display_.runtime());
@@ -86,16 +86,15 @@ void PickerWheel::layout(Col& c) {
     // hidden, so a long column costs only what shows.
     const bool shows = centre + rh / 2 > 0 && centre - rh / 2 < options_.height;
     auto& t = c.labels[i];
-    t->setVisible(shows);
+    t->setShown(shows);
     if (!shows) continue;
     const double dist = std::min(1.0, std::abs(centre - mid) / std::max(1.0, mid));
     t->setAlpha(1 - 0.6 * dist);
-    t->setFillColor(static_cast<long>(i) == nearest ? options_.fontColorSelected
-                                                    : options_.fontColor);
+    t->setFillTint(static_cast<long>(i) == nearest ? options_.chosenFontColor : options_.fontColor);
   }
 }
 
-std::vector<PickerValue> PickerWheel::getValues() const {
+std::vector<PickerValue> PickerWheel::chosenRows() const {
   std::vector<PickerValue> out;
   for (auto& c : cols_) {
     if (c.def.labels.empty()) {
@@ -111,7 +110,7 @@ bool PickerWheel::settling() const {
   return std::any_of(cols_.begin(), cols_.end(), [](const Col& c) { return c.anim->running(); });
 }
 
-void PickerWheel::selectValue(int column, int row, bool animate) {
+void PickerWheel::chooseRow(int column, int row, bool animate) {
   if (cols_.empty()) return;
   const size_t ci = static_cast<size_t>(std::clamp(column, 1, static_cast<int>(cols_.size())) - 1);
   Col& c = cols_[ci];
@@ -134,13 +133,13 @@ void PickerWheel::settle(size_t ci, int row) {
   c.anim->start([this, ci, from, to](int64_t t) {
     Col& col = cols_[ci];
     const double k = std::min<double>(1.0, static_cast<double>(t) / SETTLE_MS);
-    col.offset = easing::outQuad(k, 1, from, to - from);
+    col.offset = easing::slowDown(k, 1, from, to - from);
     layout(col);
     if (k < 1) return true;
-    if (options_.onValueSelected) {
+    if (options_.whenChosen) {
       const int n = col.target;
-      options_.onValueSelected(static_cast<int>(ci) + 1,
-                               {col.def.labels[static_cast<size_t>(n)], n + 1});
+      options_.whenChosen(static_cast<int>(ci) + 1,
+                          {col.def.labels[static_cast<size_t>(n)], n + 1});
     }
     return false;
   });

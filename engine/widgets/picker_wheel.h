@@ -13,7 +13,7 @@
 // | ended without a drag                     | settles on the row that was tapped             |
 // | cancelled                                | settles on the nearest row                     |
 //
-// The selected row of each column is the one at the wheel's vertical middle; getValues()
+// The selected row of each column is the one at the wheel's vertical middle; chosenRows()
 // reads the row each column shows or is settling on.
 #pragma once
 
@@ -49,11 +49,11 @@ struct PickerWheelOptions {
   double labelPadding = 20;
   std::string font = "OpenSans-Regular";
   Color fontColor{0.45, 0.45, 0.45, 1};
-  Color fontColorSelected{0, 0, 0, 1};
+  Color chosenFontColor{0, 0, 0, 1};
   std::optional<Color> backgroundColor = Color{0.96, 0.96, 0.96, 1};
   std::vector<PickerColumn> columns{};
   // After a column settled on a row: the column (from 1) and its value.
-  std::function<void(int column, const PickerValue&)> onValueSelected{};
+  std::function<void(int column, const PickerValue&)> whenChosen{};
 };
 
 class PickerWheel final : public Group {
@@ -66,9 +66,9 @@ public:
   PickerWheel(Display& display, PickerWheelOptions options);
 
   const std::string& id() const { return options_.id; }
-  std::vector<PickerValue> getValues() const;
+  std::vector<PickerValue> chosenRows() const;
   // Column and row from 1; out-of-range numbers are clamped. Without animation at once.
-  void selectValue(int column, int row, bool animate = false);
+  void chooseRow(int column, int row, bool animate = false);
   bool settling() const;
 
 private:

@@ -22,15 +22,15 @@ void ScrollView::build() {
   auto self = std::static_pointer_cast<Group>(shared_from_this());
   setPosition(options_.left, options_.top);
   setClip(Bounds{0, 0, options_.width, options_.height});
-  background_ = display_.newRect(self, 0, 0, options_.width, options_.height);
-  background_->setAnchor(0, 0);
+  background_ = display_.makeRect(self, 0, 0, options_.width, options_.height);
+  background_->setPivot(0, 0);
   if (options_.backgroundColor) {
-    background_->setFillColor(*options_.backgroundColor);
+    background_->setFillTint(*options_.backgroundColor);
   } else {
-    background_->setFillColor(0, 0, 0, 0);
+    background_->setFillTint(0, 0, 0, 0);
     background_->setHitTestable(true);
   }
-  content_ = display_.newGroup(self);
+  content_ = display_.makeGroup(self);
   std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(shared_from_this());
   addTouchListener([weak](const TouchEvent& e) {
     auto v = weak.lock();
@@ -45,11 +45,11 @@ void ScrollView::insertContent(const DisplayRef& obj) {
 
 double ScrollView::minContentY() const {
   double extent = options_.scrollHeight;
-  if (extent <= 0 && content_->numChildren() > 0) extent = content_->localBox().yMax;
+  if (extent <= 0 && content_->childCount() > 0) extent = content_->localBox().yMax;
   return std::min(0.0, options_.height - extent);
 }
 
-void ScrollView::setScrollHeight(double h) {
+void ScrollView::setContentExtent(double h) {
   options_.scrollHeight = h;
   refresh();
 }
@@ -85,7 +85,7 @@ void ScrollView::notify(const std::string& phase, bool limit) {
   options_.listener(e);
 }
 
-void ScrollView::scrollToY(double y, int64_t timeMs) {
+void ScrollView::scrollContentTo(double y, int64_t timeMs) {
   const double target = std::clamp(y, minContentY(), 0.0);
   if (timeMs <= 0) {
     animator_.stop();
@@ -95,24 +95,24 @@ void ScrollView::scrollToY(double y, int64_t timeMs) {
   const double from = content_->y();
   animator_.start([this, from, target, timeMs](int64_t t) {
     const double k = std::min<double>(1.0, static_cast<double>(t) / static_cast<double>(timeMs));
-    setContentY(easing::outQuad(k, 1, from, target - from), false);
+    setContentY(easing::slowDown(k, 1, from, target - from), false);
     return k < 1;
   });
 }
 
 void ScrollView::takeFocus(const TouchEvent& e) {
-  if (options_.isLocked) return;
+  if (options_.frozen) return;
   auto keep = std::static_pointer_cast<DisplayObject>(shared_from_this());
   display_.setFocus(keep, e.id);
   animator_.stop();
   tracking_ = true;
   dragging_ = false;
-  startY_ = e.yStart;
+  startY_ = e.downY;
   lastY_ = e.y;
   lastT_ = e.time;
   velocity_ = 0;
   startContentY_ = content_->y();
-  onTouch(TouchEvent{Phase::moved, e.x, e.y, e.xStart, e.yStart, e.id, e.time, keep});
+  onTouch(TouchEvent{Phase::moved, e.x, e.y, e.downX, e.downY, e.id, e.time, keep});
 }
 
 bool ScrollView::onTouch(const TouchEvent& e) {
@@ -120,7 +120,7 @@ bool ScrollView::onTouch(const TouchEvent& e) {
   switch (e.phase) {
   case Phase::began: {
     const Point p = contentToLocal(e.x, e.y);
-    if (options_.isLocked || p.x < 0 || p.y < 0 || p.x > options_.width || p.y > options_.height)
+    if (options_.frozen || p.x < 0 || p.y < 0 || p.x > options_.width || p.y > options_.height)
       return false;
     animator_.stop();
     display_.setFocus(keep, e.id);
@@ -138,7 +138,7 @@ bool ScrollView::onTouch(const TouchEvent& e) {
     if (!tracking_) return true;
     if (!dragging_) {
       if (std::abs(e.y - startY_) <= Display::TAP_TOLERANCE &&
-          std::abs(e.x - e.xStart) <= Display::TAP_TOLERANCE)
+          std::abs(e.x - e.downX) <= Display::TAP_TOLERANCE)
         return true;
       dragging_ = true;
       contentCancelled();
@@ -202,7 +202,7 @@ void ScrollView::cull() {
   const double top = -content_->y(), bottom = top + options_.height;
   auto visibleIn = [&](const DisplayRef& c) {
     Bounds b =
-        Affine::local(c->x(), c->y(), c->rotation(), c->xScale(), c->yScale()).map(c->localBox());
+        Affine::local(c->x(), c->y(), c->rotation(), c->scaleX(), c->scaleY()).map(c->localBox());
     return b.yMax >= top && b.yMin <= bottom;
   };
   // Bring back what this view hid and is inside again; hide what left.
@@ -211,15 +211,15 @@ void ScrollView::cull() {
     auto c = w.lock();
     if (!c || c->removed() || c->parent() != content_) continue;
     if (visibleIn(c)) {
-      c->setVisible(true);
+      c->setShown(true);
     } else {
       still.push_back(c);
     }
   }
   culled_ = std::move(still);
   for (auto& c : content_->children()) {
-    if (c->isVisible() && !visibleIn(c)) {
-      c->setVisible(false);
+    if (c->isShown() && !visibleIn(c)) {
+      c->setShown(false);
       culled_.push_back(c);
     }
   }

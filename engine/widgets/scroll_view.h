@@ -9,7 +9,7 @@
 // | moved beyond it                        | a drag: the content follows the finger, held at the |
 // |                                        | ends; listener "began" once, then "moved"           |
 // | ended after a drag                     | momentum from the last movement, slowing each frame |
-// |                                        | and stopping at an end (limitReached); "ended"      |
+// |                                        | and stopping at an end (atEnd); "ended"      |
 // | ended without a drag                   | nothing moves; the tap that follows reaches the     |
 // |                                        | content under the finger                            |
 // | cancelled                              | the drag stops where it is; no momentum             |
@@ -35,10 +35,10 @@ namespace engine {
 class ScrollView;
 
 struct ScrollEvent {
-  std::string phase;         // "began", "moved", "ended"
-  bool limitReached = false; // momentum or a scroll-to ran into an end
-  std::string direction;     // "up" (content moves up) or "down"
-  double y = 0;              // the content's position: 0 at the top, negative further down
+  std::string phase;     // "began", "moved", "ended"
+  bool atEnd = false;    // momentum or a scroll-to ran into an end
+  std::string direction; // "up" (content moves up) or "down"
+  double y = 0;          // the content's position: 0 at the top, negative further down
   std::shared_ptr<ScrollView> target;
 };
 using ScrollListener = std::function<bool(const ScrollEvent&)>;
@@ -48,7 +48,7 @@ struct ScrollViewOptions {
   double left = 0, top = 0, width = 0, height = 0;
   std::optional<Color> backgroundColor{}; // none: transparent, still taking touches
   double scrollHeight = 0;                // height of the content; 0: the content's own extent
-  bool isLocked = false;
+  bool frozen = false;
   ScrollListener listener{};
 };
 
@@ -74,11 +74,11 @@ public:
   double minContentY() const;
 
   // Moves the content to position y (clamped), at once or eased over timeMs.
-  void scrollToY(double y, int64_t timeMs = 0);
-  void scrollToTop(int64_t timeMs = 0) { scrollToY(0, timeMs); }
-  void scrollToBottom(int64_t timeMs = 0) { scrollToY(minContentY(), timeMs); }
-  void setScrollHeight(double h);
-  void setLocked(bool locked) { options_.isLocked = locked; }
+  void scrollContentTo(double y, int64_t timeMs = 0);
+  void scrollHome(int64_t timeMs = 0) { scrollContentTo(0, timeMs); }
+  void scrollEnd(int64_t timeMs = 0) { scrollContentTo(minContentY(), timeMs); }
+  void setContentExtent(double h);
+  void setLocked(bool locked) { options_.frozen = locked; }
   bool moving() const { return animator_.running(); }
   // After the content changed size or children were added: clamps and hides again what lies
   // wholly outside.

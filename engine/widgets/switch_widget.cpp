@@ -13,7 +13,7 @@ std::shared_ptr<Switch> Switch::create(Display& display, const GroupRef& parent,
 
 Switch::Switch(Display& display, SwitchOptions options)
     : Group(display.context()), display_(display), options_(std::move(options)),
-      on_(options_.initialSwitchState) {}
+      on_(options_.startsOn) {}
 
 void Switch::build() {
   auto self = std::static_pointer_cast<Group>(shared_from_this());
@@ -23,33 +23,35 @@ void Switch::build() {
     o.width = o.style == SwitchStyle::onOff ? 96 : 44;
     o.height = o.style == SwitchStyle::onOff ? 48 : 44;
   }
-  if (o.sheet && o.frameOn > 0 && o.frameOff > 0) {
-    sprite_ = display_.newSprite(self, o.sheet, on_ ? o.frameOn : o.frameOff, o.width, o.height);
+  if (o.sheet && o.litFrame > 0 && o.unlitFrame > 0) {
+    sprite_ =
+        display_.makeSheetImage(self, o.sheet, on_ ? o.litFrame : o.unlitFrame, o.width, o.height);
   }
   if (!sprite_) {
     const double w = o.width, h = o.height;
     switch (o.style) {
     case SwitchStyle::onOff:
-      track_ = display_.newRoundedRect(self, 0, 0, w, h, h / 2);
-      knob_ = display_.newCircle(self, 0, 0, h / 2 - 4);
-      knob_->setFillColor(1, 1, 1);
-      knob_->setStrokeColor(0.6, 0.6, 0.6);
-      knob_->setStrokeWidth(1);
+      track_ = display_.makeRoundRect(self, 0, 0, w, h, h / 2);
+      knob_ = display_.makeCircle(self, 0, 0, h / 2 - 4);
+      knob_->setFillTint(1, 1, 1);
+      knob_->setEdgeTint(0.6, 0.6, 0.6);
+      knob_->setEdgeThickness(1);
       break;
     case SwitchStyle::checkbox:
-      box_ = display_.newRoundedRect(self, 0, 0, w, h, std::min(w, h) / 8);
-      box_->setFillColor(1, 1, 1);
-      box_->setStrokeColor(0.45, 0.45, 0.45);
-      box_->setStrokeWidth(std::max(2.0, h / 14));
-      tick_ = display_.newLine(self, {{-w * 0.28, 0}, {-w * 0.08, h * 0.22}, {w * 0.3, -h * 0.26}});
-      tick_->setStrokeWidth(std::max(3.0, h / 8));
+      box_ = display_.makeRoundRect(self, 0, 0, w, h, std::min(w, h) / 8);
+      box_->setFillTint(1, 1, 1);
+      box_->setEdgeTint(0.45, 0.45, 0.45);
+      box_->setEdgeThickness(std::max(2.0, h / 14));
+      tick_ =
+          display_.makeLine(self, {{-w * 0.28, 0}, {-w * 0.08, h * 0.22}, {w * 0.3, -h * 0.26}});
+      tick_->setEdgeThickness(std::max(3.0, h / 8));
       break;
     case SwitchStyle::radio:
-      box_ = display_.newCircle(self, 0, 0, std::min(w, h) / 2);
-      box_->setFillColor(1, 1, 1);
-      box_->setStrokeColor(0.45, 0.45, 0.45);
-      box_->setStrokeWidth(std::max(2.0, h / 14));
-      dot_ = display_.newCircle(self, 0, 0, std::min(w, h) / 4);
+      box_ = display_.makeCircle(self, 0, 0, std::min(w, h) / 2);
+      box_->setFillTint(1, 1, 1);
+      box_->setEdgeTint(0.45, 0.45, 0.45);
+      box_->setEdgeThickness(std::max(2.0, h / 14));
+      dot_ = display_.makeCircle(self, 0, 0, std::min(w, h) / 4);
       break;
     }
   }
@@ -65,22 +67,22 @@ void Switch::build() {
 void Switch::show() {
   const auto& o = options_;
   if (sprite_) {
-    sprite_->setFrame(on_ ? o.frameOn : o.frameOff);
+    sprite_->setFrame(on_ ? o.litFrame : o.unlitFrame);
     return;
   }
   switch (o.style) {
   case SwitchStyle::onOff:
-    track_->setFillColor(on_ ? o.onColor : o.offColor);
+    track_->setFillTint(on_ ? o.litColor : o.unlitColor);
     knob_->setX(on_ ? o.width / 2 - o.height / 2 : -(o.width / 2 - o.height / 2));
     break;
   case SwitchStyle::checkbox:
-    box_->setFillColor(on_ ? o.onColor : Color{1, 1, 1, 1});
-    tick_->setStrokeColor(1, 1, 1);
-    tick_->setVisible(on_);
+    box_->setFillTint(on_ ? o.litColor : Color{1, 1, 1, 1});
+    tick_->setEdgeTint(1, 1, 1);
+    tick_->setShown(on_);
     break;
   case SwitchStyle::radio:
-    dot_->setFillColor(o.onColor);
-    dot_->setVisible(on_);
+    dot_->setFillTint(o.litColor);
+    dot_->setShown(on_);
     break;
   }
 }
@@ -103,13 +105,13 @@ bool Switch::onTouch(const TouchEvent& e) {
     tracking_ = true;
     display_.setFocus(keep, e.id);
     setAlpha(PRESSED_ALPHA);
-    call(options_.onPress, "began");
-    call(options_.onEvent, "began");
+    call(options_.whenPressed, "began");
+    call(options_.whenTouched, "began");
     break;
   case Phase::moved:
     if (!tracking_) return true;
     setAlpha(inside ? PRESSED_ALPHA : 1);
-    call(options_.onEvent, "moved");
+    call(options_.whenTouched, "moved");
     break;
   case Phase::ended:
   case Phase::cancelled:
@@ -130,10 +132,10 @@ bool Switch::onTouch(const TouchEvent& e) {
       } else {
         setState(!on_);
       }
-      call(options_.onRelease, "ended");
-      call(options_.onEvent, "ended");
+      call(options_.whenReleased, "ended");
+      call(options_.whenTouched, "ended");
     } else {
-      call(options_.onEvent, "cancelled");
+      call(options_.whenTouched, "cancelled");
     }
     break;
   }

@@ -4,12 +4,12 @@
 //
 // | input                        | look            | state and calls                           |
 // |------------------------------|-----------------|-------------------------------------------|
-// | began on the switch          | dimmed          | onPress, onEvent "began"                  |
-// | moved off / back on          | follows finger  | onEvent "moved"                           |
-// | ended on the switch          | normal          | on/off and checkbox flip; a radio turns   |
-// |                              |                 | on and the other radios of its group off; |
-// |                              |                 | then onRelease, onEvent "ended"           |
-// | ended off it, or cancelled   | normal          | no change; onEvent "cancelled"            |
+// | began on the switch          | dimmed          | whenPressed, whenTouched "began" | | moved off
+// / back on          | follows finger  | whenTouched "moved"                           | | ended on
+// the switch          | normal          | on/off and checkbox flip; a radio turns   | | | | on and
+// the other radios of its group off; | |                              |                 | then
+// whenReleased, whenTouched "ended"           | | ended off it, or cancelled   | normal          |
+// no change; whenTouched "cancelled"            |
 //
 // setState changes the state without calling anything. The tap after a still touch is
 // swallowed.
@@ -39,13 +39,13 @@ struct SwitchOptions {
   double x = 0, y = 0;          // centre
   double width = 0, height = 0; // 0: the style's own size
   SwitchStyle style = SwitchStyle::onOff;
-  bool initialSwitchState = false;
+  bool startsOn = false;
   // Checkbox and radio from two frames of an image sheet, where a screen names them.
   ImageSheetRef sheet{};
-  int frameOff = 0, frameOn = 0;
-  Color onColor{0.2, 0.68, 0.3, 1};
-  Color offColor{0.72, 0.72, 0.72, 1};
-  SwitchHandler onPress{}, onRelease{}, onEvent{};
+  int unlitFrame = 0, litFrame = 0;
+  Color litColor{0.2, 0.68, 0.3, 1};
+  Color unlitColor{0.72, 0.72, 0.72, 1};
+  SwitchHandler whenPressed{}, whenReleased{}, whenTouched{};
 };
 
 class Switch final : public Group {

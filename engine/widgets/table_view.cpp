@@ -24,7 +24,7 @@ std::shared_ptr<TableView> TableView::create(Display& display, const GroupRef& p
   auto t = std::make_shared<TableView>(display, std::move(options));
   t->build();
   // Above the content and beneath nothing else: the pinned category row.
-  t->pinned_ = display.newGroup(t);
+  t->pinned_ = display.makeGroup(t);
   display.insert(parent, t);
   return t;
 }
@@ -32,62 +32,62 @@ std::shared_ptr<TableView> TableView::create(Display& display, const GroupRef& p
 TableView::TableView(Display& display, TableViewOptions options)
     : ScrollView(display, scrollOptions(options)), tableOptions_(std::move(options)) {}
 
-TableRowRef TableView::insertRow(RowOptions o) {
+TableRowRef TableView::addRow(RowOptions o) {
   auto row = std::make_shared<TableRow>();
   row->index = static_cast<int>(rows_.size()) + 1;
   row->id = o.id.empty() ? std::to_string(row->index) : o.id;
   row->params = std::move(o.params);
   row->height = std::max(1.0, o.rowHeight);
   row->top = contentHeight_;
-  row->isCategory = o.isCategory;
-  row->rowColor = o.rowColor;
-  row->lineColor = o.lineColor;
+  row->isHeading = o.isHeading;
+  row->rowTint = o.rowTint;
+  row->separatorTint = o.separatorTint;
   contentHeight_ += row->height;
   rows_.push_back(row);
-  row->view = display().newGroup(content());
+  row->view = display().makeGroup(content());
   drawRow(row, row->view, row->top);
-  setScrollHeight(contentHeight_);
+  setContentExtent(contentHeight_);
   return row;
 }
 
 void TableView::drawRow(const TableRowRef& row, const GroupRef& into, double y) {
-  while (into->numChildren() > 0)
-    into->child(0)->removeSelf();
+  while (into->childCount() > 0)
+    into->child(0)->discard();
   into->setPosition(0, y);
-  auto bg = display().newRect(into, 0, 0, viewWidth(), row->height);
-  bg->setAnchor(0, 0);
-  bg->setFillColor(row->rowColor.normal);
+  auto bg = display().makeRect(into, 0, 0, viewWidth(), row->height);
+  bg->setPivot(0, 0);
+  bg->setFillTint(row->rowTint.normal);
   if (!tableOptions_.noLines) {
-    auto line = display().newRect(into, 0, row->height - 1, viewWidth(), 1);
-    line->setAnchor(0, 0);
-    line->setFillColor(row->lineColor);
+    auto line = display().makeRect(into, 0, row->height - 1, viewWidth(), 1);
+    line->setPivot(0, 0);
+    line->setFillTint(row->separatorTint);
   }
-  if (tableOptions_.onRowRender) {
-    RowRenderEvent e{row, into, viewWidth(), row->height,
-                     std::static_pointer_cast<TableView>(shared_from_this())};
-    display().runtime().errors().guard("rowRender", [&] { tableOptions_.onRowRender(e); });
+  if (tableOptions_.paintRow) {
+    RowPaintEvent e{row, into, viewWidth(), row->height,
+                    std::static_pointer_cast<TableView>(shared_from_this())};
+    display().runtime().errors().guard("rowRender", [&] { tableOptions_.paintRow(e); });
   }
 }
 
 void TableView::showRowLook(const TableRowRef& row, bool over) {
-  if (!row || !row->view || row->view->numChildren() == 0) return;
-  row->view->child(0)->setFillColor(over ? row->rowColor.over : row->rowColor.normal);
+  if (!row || !row->view || row->view->childCount() == 0) return;
+  row->view->child(0)->setFillTint(over ? row->rowTint.over : row->rowTint.normal);
 }
 
-void TableView::deleteAllRows() {
+void TableView::clearRows() {
   for (auto& r : rows_)
-    if (r->view) r->view->removeSelf();
+    if (r->view) r->view->discard();
   rows_.clear();
   pressed_.reset();
   pinnedRow_.reset();
-  while (pinned_->numChildren() > 0)
-    pinned_->child(0)->removeSelf();
+  while (pinned_->childCount() > 0)
+    pinned_->child(0)->discard();
   contentHeight_ = 0;
-  setScrollHeight(0);
-  scrollToY(0);
+  setContentExtent(0);
+  scrollContentTo(0);
 }
 
-void TableView::reloadData() {
+void TableView::redrawRows() {
   pinnedRow_.reset();
   for (auto& r : rows_)
     drawRow(r, r->view, r->top);
@@ -107,21 +107,21 @@ TableRowRef TableView::rowAtContentY(double y) const {
   return y < r->top + r->height ? r : nullptr;
 }
 
-void TableView::scrollToIndex(int index, int64_t timeMs) {
-  if (auto r = row(index)) scrollToY(-r->top, timeMs);
+void TableView::scrollToRow(int index, int64_t timeMs) {
+  if (auto r = row(index)) scrollContentTo(-r->top, timeMs);
 }
 
 bool TableView::emit(const char* phase, const TableRowRef& row, double x, double y) {
-  if (!tableOptions_.onRowTouch || !row) return false;
+  if (!tableOptions_.rowTouched || !row) return false;
   RowTouchEvent e{phase, row, x, y, std::static_pointer_cast<TableView>(shared_from_this())};
-  return tableOptions_.onRowTouch(e);
+  return tableOptions_.rowTouched(e);
 }
 
 void TableView::contentPressed(double, double y, const TouchEvent& e) {
   // A pinned category row covers the rows beneath it.
   if (pinnedRow_ && contentToLocal(e.x, e.y).y < pinnedRow_->height) return;
   auto r = rowAtContentY(y);
-  if (!r || r->isCategory) return;
+  if (!r || r->isHeading) return;
   pressed_ = r;
   showRowLook(r, true);
   emit("press", r, e.x, e.y);
@@ -151,7 +151,7 @@ void TableView::updatePinned() {
   const double top = -contentY();
   TableRowRef cat, next;
   for (auto& r : rows_) {
-    if (!r->isCategory) continue;
+    if (!r->isHeading) continue;
     if (r->top < top) {
       cat = r;
     } else {
@@ -161,8 +161,8 @@ void TableView::updatePinned() {
   }
   if (!cat) {
     if (pinnedRow_) {
-      while (pinned_->numChildren() > 0)
-        pinned_->child(0)->removeSelf();
+      while (pinned_->childCount() > 0)
+        pinned_->child(0)->discard();
       pinnedRow_.reset();
     }
     return;
@@ -175,7 +175,7 @@ void TableView::updatePinned() {
   double y = 0;
   if (next && next->top - top < cat->height) y = next->top - top - cat->height;
   pinned_->setY(y);
-  pinned_->toFront();
+  pinned_->bringToTop();
 }
 
 } // namespace engine

@@ -2,7 +2,7 @@
 //
 // Scrolling is the scroll view's (see scroll_view.h). Row touches, one finger:
 //
-// | input                                   | row look | onRowTouch                       |
+// | input                                   | row look | rowTouched                       |
 // |-----------------------------------------|----------|----------------------------------|
 // | began on an entry row                   | over     | "press"                          |
 // | ended without moving beyond the tap     | default  | "release"                        |
@@ -34,14 +34,14 @@ struct TableRow {
   Json params = Json::object();
   double height = 0;
   double top = 0; // in the content
-  bool isCategory = false;
-  StateColors rowColor;
-  Color lineColor;
+  bool isHeading = false;
+  StateColors rowTint;
+  Color separatorTint;
   GroupRef view; // what the render callback draws into; (0, 0) is the row's top-left
 };
 using TableRowRef = std::shared_ptr<TableRow>;
 
-struct RowRenderEvent {
+struct RowPaintEvent {
   TableRowRef row;
   GroupRef view;                // the row's group
   double width = 0, height = 0; // the row's size
@@ -60,17 +60,17 @@ struct TableViewOptions {
   double left = 0, top = 0, width = 0, height = 0;
   std::optional<Color> backgroundColor{};
   bool noLines = false; // no line under each row
-  std::function<void(const RowRenderEvent&)> onRowRender{};
-  std::function<bool(const RowTouchEvent&)> onRowTouch{};
+  std::function<void(const RowPaintEvent&)> paintRow{};
+  std::function<bool(const RowTouchEvent&)> rowTouched{};
   ScrollListener listener{};
 };
 
 struct RowOptions {
   std::string id{};
   double rowHeight = 40;
-  bool isCategory = false;
-  StateColors rowColor{{1, 1, 1, 1}, {0.85, 0.85, 0.85, 1}};
-  Color lineColor{0.86, 0.86, 0.86, 1};
+  bool isHeading = false;
+  StateColors rowTint{{1, 1, 1, 1}, {0.85, 0.85, 0.85, 1}};
+  Color separatorTint{0.86, 0.86, 0.86, 1};
   Json params = Json::object();
 };
 
@@ -80,18 +80,18 @@ public:
                                            TableViewOptions options);
   TableView(Display& display, TableViewOptions options);
 
-  // Appends a row and draws it through onRowRender.
-  TableRowRef insertRow(RowOptions options);
-  void deleteAllRows();
+  // Appends a row and draws it through paintRow.
+  TableRowRef addRow(RowOptions options);
+  void clearRows();
   // Draws every row again (after the data behind them changed).
-  void reloadData();
-  size_t getNumRows() const { return rows_.size(); }
+  void redrawRows();
+  size_t rowCount() const { return rows_.size(); }
   // From 1; null outside.
   TableRowRef row(int index) const;
   // The row under a content y, null when none.
   TableRowRef rowAtContentY(double y) const;
   // Scrolls so that the row (from 1) stands at the top, as far as the content allows.
-  void scrollToIndex(int index, int64_t timeMs = 0);
+  void scrollToRow(int index, int64_t timeMs = 0);
 
 protected:
   void contentPressed(double x, double y, const TouchEvent& e) override;

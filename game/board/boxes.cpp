@@ -55,7 +55,7 @@ void Home::setPriorityBoxes() {
   engine::Display& d = display();
   QV.remove(boxGroup);
   priorityBoxes.clear();
-  boxGroup = d.newGroup(root);
+  boxGroup = d.makeGroup(root);
   const int player = BB.currentPlayer;
   const bool giver =
       model::isCountry(player) && BB.foreignAid[static_cast<size_t>(player)] != model::NOCOUNTRY;
@@ -67,7 +67,7 @@ void Home::setPriorityBoxes() {
     o.font = labelFontR;
     o.fontSize = 38;
     o.align = engine::Align::center;
-    return d.newText(boxGroup, o);
+    return d.makeText(boxGroup, o);
   };
   const double shift = ASPRAT < 0.6 ? 0 : S / 2;
   label("5% boxes", boxHome(2).x - shift, boxHome(2).y - 65);
@@ -76,8 +76,8 @@ void Home::setPriorityBoxes() {
   const int count = giver ? 19 : 20;
   for (int i = 1; i <= count; ++i) {
     const engine::Point at = boxHome(i);
-    auto box = d.newRect(boxGroup, at.x, at.y, SIDE, SIDE);
-    box->setFillColor(gold[0], gold[1], gold[2]);
+    auto box = d.makeRect(boxGroup, at.x, at.y, SIDE, SIDE);
+    box->setFillTint(gold[0], gold[1], gold[2]);
     box->fields["box"] = i;
     auto start = std::make_shared<engine::Point>();
     std::weak_ptr<engine::Shape> weak = box;
@@ -89,7 +89,7 @@ void Home::setPriorityBoxes() {
         *start = {b->x(), b->y()};
         return true;
       }
-      double x = start->x + (e.x - e.xStart), y = start->y + (e.y - e.yStart);
+      double x = start->x + (e.x - e.downX), y = start->y + (e.y - e.downY);
       if (e.phase == engine::Phase::ended || e.phase == engine::Phase::cancelled) {
         // A box left off the screen could never reach a card again.
         x = std::clamp(x, LEFTEDGE + SIDE / 2, RIGHTEDGE - SIDE / 2);
@@ -123,15 +123,15 @@ void Home::setPriorityBoxes() {
     }
   }
 
-  auto ok = d.newImage(boxGroup, "common/pics/correctCircle.png", engine::Dir::resource, 0.8 * B,
-                       0.8 * B);
+  auto ok = d.makeImage(boxGroup, "common/pics/correctCircle.png", engine::Dir::resource, 0.8 * B,
+                        0.8 * B);
   ok->setPosition(CORNERS[1][0] - 0.4 * B, CORNERS[1][1] + 0.4 * B);
   ok->addTapListener([this](const engine::TapEvent&) {
     confirmBoxes();
     return true;
   });
-  boxGroup->toFront();
-  restartIcon->toFront();
+  boxGroup->bringToTop();
+  restartIcon->bringToTop();
 }
 
 void Home::confirmBoxes() {
@@ -165,7 +165,7 @@ void Home::confirmBoxes() {
     priorityBoxes.clear();
     QV.remove(cardSet);
     cardSet = nullptr;
-    cover->setVisible(false);
+    cover->setShown(false);
     BB.step = "taxes";
     selectCard();
     return;

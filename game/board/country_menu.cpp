@@ -48,11 +48,11 @@ public:
     const auto& g = view();
     gameApp = "Velbora";
     if (lobal.number("experience") < 100) lobal.set("experience", lobal.integer("experience") + 1);
-    auto bg = d.newRect(g, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
-    bg->setFillColor(0.2, 0.2, 0.2);
+    auto bg = d.makeRect(g, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
+    bg->setFillTint(0.2, 0.2, 0.2);
     const double t = (FULLHGT - 2 * (FULLHGT - 80) / 3) / 2;
     const double top = halfH - FULLHGT / 2;
-    band_ = d.newRect(g, halfW, top + t / 2, FULLWID, t);
+    band_ = d.makeRect(g, halfW, top + t / 2, FULLWID, t);
     title_ = text("", halfW, top + t / 2, 72);
 
     auto help = image("common/pics/help_icon.png", 0.8 * B, insideCorner(4, 0.4 * B));
@@ -70,7 +70,7 @@ public:
       BB.context.clear();
       BB.step = "login";
       BB.currentPlayer = model::NOCOUNTRY;
-      display().scenes().gotoScene("home");
+      display().scenes().showScene("home");
       return true;
     });
 
@@ -79,7 +79,7 @@ public:
     auto trade = image("pics/trade_balance.png", 1.5 * B, {left, halfH});
     trade->addTapListener([this](const engine::TapEvent& e) {
       if (e.target) QV.pressButton(e.target);
-      display().scenes().gotoScene("product_menu");
+      display().scenes().showScene("product_menu");
       return true;
     });
     econHead_ = text(" Economy", right, halfH - 180, 52);
@@ -113,21 +113,21 @@ public:
     engine::Runtime& rt = display().runtime();
     if (!model::isCountry(BB.currentPlayer)) {
       if (!BB.gameOver)
-        display().scenes().gotoScene("menu");
+        display().scenes().showScene("menu");
       else
-        timers_.later(rt, 150, [this] { display().scenes().gotoScene("home"); });
+        timers_.later(rt, 150, [this] { display().scenes().showScene("home"); });
     } else {
       player_ = BB.currentPlayer;
       const auto& col = BB.pcolors[static_cast<size_t>(player_)];
-      band_->setFillColor(col[0], col[1], col[2]);
+      band_->setFillTint(col[0], col[1], col[2]);
       econHead_->setText(BB.countryName(player_) + " Economy");
       title_->setText(BB.countryName(player_));
       titleColour();
       timers_.later(rt, 1500, [this] { aidPanel(player_); });
     }
     common::clearSlot(veil_);
-    veil_ = display().newRect(view(), halfW, halfH, FULLWID, FULLHGT);
-    veil_->setFillColor(0, 0, 0);
+    veil_ = display().makeRect(view(), halfW, halfH, FULLWID, FULLHGT);
+    veil_->setFillTint(0, 0, 0);
     timers_.later(rt, 300, [this] { common::clearSlot(veil_); });
     if (BB.step == "calculate")
       timers_.later(rt, 10, [this] {
@@ -138,18 +138,18 @@ public:
 private:
   engine::TextRef text(const std::string& s, double x, double y, double size,
                        const engine::GroupRef& parent = nullptr) {
-    auto t = display().newText(parent ? parent : view(), {.text = s,
-                                                          .x = x,
-                                                          .y = y,
-                                                          .font = labelFontR,
-                                                          .fontSize = size,
-                                                          .align = engine::Align::center});
+    auto t = display().makeText(parent ? parent : view(), {.text = s,
+                                                           .x = x,
+                                                           .y = y,
+                                                           .font = labelFontR,
+                                                           .fontSize = size,
+                                                           .align = engine::Align::center});
     return t;
   }
   engine::ImageRef image(const std::string& file, double size, engine::Point at,
                          const engine::GroupRef& parent = nullptr) {
     auto img =
-        display().newImage(parent ? parent : view(), file, engine::Dir::resource, size, size);
+        display().makeImage(parent ? parent : view(), file, engine::Dir::resource, size, size);
     img->setPosition(at.x, at.y);
     return img;
   }
@@ -158,9 +158,9 @@ private:
     if (!model::isCountry(BB.currentPlayer)) return;
     const auto& col = BB.pcolors[static_cast<size_t>(BB.currentPlayer)];
     if (QV.isDark(std::vector<double>{col[0], col[1], col[2]}))
-      title_->setFillColor(1, 1, 1);
+      title_->setFillTint(1, 1, 1);
     else
-      title_->setFillColor(0, 0, 0);
+      title_->setFillTint(0, 0, 0);
   }
 
   void listen() {
@@ -186,10 +186,10 @@ private:
   void aidPanel(int country) {
     common::clearSlot(panel_);
     engine::Display& d = display();
-    panel_ = d.newGroup(view());
+    panel_ = d.makeGroup(view());
     const double y0 = halfH + 0.1 * FULLHGT;
     auto head = text("Foreign Aid", halfW, y0, 70, panel_);
-    head->setFillColor(0.7, 0.7, 0.7);
+    head->setFillTint(0.7, 0.7, 0.7);
     auto info = image("common/pics/about_icon2.png", 0.6 * B, {halfW + 260, y0}, panel_);
     info->addTapListener([](const engine::TapEvent& e) {
       if (e.target) QV.pressButton(e.target);

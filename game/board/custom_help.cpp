@@ -108,11 +108,11 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
   common::clearSlot(helpGroup);
   common::clearSlot(closeIcon);
 
-  auto g = d.newGroup();
+  auto g = d.makeGroup();
   helpGroup = g;
   g->fields["view"] = "help";
-  auto back = d.newRect(g, 0, 0, 2 * FULLWID, 2 * FULLHGT);
-  back->setFillColor(0, 0, 0);
+  auto back = d.makeRect(g, 0, 0, 2 * FULLWID, 2 * FULLHGT);
+  back->setFillTint(0, 0, 0);
   back->addTapListener([](const engine::TapEvent&) { return true; });
   engine::ScrollViewOptions o;
   // From the visible area's top-left: on a wide screen a left edge of 0 would push the text past
@@ -124,25 +124,25 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
   o.backgroundColor = engine::Color{0, 0, 0, 1};
   auto scroll = engine::ScrollView::create(d, g, o);
   const auto& c = scroll->content();
-  auto header = d.newText(c, {.text = "How to play Velbora",
-                              .x = 0.5 * FULLWID,
-                              .width = 0.8 * FULLWID,
-                              .font = labelFontR,
-                              .fontSize = 60,
-                              .align = engine::Align::center});
-  header->setAnchorY(0);
+  auto header = d.makeText(c, {.text = "How to play Velbora",
+                               .x = 0.5 * FULLWID,
+                               .width = 0.8 * FULLWID,
+                               .font = labelFontR,
+                               .fontSize = 60,
+                               .align = engine::Align::center});
+  header->setPivotY(0);
   header->setY(100);
   // Acts on the tap itself: the tour then lies over the point and must not take the same tap.
   const double by = 100 + header->height() + 80;
-  auto tourBtn = d.newRoundedRect(c, 0.5 * FULLWID, by, 352.5, 70.5, 14.1);
-  tourBtn->setFillColor(0.3, 0.6, 0.8);
-  auto tourLabel = d.newText(c, {.text = "Walkthrough",
-                                 .x = 0.5 * FULLWID,
-                                 .y = by,
-                                 .font = labelFontR,
-                                 .fontSize = 48,
-                                 .align = engine::Align::center});
-  tourLabel->setFillColor(1, 1, 1);
+  auto tourBtn = d.makeRoundRect(c, 0.5 * FULLWID, by, 352.5, 70.5, 14.1);
+  tourBtn->setFillTint(0.3, 0.6, 0.8);
+  auto tourLabel = d.makeText(c, {.text = "Walkthrough",
+                                  .x = 0.5 * FULLWID,
+                                  .y = by,
+                                  .font = labelFontR,
+                                  .fontSize = 48,
+                                  .align = engine::Align::center});
+  tourLabel->setFillTint(1, 1, 1);
   tourBtn->addTapListener([](const engine::TapEvent& e) {
     QV.pressButton(e.target);
     if (hookStore.startWalkthrough) hookStore.startWalkthrough("menu");
@@ -151,29 +151,29 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
   double top = 320;
   for (const auto& p : helpMessage) {
     const HelpParagraph shown = helpParagraph(p);
-    auto t = d.newText(c, {.text = shown.text,
-                           .x = 0.5 * FULLWID,
-                           .width = 0.7 * FULLWID,
-                           .font = shown.heading ? labelFontB : labelFontR,
-                           .fontSize = 48});
-    t->setAnchorY(0);
+    auto t = d.makeText(c, {.text = shown.text,
+                            .x = 0.5 * FULLWID,
+                            .width = 0.7 * FULLWID,
+                            .font = shown.heading ? labelFontB : labelFontR,
+                            .fontSize = 48});
+    t->setPivotY(0);
     t->setY(top);
     top += t->height() + 50;
   }
-  auto trailer = d.newText(c, {.text = "\n\n", .x = 0.5 * FULLWID, .y = top, .fontSize = 48});
-  trailer->setAnchorY(0);
+  auto trailer = d.makeText(c, {.text = "\n\n", .x = 0.5 * FULLWID, .y = top, .fontSize = 48});
+  trailer->setPivotY(0);
   scroll->refresh();
 
   if (!hookStore.feedbackText.empty()) {
-    auto fb = d.newText(g, {.text = "feedback: " + hookStore.feedbackText,
-                            .x = halfW,
-                            .width = 0.8 * FULLWID,
-                            .font = labelFontR,
-                            .fontSize = 42,
-                            .align = engine::Align::center});
-    fb->setAnchorY(0);
+    auto fb = d.makeText(g, {.text = "feedback: " + hookStore.feedbackText,
+                             .x = halfW,
+                             .width = 0.8 * FULLWID,
+                             .font = labelFontR,
+                             .fontSize = 42,
+                             .align = engine::Align::center});
+    fb->setPivotY(0);
     fb->setY(TOPEDGE + 20);
-    fb->setFillColor(0.6, 0.6, 1);
+    fb->setFillTint(0.6, 0.6, 1);
     fb->addTapListener([](const engine::TapEvent&) {
       // Only a secure address leaves the app.
       if (hookStore.feedbackUrl.rfind("https://", 0) == 0) QV.openURL(hookStore.feedbackUrl);
@@ -182,7 +182,7 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
   }
   if (scene) scene->view()->insert(g);
 
-  auto close = d.newImage(nullptr, "common/pics/exit.png", engine::Dir::resource, 141, 141);
+  auto close = d.makeImage(nullptr, "common/pics/exit.png", engine::Dir::resource, 141, 141);
   close->setPosition(RIGHTEDGE - 90.5, TOPEDGE + 90.5);
   closeIcon = close;
   if (scene) scene->view()->insert(close);

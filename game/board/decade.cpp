@@ -20,8 +20,8 @@ std::string gameOverTitle() { return "Game Over!\n" + str(lobal.number("decade",
 } // namespace
 
 bool Home::setCurrentState() {
-  nextBtn->setVisible(false);
-  showBtn->setVisible(false);
+  nextBtn->setShown(false);
+  showBtn->setShown(false);
   const bool newGame = BB.newGame;
   if (newGame) {
     resetGame(false);
@@ -40,28 +40,28 @@ bool Home::setCurrentState() {
     } else {
       BB.step = "newyear";
       setPromptTitle("newyear");
-      title->setVisible(true);
-      calcBtn->setVisible(false);
+      title->setShown(true);
+      calcBtn->setShown(false);
       warningsText = model::utils::getAllWarnings();
       warnText->setText(warningsText);
-      warnHead->setVisible(true);
-      warnText->setVisible(true);
-      econIcons->setVisible(lobal.flag("viewEveryRound"));
-      nextBtn->setVisible(true);
-      showBtn->setVisible(true);
+      warnHead->setShown(true);
+      warnText->setShown(true);
+      econIcons->setShown(lobal.flag("viewEveryRound"));
+      nextBtn->setShown(true);
+      showBtn->setShown(true);
       // A game that has ended stays ended, whenever the player comes back to the board.
       if (!BB.busted.empty() || BB.gameOver) {
         BB.step = "done";
         setTitle(gameOverTitle());
-        nextBtn->setVisible(false);
-        showBtn->setVisible(false);
-        econIcons->setVisible(true);
+        nextBtn->setShown(false);
+        showBtn->setShown(false);
+        econIcons->setShown(true);
       }
       later(20, [this] {
         if (hold) return;
         if (BB.step != "newyear" && BB.step != "done") return;
-        showBtn->setVisible(true);
-        if (BB.step == "newyear") nextBtn->setVisible(true);
+        showBtn->setShown(true);
+        if (BB.step == "newyear") nextBtn->setShown(true);
         hold = true;
         later(1950, [this] { hold = false; });
       });
@@ -69,7 +69,7 @@ bool Home::setCurrentState() {
   }
   QV.remove(BB.APPcover);
   BB.APPcover = nullptr;
-  cover->setVisible(false);
+  cover->setShown(false);
   return toPlay;
 }
 
@@ -78,11 +78,11 @@ void Home::nextDecade() {
   QV.pressButton(nextBtn);
   const model::DecadeStart start = model::startDecade();
   if (start.hadWarnings) hasWarninged = true;
-  nextBtn->setVisible(false);
-  showBtn->setVisible(false);
-  warnHead->setVisible(false);
-  warnText->setVisible(false);
-  econIcons->setVisible(false);
+  nextBtn->setShown(false);
+  showBtn->setShown(false);
+  warnHead->setShown(false);
+  warnText->setShown(false);
+  econIcons->setShown(false);
   setPromptTitle("login");
   if (lobal.flag("remote")) {
     BB.step = "priorities";
@@ -126,8 +126,8 @@ void Home::showCatastrophe(const model::CardRecord& card) {
   catastropheOverlay = show(card, [this] { closeCatastrophe(); });
   if (!catastropheOverlay) return;
   if (!catastropheOverlay->parent()) root->insert(catastropheOverlay);
-  auto help = display().newImage(catastropheOverlay, "common/pics/help_icon.png",
-                                 engine::Dir::resource, 0.8 * B, 0.8 * B);
+  auto help = display().makeImage(catastropheOverlay, "common/pics/help_icon.png",
+                                  engine::Dir::resource, 0.8 * B, 0.8 * B);
   const engine::Point at =
       catastropheOverlay->contentToLocal(CORNERS[3][0] + 0.4 * B, CORNERS[3][1] - 0.4 * B);
   help->setPosition(at.x, at.y);
@@ -168,10 +168,11 @@ void Home::askForForeignAid() {
         }
         engine::Display& d = display();
         QV.remove(aidPictures);
-        aidPictures = d.newGroup(nullptr);
+        aidPictures = d.makeGroup(nullptr);
         for (int i = 1; i <= NUMCOUNTRIES; ++i) {
-          auto pic = d.newImage(aidPictures, "cards/VelboraCountries_" + std::to_string(i) + ".jpg",
-                                engine::Dir::resource, cwid(), chgt());
+          auto pic =
+              d.makeImage(aidPictures, "cards/VelboraCountries_" + std::to_string(i) + ".jpg",
+                          engine::Dir::resource, cwid(), chgt());
           const engine::Point at = loginPlace(i);
           pic->setPosition(at.x, at.y);
           pic->addTapListener([this, i](const engine::TapEvent& e) {
@@ -203,16 +204,16 @@ void Home::gameOver() {
   ++gended;
   cardMsg->setText("");
   cardMsg2->setText("");
-  nextBtn->setVisible(false);
+  nextBtn->setShown(false);
   BB.newGame = false;
-  myEconIcon->setVisible(false);
+  myEconIcon->setShown(false);
   setTitle(gameOverTitle());
-  title->setVisible(true);
-  calcBtn->setVisible(false);
-  warnHead->setVisible(false);
-  warnText->setVisible(false);
+  title->setShown(true);
+  calcBtn->setShown(false);
+  warnHead->setShown(false);
+  warnText->setShown(false);
   summary->setText(BB.gameSummary);
-  econIcons->setVisible(true);
+  econIcons->setShown(true);
   QV.remove(BB.APPcover);
   BB.APPcover = nullptr;
   if (gended < 2) later(1000, [this] { gameOver(); });

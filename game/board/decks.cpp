@@ -135,17 +135,17 @@ double Home::taxX(int i) const {
 engine::GroupRef Home::makeCard(const std::string& kind, const std::string& value, double w,
                                 double h, const std::string& picture) {
   engine::Display& d = display();
-  engine::GroupRef g = d.newGroup(nullptr);
+  engine::GroupRef g = d.makeGroup(nullptr);
   g->setPosition(halfW, halfH);
   const bool login = kind == "login";
   const int country = BB.countryIndex(value);
   const int player = BB.currentPlayer;
-  auto frame = d.newRoundedRect(g, 0, 0, w, h, 50);
-  frame->setFillColor(login || !model::isCountry(player)
-                          ? burnt()
-                          : colour(BB.pcolors[static_cast<size_t>(player)]));
-  auto inner = d.newRoundedRect(g, 0, 0, w - 30, h - 16, 50);
-  inner->setFillColor(login ? engine::Color{0.15, 0.15, 0.15, 1} : burnt());
+  auto frame = d.makeRoundRect(g, 0, 0, w, h, 50);
+  frame->setFillTint(login || !model::isCountry(player)
+                         ? burnt()
+                         : colour(BB.pcolors[static_cast<size_t>(player)]));
+  auto inner = d.makeRoundRect(g, 0, 0, w - 30, h - 16, 50);
+  inner->setFillTint(login ? engine::Color{0.15, 0.15, 0.15, 1} : burnt());
 
   std::string label = value;
   std::string pic = picture;
@@ -166,18 +166,18 @@ engine::GroupRef Home::makeCard(const std::string& kind, const std::string& valu
   to.font = labelFontB;
   to.fontSize = 40;
   to.align = engine::Align::center;
-  auto text = d.newText(g, to);
-  text->setAnchor(0.5, 0);
-  text->setFillColor(labelColour);
+  auto text = d.makeText(g, to);
+  text->setPivot(0.5, 0);
+  text->setFillTint(labelColour);
 
-  auto image = d.newImage(g, pic, engine::Dir::resource);
+  auto image = d.makeImage(g, pic, engine::Dir::resource);
   const double iw = image->width() > 0 ? image->width() : 1;
   const double ih = image->height() > 0 ? image->height() : 1;
   double s = 0.9 * w / iw;
   if (ih * s > 0.55 * h) s = 0.55 * h / ih;
   image->setWidth(iw * s);
   image->setHeight(ih * s);
-  image->setAnchor(0.5, 1);
+  image->setPivot(0.5, 1);
   image->setPosition(0, 0.44 * h);
   // A long name would run into the picture at its size; it steps down until it fits above.
   const double room = 0.44 * h - ih * s - to.y;

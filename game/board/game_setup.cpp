@@ -51,7 +51,7 @@ void gameCenterStarted(const engine::GameServiceAnswer& a) {
     BB.gpgsConnected = true;
     M.gameCenter->setEventListener(
         [](const engine::GameServiceAnswer& e) { model::turns::gameListener(brief(e)); });
-    M.gameCenter->loadLocalPlayer([](const engine::GameServiceAnswer& p) {
+    M.gameCenter->fetchSignedInPlayer([](const engine::GameServiceAnswer& p) {
       BB.GAMEplayerID = p.playerId;
       alert("Your player info", "player id: " + p.playerId);
     });
@@ -66,7 +66,7 @@ void scoreAnswered(bool google, const engine::GameServiceAnswer& a) {
   QV.console("score submitted: " + briefText(a));
   lobal.set("scoresSubmitted", true);
   const bool best =
-      google ? (a.dailyBest || a.weeklyBest || a.allTimeBest) : a.kind == "setHighScore";
+      google ? (a.bestToday || a.bestThisWeek || a.bestEver) : a.kind == "setHighScore";
   if (google && a.isError) return;
   if (best)
     alert("Congratulations", "You set the best leaderboard score!");
@@ -124,7 +124,7 @@ void showLeaderboard(const std::string& board) {
     });
   } else if (M.gameCenter) {
     if (const std::string* cat = idOf(M.config.iosBoardIDs, name))
-      M.gameCenter->showLeaderboards(*cat);
+      M.gameCenter->openScoreboards(*cat);
   }
 }
 

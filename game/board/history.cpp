@@ -20,7 +20,7 @@ engine::TextRef boardText(engine::Display& d, const engine::GroupRef& parent,
   o.fontSize = size;
   o.align = align;
   o.font = font.empty() ? labelFontR : font;
-  return d.newText(parent, o);
+  return d.makeText(parent, o);
 }
 
 int historyRows() { return std::clamp(BB.MAXCYCLES, 1, 99); }
@@ -30,27 +30,27 @@ double historyRowHeight() { return std::max(0.9 * FULLHGT / historyRows(), 0.1 *
 engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view) {
   constexpr double B = 150;
   const double rows = historyRows(), h = historyRowHeight(), w = 0.9 * FULLWID / 5;
-  engine::GroupRef g = d.newGroup(view);
+  engine::GroupRef g = d.makeGroup(view);
   g->setPosition(halfW, halfH);
   auto swallow = [](const engine::TapEvent&) { return true; };
-  auto back = d.newRoundedRect(g, 0, 0, FULLWID, FULLHGT, 50);
-  back->setFillColor(0, 0, 0);
+  auto back = d.makeRoundRect(g, 0, 0, FULLWID, FULLHGT, 50);
+  back->setFillTint(0, 0, 0);
   back->addTapListener(swallow);
-  auto text = [&](const std::string& s, double x, double y, double size, double anchorX) {
+  auto text = [&](const std::string& s, double x, double y, double size, double pivotX) {
     auto t = boardText(d, g, s, x, y, size, 0,
-                       anchorX == 0 ? engine::Align::left : engine::Align::center);
-    t->setAnchorX(anchorX);
+                       pivotX == 0 ? engine::Align::left : engine::Align::center);
+    t->setPivotX(pivotX);
     return t;
   };
   auto line = [&](double y, double width, double grey) {
-    auto l = d.newLine(g, {{-0.45 * FULLWID, y}, {0.45 * FULLWID, y}});
-    l->setStrokeWidth(width);
-    l->setStrokeColor(grey, grey, grey);
+    auto l = d.makeLine(g, {{-0.45 * FULLWID, y}, {0.45 * FULLWID, y}});
+    l->setEdgeThickness(width);
+    l->setEdgeTint(grey, grey, grey);
   };
-  text("Priorities Selected", 0, TOPEDGE - halfH + 50, 60, 0.5)->setFillColor(0.8, 0.8, 0.8);
-  auto table = d.newRoundedRect(g, 0, 0, FULLWID, rows * h, 50);
-  table->setAnchor(0.5, 0);
-  table->setFillColor(0, 0, 0);
+  text("Priorities Selected", 0, TOPEDGE - halfH + 50, 60, 0.5)->setFillTint(0.8, 0.8, 0.8);
+  auto table = d.makeRoundRect(g, 0, 0, FULLWID, rows * h, 50);
+  table->setPivot(0.5, 0);
+  table->setFillTint(0, 0, 0);
   table->addTapListener(swallow);
   const double top = -0.4 * FULLHGT;
   for (int i = 1; i <= NUMCOUNTRIES; ++i)
@@ -67,12 +67,12 @@ engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view
     text(std::to_string(dec), -0.45 * FULLWID, y, 38, 0);
     line(y + h / 2, 5, 0.8);
   }
-  auto exit = d.newImage(g, "common/pics/exit.png", engine::Dir::resource, 0.7 * B, 0.7 * B);
+  auto exit = d.makeImage(g, "common/pics/exit.png", engine::Dir::resource, 0.7 * B, 0.7 * B);
   exit->setPosition(CORNERS[1][0] - 0.35 * B - halfW, CORNERS[1][1] + 0.35 * B - halfH);
   std::weak_ptr<engine::Group> weak = g;
   exit->addTapListener([weak](const engine::TapEvent& e) {
     QV.pressButton(e.target);
-    if (auto o = weak.lock()) o->removeSelf();
+    if (auto o = weak.lock()) o->discard();
     return true;
   });
   // Dragged up and back down within its range; it never comes lower than where it opened.
@@ -86,7 +86,7 @@ engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view
       return true;
     }
     const double lowest = 1.5 * FULLHGT - o->height();
-    o->setY(std::clamp(*startY + (e.y - e.yStart), std::min(lowest, halfH), halfH));
+    o->setY(std::clamp(*startY + (e.y - e.downY), std::min(lowest, halfH), halfH));
     if (e.phase == engine::Phase::ended || e.phase == engine::Phase::cancelled)
       d.setFocus(nullptr, e.id);
     return true;

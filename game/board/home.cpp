@@ -36,7 +36,7 @@ Home::~Home() {
   cancelTimers();
   if (bus_)
     for (engine::ListenerId id : listeners_)
-      bus_->removeEventListener(id);
+      bus_->stopListening(id);
   if (nextBtn == ownNextBtn_) nextBtn = nullptr;
 }
 
@@ -45,7 +45,7 @@ engine::Runtime& Home::rt() { return display().runtime(); }
 engine::TimerId Home::later(int64_t ms, std::function<void()> fn) {
   timerHost_ = &rt().timers();
   const engine::TimerId id =
-      rt().performWithDelay(ms, [this, fn = std::move(fn)](const engine::TimerEvent& t) {
+      rt().callLater(ms, [this, fn = std::move(fn)](const engine::TimerEvent& t) {
         std::erase(timers_, t.id);
         fn();
       });
@@ -73,16 +73,16 @@ void Home::create(const engine::SceneEvent&) {
   for (size_t i = 0; i < decks.names.size(); ++i)
     BB.countryNames[i] = decks.names[i];
   bus_ = &rt().bus();
-  listeners_.push_back(bus_->addEventListener("doneSimulation", [this](const engine::Event&) {
+  listeners_.push_back(bus_->listenFor("doneSimulation", [this](const engine::Event&) {
     setCurrentState();
     return false;
   }));
-  listeners_.push_back(bus_->addEventListener("gameOver", [this](const engine::Event&) {
+  listeners_.push_back(bus_->listenFor("gameOver", [this](const engine::Event&) {
     // A restart within the 1500 ms after the close has already cleared it.
     if (BB.gameOver) gameOver();
     return false;
   }));
-  listeners_.push_back(bus_->addEventListener("key", [this](const engine::Event& e) {
+  listeners_.push_back(bus_->listenFor("key", [this](const engine::Event& e) {
     // The back key handles its release; whether it took the aid question is seen right after.
     if (aidQuestion && e.text("phase") == "up") later(1, [this] { aidQuestionGone(); });
     return false;
@@ -100,7 +100,7 @@ void Home::takeDecadeButtons() {
     if (nextBtn) nextBtn->setLabel(label);
   };
   model::uiHooks().hideNextButton = [] {
-    if (nextBtn) nextBtn->setVisible(false);
+    if (nextBtn) nextBtn->setShown(false);
   };
   model::uiHooks().showNextButton = nullptr;
   // The board has no state button to show.
@@ -113,8 +113,8 @@ void Home::buildControls() {
   root = view();
   const engine::Color grey8{0.8, 0.8, 0.8, 1};
 
-  background = d.newRect(root, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
-  background->setFillColor(0, 0, 0);
+  background = d.makeRect(root, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
+  background->setFillTint(0, 0, 0);
 
   auto text = [&](const std::string& s, double x, double y, double size, double wrap,
                   engine::Align align, const std::string& font) {
@@ -122,7 +122,7 @@ void Home::buildControls() {
   };
   auto icon = [&](const std::string& file, double size, engine::Point at,
                   std::function<void(const engine::TapEvent&)> tap) {
-    auto img = d.newImage(root, file, engine::Dir::resource, size, size);
+    auto img = d.makeImage(root, file, engine::Dir::resource, size, size);
     img->setPosition(at.x, at.y);
     if (tap)
       img->addTapListener([tap](const engine::TapEvent& e) {
@@ -133,7 +133,7 @@ void Home::buildControls() {
   };
 
   title = text("", halfW, 220, 60, 0.6 * FULLWID, engine::Align::center, labelFontR);
-  title->setFillColor(grey8);
+  title->setFillTint(grey8);
   cardMsg = text("", halfW - 0.25 * FULLWID, halfH + 0.32 * FULLHGT, 60, 0.6 * FULLWID,
                  engine::Align::center, labelFontR);
   cardMsg2 = text("", halfW + 0.21 * FULLWID, halfH + 0.32 * FULLHGT, 60, 0.6 * FULLWID,
@@ -155,26 +155,26 @@ void Home::buildControls() {
   nb.label = "Start Decade";
   nb.font = labelFontB;
   nb.fontSize = 40;
-  nb.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
-  nb.onRelease = [this](const engine::ButtonEvent&) {
+  nb.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  nb.whenReleased = [this](const engine::ButtonEvent&) {
     buttonReleasedAt = rt().now();
     nextDecade();
     return true;
   };
   nextBtn = ownNextBtn_ = engine::Button::create(d, root, nb);
-  nextBtn->setVisible(false);
+  nextBtn->setShown(false);
 
   playersHead = text("Players", leftColumn(), 280, 62, 0, engine::Align::center, labelFontR);
-  playersHead->setFillColor(grey8);
+  playersHead->setFillTint(grey8);
   simulatedHead = text("Simulated", rightColumn(), 280, 62, 0, engine::Align::center, labelFontR);
-  simulatedHead->setFillColor(grey8);
+  simulatedHead->setFillTint(grey8);
 
   for (int i = 0; i < NUMCOUNTRIES; ++i) {
     const size_t c = static_cast<size_t>(i);
     names[c] = text(BB.countryNames[c], halfW, 280 + (i + 1) * 110, 60, 0, engine::Align::center,
                     labelFontR);
     const auto& pc = BB.pcolors[c];
-    names[c]->setFillColor(pc[0], pc[1], pc[2]);
+    names[c]->setFillTint(pc[0], pc[1], pc[2]);
     names[c]->addTapListener([this, i](const engine::TapEvent&) {
       selectedPlayer(i);
       return true;
@@ -191,8 +191,8 @@ void Home::buildControls() {
   db.label = "Done";
   db.font = labelFontB;
   db.fontSize = 50;
-  db.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
-  db.onRelease = [this](const engine::ButtonEvent&) {
+  db.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  db.whenReleased = [this](const engine::ButtonEvent&) {
     buttonReleasedAt = rt().now();
     done();
     return true;
@@ -201,7 +201,7 @@ void Home::buildControls() {
 
   calcBtn = icon("pics/calculateBtn.png", 150, {halfW, halfH},
                  [this](const engine::TapEvent&) { gotScan(""); });
-  calcBtn->setVisible(false);
+  calcBtn->setShown(false);
 
   helpIcon = icon("common/pics/help_icon.png", 0.8 * B, inside(4, 0.4 * B),
                   [this](const engine::TapEvent& e) {
@@ -228,25 +228,25 @@ void Home::buildControls() {
   eb.cornerRadius = 12;
   eb.fill = {{0.2, 0.3, 0.8, 1}, {0.2, 0.3, 0.8, 1}};
   eb.stroke = {{0.3, 0.3, 0.3, 1}, {0.3, 0.3, 0.3, 1}};
-  eb.strokeWidth = 2;
+  eb.edgeThickness = 2;
   eb.label = "Economic Model";
   eb.font = labelFontR;
   eb.fontSize = 52;
-  eb.labelColor = {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 1}};
-  eb.onRelease = [this](const engine::ButtonEvent& e) {
+  eb.labelTint = {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 1}};
+  eb.whenReleased = [this](const engine::ButtonEvent& e) {
     QV.pressButton(e.target);
     hook("prioritiesModel", hooks().prioritiesModel);
     return true;
   };
   econModelBtn = engine::Button::create(d, root, eb);
 
-  econIcons = d.newGroup(root);
+  econIcons = d.makeGroup(root);
   const engine::Point e0 = ASPRAT < 0.6 ? engine::Point{halfW + 186, BOTEDGE - 0.5 * B}
                                         : engine::Point{halfW + 120, BOTEDGE - 1.8 * B};
   for (int i = 0; i < NUMCOUNTRIES; ++i) {
     auto img =
-        d.newImage(econIcons, "pics/economy_" + BB.countryNames[static_cast<size_t>(i)] + ".png",
-                   engine::Dir::resource, 0.7 * B, 0.7 * B);
+        d.makeImage(econIcons, "pics/economy_" + BB.countryNames[static_cast<size_t>(i)] + ".png",
+                    engine::Dir::resource, 0.7 * B, 0.7 * B);
     img->setPosition(e0.x + (i + 1) * B, e0.y);
     img->addTapListener([this, i](const engine::TapEvent& e) {
       QV.pressButton(e.target);
@@ -259,19 +259,19 @@ void Home::buildControls() {
   warnHead =
       text("Warnings", halfW, halfH - 0.1 * FULLHGT, 52, 0, engine::Align::center, labelFontB);
   warnText = text("", halfW, 0, 48, 0.45 * FULLWID, engine::Align::center, labelFontR);
-  warnText->setAnchor(0.5, 0);
+  warnText->setPivot(0.5, 0);
   warnText->setY(warnHead->contentBounds().yMax + 20);
-  warnHead->setVisible(false);
-  warnText->setVisible(false);
+  warnHead->setShown(false);
+  warnText->setShown(false);
 
   summary = text("", halfW, halfH, 40, 0.5 * FULLWID, engine::Align::left, labelFontR);
 
-  cover = d.newRect(root, halfW, halfH, FULLWID, FULLHGT);
-  cover->setFillColor(0.15, 0.15, 0.15);
-  cover->setVisible(false);
+  cover = d.makeRect(root, halfW, halfH, FULLWID, FULLHGT);
+  cover->setFillTint(0.15, 0.15, 0.15);
+  cover->setShown(false);
 
-  restartIcon->toFront();
-  showBtn->toFront();
+  restartIcon->bringToTop();
+  showBtn->bringToTop();
 }
 
 void Home::show(const engine::SceneEvent& e) {
@@ -285,7 +285,7 @@ void Home::show(const engine::SceneEvent& e) {
     gameOver();
     return;
   }
-  title->setVisible(true);
+  title->setShown(true);
   BB.gameSummary.clear();
   summary->setText("");
   const bool toPlay = setCurrentState();
@@ -299,11 +299,11 @@ void Home::show(const engine::SceneEvent& e) {
     logDecadeRecord();
   }
   if (lobal.integer("decade", 1) >= BB.MAXCYCLES || toPlay) {
-    nextBtn->setVisible(false);
-    showBtn->setVisible(false);
+    nextBtn->setShown(false);
+    showBtn->setShown(false);
   }
   BB.newGame = false;
-  myEconIcon->setVisible(false);
+  myEconIcon->setShown(false);
 }
 
 } // namespace board

@@ -43,14 +43,14 @@ engine::ButtonRef button(engine::Display& d, const engine::GroupRef& g, double x
 engine::TextRef label(engine::Display& d, const engine::GroupRef& g, const std::string& s, double x,
                       double y, double size, const engine::Color& c,
                       engine::Align align = engine::Align::center, double width = 0) {
-  auto t = d.newText(g, {.text = s,
-                         .x = x,
-                         .y = y,
-                         .width = width,
-                         .font = labelFontR,
-                         .fontSize = size,
-                         .align = align});
-  t->setFillColor(c);
+  auto t = d.makeText(g, {.text = s,
+                          .x = x,
+                          .y = y,
+                          .width = width,
+                          .font = labelFontR,
+                          .fontSize = size,
+                          .align = align});
+  t->setFillTint(c);
   return t;
 }
 
@@ -59,21 +59,22 @@ public:
   void create(const engine::SceneEvent&) override {
     engine::Display& d = display();
     const auto& g = view();
-    auto bg = d.newRect(g, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
-    bg->setFillColor(0, 0, 0);
+    auto bg = d.makeRect(g, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
+    bg->setFillTint(0, 0, 0);
     label(d, g, appName, halfW, halfH - 0.35 * FULLHGT, 70, GREY8, engine::Align::center,
           0.6 * FULLWID);
     playButton(d, g);
     victory(d, g);
     decades(d, g);
 
-    settingsIcon_ = d.newImage(g, "common/pics/settings_icon.png", engine::Dir::resource, 113, 113);
+    settingsIcon_ =
+        d.makeImage(g, "common/pics/settings_icon.png", engine::Dir::resource, 113, 113);
     settingsIcon_->setPosition(CORNERS[3][0] + 56.5, CORNERS[3][1] - 56.5);
     settingsIcon_->addTapListener([](const engine::TapEvent&) {
       if (hookStore.showSettings) hookStore.showSettings();
       return true;
     });
-    auto help = d.newImage(g, "common/pics/help_icon.png", engine::Dir::resource, 113, 113);
+    auto help = d.makeImage(g, "common/pics/help_icon.png", engine::Dir::resource, 113, 113);
     help->setPosition(CORNERS[2][0] - 56.5, CORNERS[2][1] - 56.5);
     help->addTapListener([](const engine::TapEvent& e) {
       if (e.target) QV.pressButton(e.target);
@@ -96,8 +97,8 @@ public:
     if (lobal.number("experience") < 1 && hookStore.startWalkthrough)
       hookStore.startWalkthrough("menu");
     if (lobal.number("experience") < 100) lobal.set("experience", lobal.integer("experience") + 1);
-    settingsIcon_->setVisible(true);
-    settingsIcon_->toFront();
+    settingsIcon_->setShown(true);
+    settingsIcon_->bringToTop();
   }
 
   // The "myGames" reply: the list of games the server holds for this player.
@@ -145,16 +146,16 @@ private:
                          QV.pressButton(b);
                          lobal.set("remote", false);
                          BB.hostedGame.clear();
-                         display().runtime().performWithDelay(
+                         display().runtime().callLater(
                              10, [this](const engine::TimerEvent&) { startGame(); });
                        });
     play->fields["name"] = "play";
     // The white play triangle (-70, -40), (30, 0), (-70, 40), in strips: lines draw no fill.
     for (double x = -70; x <= 30; x += 4) {
       const double h = 40 * (30 - x) / 100;
-      auto l = d.newLine(g, {{halfW + x, halfH - 50 - h}, {halfW + x, halfH - 50 + h}});
-      l->setStrokeColor(1, 1, 1);
-      l->setStrokeWidth(5);
+      auto l = d.makeLine(g, {{halfW + x, halfH - 50 - h}, {halfW + x, halfH - 50 + h}});
+      l->setEdgeTint(1, 1, 1);
+      l->setEdgeThickness(5);
     }
   }
 
@@ -168,17 +169,17 @@ private:
     const double row = victoryRow();
     label(d, g, "Victory Condition", halfW, row - 40, 54, GREY8);
     const double col = FULLWID / 6;
-    marker_ = d.newRect(g, halfW, row + 120, 0.96 * col, 240);
-    marker_->setFillColor(0, 0, 0, 0);
-    marker_->setStrokeColor(1, 0, 0);
-    marker_->setStrokeWidth(10);
+    marker_ = d.makeRect(g, halfW, row + 120, 0.96 * col, 240);
+    marker_->setFillTint(0, 0, 0, 0);
+    marker_->setEdgeTint(1, 0, 0);
+    marker_->setEdgeThickness(10);
     for (size_t i = 0; i < metrics.size(); ++i) {
       const double x = halfW + (static_cast<double>(i) - 2) * col;
       const std::string key(metrics[i]);
       const std::string title(*model::lookup(model::Vocabulary::victoryNames, metrics[i]));
       label(d, g, title, x, row + 120, 48, GREY8, engine::Align::left, FULLWID / 8);
-      auto area = d.newRect(g, x, row + 120, FULLWID / 8, 240);
-      area->setFillColor(0, 0, 0, 0.01);
+      auto area = d.makeRect(g, x, row + 120, FULLWID / 8, 240);
+      area->setFillTint(0, 0, 0, 0.01);
       area->fields["winMetric"] = key;
       std::weak_ptr<engine::Shape> weak = area;
       area->addTapListener([this, weak, key, x](const engine::TapEvent&) {
@@ -195,7 +196,7 @@ private:
     const double right = halfW + (ALLOWREMOTE ? -0.12 : 0.09) * FULLWID;
     const double y = BOTEDGE - 50;
     auto l = label(d, g, "Max number of decades: ", right, y, 48, GREY8);
-    l->setAnchorX(1);
+    l->setPivotX(1);
     decadesBtn_ =
         button(d, g, right + 10 + 70.5, y, 141, 100, 20, str(BB.MAXCYCLES), {0.3, 0.6, 0.8, 1},
                {0.1, 0.1, 0.1, 1}, [this](const engine::ButtonRef& b) { askDecades(b); });
@@ -229,11 +230,11 @@ private:
                            {"isok", madwiz},
                            {"action", "newGame"},
                            {"playerList", common::encodeJson(BB.hostedGamePlayers)}};
-      display().runtime().performWithDelay(10, [packet](const engine::TimerEvent&) {
+      display().runtime().callLater(10, [packet](const engine::TimerEvent&) {
         if (hookStore.post) hookStore.post(packet, "velbora2");
       });
     }
-    display().scenes().gotoScene("home");
+    display().scenes().showScene("home");
   }
 
   void join(const std::string& name) {
@@ -252,20 +253,20 @@ private:
              QV.pressButton(b);
              BB.hostedGame.clear();
              lobal.set("remote", true);
-             display().runtime().performWithDelay(10, [](const engine::TimerEvent&) {
+             display().runtime().callLater(10, [](const engine::TimerEvent&) {
                if (hookStore.post)
                  hookStore.post({{"isok", madwiz}, {"action", "myGames"}}, "velbora_get");
              });
            });
     hostBtn_ = button(d, g, halfW + 0.3 * FULLWID, y, 564, 113, 14.1, "Host a Remote Game", blue,
                       dark, [this](const engine::ButtonRef& b) { host(b); });
-    players_ = d.newGroup(g);
+    players_ = d.makeGroup(g);
     showPlayers({lobal.text("alias", "?")});
     label(d, g, "Play only on this device", halfW, halfH + 50, 42, GREY8);
     const double bottom = BOTEDGE - 50;
     const double avatarLeft = halfW + 0.12 * FULLWID;
     auto avl = label(d, g, "Your avtar:", avatarLeft - 30, bottom, 48, GREY8);
-    avl->setAnchorX(1);
+    avl->setPivotX(1);
     auto avatar = button(d, g, avatarLeft + 282, bottom, 564, 100, 14.1, "", blue, dark,
                          [this](const engine::ButtonRef& b) {
                            engine::TapEvent e;
@@ -280,12 +281,12 @@ private:
                          QV.pressButton(b);
                          startGame();
                        });
-    startBtn_->setVisible(false);
+    startBtn_->setShown(false);
   }
 
   void showPlayers(const std::vector<std::string>& names) {
-    while (players_->numChildren() > 0)
-      players_->child(0)->removeSelf();
+    while (players_->childCount() > 0)
+      players_->child(0)->discard();
     double y = halfH - 0.3 * FULLHGT + 80;
     for (const auto& n : names) {
       label(display(), players_, n, halfW + 0.3 * FULLWID, y, 52, {0.3, 0.5, 1, 1});
@@ -333,7 +334,7 @@ private:
       BB.hostedGame = name;
       lobal.set("remote", true);
       hostBtn_->setLabel(name);
-      startBtn_->setVisible(true);
+      startBtn_->setShown(true);
     };
     *input = common::textInput(display(), p);
     input_ = input;
@@ -371,8 +372,8 @@ engine::ButtonRef roundButton(engine::Display& d, const engine::GroupRef& g, dou
   o.label = label;
   o.font = labelFontR;
   o.fontSize = size;
-  o.labelColor = {labelColour, labelColour};
-  o.onRelease = [tap](const engine::ButtonEvent& e) {
+  o.labelTint = {labelColour, labelColour};
+  o.whenReleased = [tap](const engine::ButtonEvent& e) {
     if (tap) tap(e.target);
     return true;
   };
@@ -417,7 +418,7 @@ MenuHooks& menuHooks() { return hookStore; }
 
 void resetMenu() {
   hookStore = MenuHooks{};
-  if (gamesBus && gamesListener) gamesBus->removeEventListener(gamesListener);
+  if (gamesBus && gamesListener) gamesBus->stopListening(gamesListener);
   gamesBus = nullptr;
   gamesListener = 0;
   liveMenu.reset();
@@ -431,7 +432,7 @@ std::shared_ptr<engine::Scene> makeMenuScene() {
   if (!gamesListener)
     if (engine::Runtime* rt = QV.runtime()) {
       gamesBus = &rt->bus();
-      gamesListener = rt->bus().addEventListener("myGames", [](const engine::Event& e) {
+      gamesListener = rt->bus().listenFor("myGames", [](const engine::Event& e) {
         if (auto m = liveMenu.lock()) m->gotGames(e);
         return true;
       });

@@ -112,7 +112,7 @@ void gotHttpResponse(const std::string& text) {
     return;
   }
   if (engine::Runtime* rt = QV.runtime())
-    rt->bus().dispatchEvent(engine::Event(action, {{"result", reply}}));
+    rt->bus().broadcast(engine::Event(action, {{"result", reply}}));
 }
 
 } // namespace board

@@ -28,9 +28,9 @@ engine::ButtonRef greyButton(engine::Display& d, const engine::GroupRef& g, doub
   o.label = label;
   o.font = labelFontB;
   o.fontSize = 40;
-  o.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   auto self = std::make_shared<std::weak_ptr<engine::Button>>();
-  o.onRelease = [self, tap = std::move(tap)](const engine::ButtonEvent&) {
+  o.whenReleased = [self, tap = std::move(tap)](const engine::ButtonEvent&) {
     if (auto b = self->lock(); b && tap) tap(b);
     return true;
   };
@@ -42,7 +42,7 @@ engine::ButtonRef greyButton(engine::Display& d, const engine::GroupRef& g, doub
 void SceneTimers::later(engine::Runtime& rt, int64_t ms, std::function<void()> fn) {
   host_ = &rt.timers();
   const engine::TimerId id =
-      rt.performWithDelay(ms, [this, fn = std::move(fn)](const engine::TimerEvent& t) {
+      rt.callLater(ms, [this, fn = std::move(fn)](const engine::TimerEvent& t) {
         std::erase(ids_, t.id);
         fn();
       });

@@ -40,11 +40,11 @@ public:
   ~SceneListeners() {
     if (bus_)
       for (engine::ListenerId id : ids_)
-        bus_->removeEventListener(id);
+        bus_->stopListening(id);
   }
   void add(engine::EventBus& bus, const std::string& name, engine::Listener fn) {
     bus_ = &bus;
-    ids_.push_back(bus.addEventListener(name, std::move(fn)));
+    ids_.push_back(bus.listenFor(name, std::move(fn)));
   }
 
 private:

@@ -40,16 +40,16 @@ engine::Color palette(std::string_view name) {
 
 engine::TextRef text(engine::Display& d, const common::PanelGroup& g, const std::string& s,
                      double x, double y, double size, const engine::Color& c = WHITE,
-                     double anchorX = 0.5, const std::string& font = labelFontR) {
-  auto t = d.newText(g, {.text = s, .x = x, .y = y, .font = font, .fontSize = size});
-  t->setFillColor(c);
-  t->setAnchorX(anchorX);
+                     double pivotX = 0.5, const std::string& font = labelFontR) {
+  auto t = d.makeText(g, {.text = s, .x = x, .y = y, .font = font, .fontSize = size});
+  t->setFillTint(c);
+  t->setPivotX(pivotX);
   return t;
 }
 
 engine::ImageRef infoIcon(engine::Display& d, const common::PanelGroup& g, double x, double y,
                           double size, std::function<void()> tap) {
-  auto icon = d.newImage(g, "common/pics/about_icon2.png", engine::Dir::resource, size, size);
+  auto icon = d.makeImage(g, "common/pics/about_icon2.png", engine::Dir::resource, size, size);
   icon->setPosition(x, y);
   std::weak_ptr<engine::Image> weak = icon;
   icon->addTapListener([weak, tap](const engine::TapEvent&) {
@@ -63,11 +63,11 @@ engine::ImageRef infoIcon(engine::Display& d, const common::PanelGroup& g, doubl
 // A pair of on/off circles in one place: green for on, the red above it shown when off.
 void onOff(engine::Display& d, const common::PanelGroup& g, double x, double y,
            const std::string& key) {
-  auto green = d.newCircle(g, x, y, 45);
-  green->setFillColor(palette("good"));
-  auto red = d.newCircle(g, x, y, 45);
-  red->setFillColor(palette("red"));
-  red->setVisible(!lobal.flag(key));
+  auto green = d.makeCircle(g, x, y, 45);
+  green->setFillTint(palette("good"));
+  auto red = d.makeCircle(g, x, y, 45);
+  red->setFillTint(palette("red"));
+  red->setShown(!lobal.flag(key));
   green->fields["setting"] = key;
   red->fields["setting"] = key;
   std::weak_ptr<engine::Shape> wr = red;
@@ -75,9 +75,9 @@ void onOff(engine::Display& d, const common::PanelGroup& g, double x, double y,
     auto r = wr.lock();
     if (!r) return true;
     QV.pressButton(e.target);
-    const bool showsOn = !r->isVisible();
+    const bool showsOn = !r->isShown();
     lobal.set(key, !showsOn);
-    r->setVisible(showsOn);
+    r->setShown(showsOn);
     return true;
   };
   green->addTapListener(tap);
@@ -88,8 +88,8 @@ void onOff(engine::Display& d, const common::PanelGroup& g, double x, double y,
 void choiceRow(engine::Display& d, const common::PanelGroup& g, double cx, double y, double step,
                double w, double h, const std::vector<std::string>& labels,
                const std::vector<double>& offsets, int chosen, std::function<void(size_t)> pick) {
-  auto marker = d.newRoundedRect(g, cx, y, w + 15, h + 15, (h + 15) / 4);
-  marker->setFillColor(1, 1, 0);
+  auto marker = d.makeRoundRect(g, cx, y, w + 15, h + 15, (h + 15) / 4);
+  marker->setFillTint(1, 1, 0);
   if (chosen >= 0) marker->setX(cx + offsets[static_cast<size_t>(chosen)] * step);
   for (size_t i = 0; i < labels.size(); ++i) {
     const double x = cx + offsets[i] * step;
@@ -121,7 +121,7 @@ void confirm() {
   lobal.set("catasProb", temp.catasProb);
   BB.currentPlayer = model::NOCOUNTRY;
   if (engine::Runtime* rt = QV.runtime())
-    rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+    rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
 }
 
 void goals(engine::Display& d, const common::PanelGroup& g) {
@@ -136,13 +136,13 @@ void goals(engine::Display& d, const common::PanelGroup& g) {
     const auto goal = static_cast<model::Goal>(i);
     const std::string name(model::keyName(goal));
     text(d, g, name, halfW - 0.28 * FULLWID, y, 52, WHITE, 0.5, labelFontB);
-    auto t = d.newText(g, {.text = about[i],
-                           .x = halfW - 0.13 * FULLWID + width / 2,
-                           .y = y,
-                           .width = width,
-                           .font = labelFontR,
-                           .fontSize = 48});
-    t->setFillColor(WHITE);
+    auto t = d.makeText(g, {.text = about[i],
+                            .x = halfW - 0.13 * FULLWID + width / 2,
+                            .y = y,
+                            .width = width,
+                            .font = labelFontR,
+                            .fontSize = 48});
+    t->setFillTint(WHITE);
     const std::string msg(model::Vocabulary::econGoals[goal]);
     infoIcon(d, g, halfW + 0.4 * FULLWID, y, 80, [name, msg] { QV.alert(name, msg); });
   }
@@ -153,10 +153,10 @@ void economies(engine::Display& d, const common::PanelGroup& g) {
   text(d, g, "View all economies:", halfW - 0.11 * FULLWID, y, 52, GREY8, 1);
   const bool every = lobal.flag("viewEveryRound");
   lobal.set("viewEveryRound", every);
-  auto ring = d.newRect(g, every ? halfW : halfW + 0.18 * FULLWID, y, 360, 100);
-  ring->setFillColor(0, 0, 0, 0);
-  ring->setStrokeColor(0.8, 0, 0);
-  ring->setStrokeWidth(12);
+  auto ring = d.makeRect(g, every ? halfW : halfW + 0.18 * FULLWID, y, 360, 100);
+  ring->setFillTint(0, 0, 0, 0);
+  ring->setEdgeTint(0.8, 0, 0);
+  ring->setEdgeThickness(12);
   std::weak_ptr<engine::Shape> wr = ring;
   for (bool choice : {true, false}) {
     const double x = choice ? halfW : halfW + 0.18 * FULLWID;
@@ -203,8 +203,7 @@ void catastrophes(engine::Display& d, const common::PanelGroup& g) {
 void players(engine::Display& d, const common::PanelGroup& g) {
   const double y = halfH - 0.28 * FULLHGT;
   text(d, g, "How many players?", halfW, y, 52, GREY8, 1);
-  auto sheet =
-      d.newImageSheet("common/pics/widget-checkbox.png", engine::Dir::resource, {100, 100, 2});
+  auto sheet = d.makeSheet("common/pics/widget-checkbox.png", engine::Dir::resource, {100, 100, 2});
   auto radios = std::make_shared<std::vector<engine::ImageRef>>();
   const int stored =
       static_cast<int>(temp.numPlayers.is_number() ? temp.numPlayers.get<double>() : 1);
@@ -212,7 +211,7 @@ void players(engine::Display& d, const common::PanelGroup& g) {
     const int n = 5 - i;
     const double x = halfW + 50 + 100 * i + 50;
     text(d, g, str(n), x, y - 60, 42);
-    auto r = d.newSprite(g, sheet, n == stored ? 2 : 1, 100, 100);
+    auto r = d.makeSheetImage(g, sheet, n == stored ? 2 : 1, 100, 100);
     r->setPosition(x, y);
     r->fields["players"] = n;
     radios->push_back(r);
@@ -266,11 +265,11 @@ void testRow(engine::Display& d, const common::PanelGroup& g) {
 
 void build(engine::Display& d) {
   common::clearSlot(overlay);
-  auto g = d.newGroup();
+  auto g = d.makeGroup();
   overlay = g;
   g->fields["view"] = "settings";
   g->insert(QV.maskTouch(0.15));
-  auto panel = d.newRoundedRect(g, halfW, halfH, FULLWID, FULLHGT, 50);
+  auto panel = d.makeRoundRect(g, halfW, halfH, FULLWID, FULLHGT, 50);
   common::PressLook look;
   look.fill = {0.2, 0.2, 0.2, 1};
   look.pressedFill = {0.3, 0.3, 0.3, 1};
@@ -315,7 +314,7 @@ void build(engine::Display& d) {
 
   infoIcon(d, g, CORNERS[3][0] + 75, CORNERS[3][1] - 75, 142.5,
            [] { QV.alertBig("Credits", creditsMessage); });
-  auto ok = d.newImage(g, "pics/correctCircle.png", engine::Dir::resource, 150, 150);
+  auto ok = d.makeImage(g, "pics/correctCircle.png", engine::Dir::resource, 150, 150);
   ok->setPosition(CORNERS[2][0] - 95, CORNERS[2][1] - 95);
   g->refs["confirm"] = ok;
   std::weak_ptr<engine::Image> wok = ok;

@@ -17,7 +17,7 @@ void moveX(engine::Runtime& rt, const engine::DisplayRef& obj, double x, int64_t
   engine::TransitionParams p;
   p.to = {{engine::Prop::x, x}};
   p.time = ms;
-  rt.transitionTo(obj, p);
+  rt.startAnimation(obj, p);
 }
 
 std::string strategyText(model::Strategy s) {
@@ -50,18 +50,18 @@ void Home::namesInSetup() {
   for (int i = 0; i < NUMCOUNTRIES; ++i) {
     const size_t c = static_cast<size_t>(i);
     names[c]->setText(BB.countryNames[c]);
-    names[c]->setAnchorX(0.5);
+    names[c]->setPivotX(0.5);
     names[c]->setPosition(halfW, 280 + (i + 1) * 110);
     QV.remove(infoIcons[c]);
-    infoIcons[c] = d.newImage(root, "common/pics/about_icon2.png", engine::Dir::resource, 60, 60);
+    infoIcons[c] = d.makeImage(root, "common/pics/about_icon2.png", engine::Dir::resource, 60, 60);
     infoIcons[c]->setPosition(halfW + 0.15 * FULLWID, 280 + (i + 1) * 110);
     infoIcons[c]->addTapListener([this, i](const engine::TapEvent&) {
       showInfo(i);
       return true;
     });
   }
-  restartIcon->toFront();
-  showBtn->toFront();
+  restartIcon->bringToTop();
+  showBtn->bringToTop();
 }
 
 void Home::namesInColumns(int64_t ms) {
@@ -73,7 +73,7 @@ void Home::namesInColumns(int64_t ms) {
     const double x0 = names[c]->contentBounds().centre().x;
     // Changing the anchor keeps the text where it stands, then it moves to its column.
     if (simulated) {
-      names[c]->setAnchorX(1);
+      names[c]->setPivotX(1);
       names[c]->setX(x0 + names[c]->width() / 2);
     }
     moveX(rt(), names[c], simulated ? rightColumn() : leftColumn(), ms);
@@ -104,7 +104,7 @@ void Home::done() {
   QV.pressButton(doneBtn);
   gameInProgress = true;
   model::choices::setUpPlayers(notNPC);
-  doneBtn->setVisible(false);
+  doneBtn->setShown(false);
   BB.step = "login";
   namesInColumns(50);
   showStrategyIcons();
@@ -121,14 +121,14 @@ void Home::showStrategyIcons() {
     const size_t ci = static_cast<size_t>(c);
     if (!BB.npcPriorities[ci]) BB.npcPriorities[ci] = model::Strategy::random;
     stratIcons[ci] =
-        d.newImage(root, iconFile(*BB.npcPriorities[ci]), engine::Dir::resource, 80, 80);
+        d.makeImage(root, iconFile(*BB.npcPriorities[ci]), engine::Dir::resource, 80, 80);
     stratIcons[ci]->setPosition(rightColumn() + 100, 280 + (c + 1) * 110);
     stratIcons[ci]->addTapListener([this, c](const engine::TapEvent&) {
       openChooser(c);
       return true;
     });
   }
-  if (common::stands(chooser)) chooser->toFront();
+  if (common::stands(chooser)) chooser->bringToTop();
 }
 
 void Home::openChooser(int country) {
@@ -136,12 +136,12 @@ void Home::openChooser(int country) {
   const size_t ci = static_cast<size_t>(country);
   QV.pressButton(stratIcons[ci]);
   QV.remove(chooser);
-  chooser = d.newGroup(root);
+  chooser = d.makeGroup(root);
   chooser->setPosition(halfW, halfH);
   const model::RGB burnt = *model::lookup(model::Blackboard::appColors, "burnt");
   const model::RGB board = *model::lookup(model::Blackboard::appColors, "board");
-  auto back = d.newRoundedRect(chooser, 0, 0, FULLWID, FULLHGT, 50);
-  back->setFillColor(burnt[0], burnt[1], burnt[2]);
+  auto back = d.makeRoundRect(chooser, 0, 0, FULLWID, FULLHGT, 50);
+  back->setFillTint(burnt[0], burnt[1], burnt[2]);
   back->addTapListener([](const engine::TapEvent&) { return true; });
 
   auto text = [&](const std::string& s, double x, double y, double size, double wrap,
@@ -150,7 +150,7 @@ void Home::openChooser(int country) {
   };
   auto head = text("Strategy for " + BB.countryNames[ci], 0, TOPEDGE - halfH + 50, 60, 0,
                    engine::Align::center);
-  head->setFillColor(board[0], board[1], board[2]);
+  head->setFillTint(board[0], board[1], board[2]);
 
   // The columns keep their spacing where all six fit on the screen, else they share it evenly.
   constexpr size_t N = model::COUNT<model::Strategy>;
@@ -169,7 +169,7 @@ void Home::openChooser(int country) {
     const double x = first + static_cast<double>(k) * pitch;
     text(std::string(model::Blackboard::stategyTitles[s]), x, -0.26 * FULLHGT - B, 52, 0,
          engine::Align::center);
-    auto icon = d.newImage(chooser, iconFile(s), engine::Dir::resource, 0.8 * B, 0.8 * B);
+    auto icon = d.makeImage(chooser, iconFile(s), engine::Dir::resource, 0.8 * B, 0.8 * B);
     icon->setPosition(x, -0.26 * FULLHGT);
     icon->addTapListener([this, country, s, x](const engine::TapEvent& e) {
       QV.pressButton(e.target);
@@ -179,12 +179,12 @@ void Home::openChooser(int country) {
       return true;
     });
     auto keys = text(strategyText(s), x - leftOf, 0, keySize, wrap, engine::Align::left);
-    keys->setAnchorX(0);
+    keys->setPivotX(0);
     if (s == current) {
-      chooserFrame = d.newRect(chooser, x, -0.26 * FULLHGT, 1.02 * B, 1.02 * B);
-      chooserFrame->setFillColor(0, 0, 0, 0);
-      chooserFrame->setStrokeColor(1, 1, 0);
-      chooserFrame->setStrokeWidth(10);
+      chooserFrame = d.makeRect(chooser, x, -0.26 * FULLHGT, 1.02 * B, 1.02 * B);
+      chooserFrame->setFillTint(0, 0, 0, 0);
+      chooserFrame->setEdgeTint(1, 1, 0);
+      chooserFrame->setEdgeThickness(10);
     }
   }
   text("For each strategy, the first two are the top priorities (in order) for approximately 2/3 "
@@ -193,7 +193,7 @@ void Home::openChooser(int country) {
        "defensive: if an economic indicator is near bust, ignore the priorities and take the best "
        "action to reverse it.",
        0, 0.3 * FULLHGT, 40, 0.8 * FULLWID, engine::Align::center);
-  auto exit = d.newImage(chooser, "common/pics/exit.png", engine::Dir::resource, B, B);
+  auto exit = d.makeImage(chooser, "common/pics/exit.png", engine::Dir::resource, B, B);
   exit->setPosition(CORNERS[1][0] - (B / 2 - 10) - halfW, CORNERS[1][1] + (B / 2 - 10) - halfH);
   exit->addTapListener([this](const engine::TapEvent&) {
     QV.remove(chooser);
@@ -251,12 +251,12 @@ void Home::resetGame(bool tapped) {
   treatyExit = nullptr;
   treatyCountries.clear();
 
-  cover->setVisible(false);
-  econIcons->setVisible(false);
-  warnHead->setVisible(false);
-  warnText->setVisible(false);
-  nextBtn->setVisible(false);
-  showBtn->setVisible(false);
+  cover->setShown(false);
+  econIcons->setShown(false);
+  warnHead->setShown(false);
+  warnText->setShown(false);
+  nextBtn->setShown(false);
+  showBtn->setShown(false);
   summary->setText("");
   cardMsg->setText("");
   cardMsg2->setText("");
@@ -265,7 +265,7 @@ void Home::resetGame(bool tapped) {
   if (justReset) {
     BB.newGame = true;
     justReset = false;
-    display().scenes().gotoScene("menu");
+    display().scenes().showScene("menu");
   } else {
     QV.remove(cardSet);
     cardSet = nullptr;
@@ -273,18 +273,18 @@ void Home::resetGame(bool tapped) {
     BB.currentPlayer = model::NOCOUNTRY;
     BB.resetGameVals(static_cast<int>(lobal.integer("numPlayers", 1)));
     playerReset();
-    calcBtn->setVisible(false);
-    doneBtn->setVisible(true);
+    calcBtn->setShown(false);
+    doneBtn->setShown(true);
     // A game restarted after its end must not show the old end at its next show.
     BB.gameOver = false;
     BB.gameSummary.clear();
-    rt().bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+    rt().bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
     justReset = true;
   }
   gameInProgress = false;
   gended = 0;
   setTitle("Select (tap) the country for each player.");
-  title->setVisible(true);
+  title->setShown(true);
 }
 
 void Home::moveNamesRemote() {
@@ -297,8 +297,8 @@ void Home::moveNamesRemote() {
   o.font = labelFontR;
   o.fontSize = 62;
   o.align = engine::Align::center;
-  remoteLabel = d.newText(root, o);
-  remoteLabel->setFillColor(0.8, 0.8, 0.8);
+  remoteLabel = d.makeText(root, o);
+  remoteLabel->setFillTint(0.8, 0.8, 0.8);
   int k = 0;
   for (int i = 0; i < NUMCOUNTRIES; ++i) {
     const size_t c = static_cast<size_t>(i);
@@ -309,7 +309,7 @@ void Home::moveNamesRemote() {
     engine::TransitionParams p;
     p.to = {{engine::Prop::y, y}};
     p.time = 50;
-    rt().transitionTo(names[c], p);
+    rt().startAnimation(names[c], p);
   }
 }
 

@@ -33,8 +33,8 @@ public:
     engine::Display& d = display();
     const auto& g = view();
     gameApp = "Velbora";
-    auto bg = d.newRect(g, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
-    bg->setFillColor(0.2, 0.2, 0.2);
+    auto bg = d.makeRect(g, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
+    bg->setFillTint(0.2, 0.2, 0.2);
     buildSlots();
     buildIcons();
     const double y = halfH + 0.43 * FULLHGT, h = 0.8 * B;
@@ -53,30 +53,30 @@ public:
                                BB.ui->showEconomies();
                              }
                            });
-    stateBtn_->setVisible(false);
+    stateBtn_->setShown(false);
     nextBtn_ = greyButton(d, g, halfW + 0.2 * FULLWID, y, 0.2 * FULLWID, h, "Next Year",
                           [this](const engine::ButtonRef& b) { nextDecade(b); });
-    nextBtn_->setVisible(false);
+    nextBtn_->setShown(false);
     if (lobal.number("experience") < 100) lobal.set("experience", lobal.integer("experience") + 1);
 
     const double slotH = (FULLHGT - 80) / 3;
     const double top = halfH - FULLHGT / 2;
-    auto title = d.newText(g, {.text = "Which Country?",
-                               .x = halfW,
-                               .y = (top + halfH - slotH) / 2,
-                               .font = labelFontR,
-                               .fontSize = 72,
-                               .align = engine::Align::center});
-    title->setFillColor(0.8, 0.8, 0.8);
+    auto title = d.makeText(g, {.text = "Which Country?",
+                                .x = halfW,
+                                .y = (top + halfH - slotH) / 2,
+                                .font = labelFontR,
+                                .fontSize = 72,
+                                .align = engine::Align::center});
+    title->setFillTint(0.8, 0.8, 0.8);
 
     const double left = halfW - FULLWID / 2;
-    auto label = d.newText(g, {.text = "Test Strategy",
-                               .x = left + 20 + 137,
-                               .y = halfH + 60,
-                               .font = labelFontR,
-                               .fontSize = 42,
-                               .align = engine::Align::center});
-    label->setFillColor(0.8, 0.8, 0.8);
+    auto label = d.makeText(g, {.text = "Test Strategy",
+                                .x = left + 20 + 137,
+                                .y = halfH + 60,
+                                .font = labelFontR,
+                                .fontSize = 42,
+                                .align = engine::Align::center});
+    label->setFillTint(0.8, 0.8, 0.8);
     testSwitch_ = QV.switchControl({.xloc = left + 20 + 137,
                                     .yloc = halfH + 140,
                                     .width = 274,
@@ -87,7 +87,7 @@ public:
                                     }});
     if (testSwitch_) {
       g->insert(testSwitch_);
-      testSwitch_->setVisible(device.isSimulator);
+      testSwitch_->setShown(device.isSimulator);
     }
     listen();
   }
@@ -95,7 +95,7 @@ public:
   void show(const engine::SceneEvent& e) override {
     if (e.phase != "will") return;
     takeDecadeButtons();
-    if (gameStarted) settingsIcon_->setVisible(false);
+    if (gameStarted) settingsIcon_->setShown(false);
     gameApp = "Menu";
     setState();
     if (testSwitch_) testSwitch_->setState(TESTSTRAT);
@@ -126,7 +126,7 @@ private:
       o.height = h;
       o.fill = {{col[0], col[1], col[2], 1}, {0.5, 0.5, 0.95, 0.6}};
       const std::string country = SLOTS[i];
-      o.onRelease = [this, country](const engine::ButtonEvent& e) {
+      o.whenReleased = [this, country](const engine::ButtonEvent& e) {
         selectGame(country, e.target);
         return true;
       };
@@ -134,31 +134,31 @@ private:
       s.button = engine::Button::create(d, g, o);
       const bool dark = QV.isDark(std::vector<double>{col[0], col[1], col[2]});
       const double nameY = y + (HEXTRA > WEXTRA ? 0.32 : 0.26) * h;
-      s.name = d.newText(g, {.text = country,
-                             .x = x,
-                             .y = nameY,
-                             .font = labelFontB,
-                             .fontSize = 52,
-                             .align = engine::Align::center});
-      s.note = d.newText(g, {.text = "[simulated]",
-                             .x = x,
-                             .y = nameY + 48,
-                             .font = labelFontB,
-                             .fontSize = 44,
-                             .align = engine::Align::center});
+      s.name = d.makeText(g, {.text = country,
+                              .x = x,
+                              .y = nameY,
+                              .font = labelFontB,
+                              .fontSize = 52,
+                              .align = engine::Align::center});
+      s.note = d.makeText(g, {.text = "[simulated]",
+                              .x = x,
+                              .y = nameY + 48,
+                              .font = labelFontB,
+                              .fontSize = 44,
+                              .align = engine::Align::center});
       for (const auto& t : {s.name, s.note})
-        dark ? t->setFillColor(1, 1, 1) : t->setFillColor(0, 0, 0);
-      s.tick = d.newImage(g, "pics/correctCircle.png", engine::Dir::resource, 180, 180);
+        dark ? t->setFillTint(1, 1, 1) : t->setFillTint(0, 0, 0);
+      s.tick = d.makeImage(g, "pics/correctCircle.png", engine::Dir::resource, 180, 180);
       s.tick->setPosition(x, y - 24);
-      s.bust = d.newImage(g, "pics/incorrectCircle.png", engine::Dir::resource, 180, 180);
+      s.bust = d.makeImage(g, "pics/incorrectCircle.png", engine::Dir::resource, 180, 180);
       s.bust->setPosition(x, y - 24);
-      s.bust->setVisible(false);
+      s.bust->setShown(false);
     }
   }
 
   engine::ImageRef icon(const std::string& file, int corner,
                         std::function<void(const engine::TapEvent&)> tap) {
-    auto img = display().newImage(view(), file, engine::Dir::resource, 0.8 * B, 0.8 * B);
+    auto img = display().makeImage(view(), file, engine::Dir::resource, 0.8 * B, 0.8 * B);
     const engine::Point at = insideCorner(corner, 0.4 * B);
     img->setPosition(at.x, at.y);
     img->addTapListener([tap = std::move(tap)](const engine::TapEvent& e) {
@@ -174,7 +174,7 @@ private:
     icon("common/pics/help_icon.png", 4, [](const engine::TapEvent& e) { QV.showHelp(&e); });
     restartIcon_ = icon("common/pics/restart.png", 3, [this](const engine::TapEvent&) {
       QV.pressButton(settingsIcon_);
-      display().runtime().bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+      display().runtime().bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
     });
     settingsIcon_ = icon("common/pics/settings_icon.png", 3, [](const engine::TapEvent& e) {
       common::HookEvent h = common::HookEvent::of(e);
@@ -185,11 +185,11 @@ private:
   void listen() {
     engine::EventBus& bus = display().runtime().bus();
     listeners_.add(bus, "countryDone", [this](const engine::Event&) {
-      if (simulateBtn_) simulateBtn_->setVisible(false);
+      if (simulateBtn_) simulateBtn_->setShown(false);
       for (size_t i = 0; i < 5; ++i) {
         const int c = BB.countryIndex(SLOTS[i]);
         if (model::isCountry(c))
-          slots_[i].tick->setVisible(BB.doneSets[static_cast<size_t>(c)].calculate);
+          slots_[i].tick->setShown(BB.doneSets[static_cast<size_t>(c)].calculate);
       }
       return false;
     });
@@ -201,12 +201,12 @@ private:
       QV.console("hiding settings");
       const auto it = e.fields.find("action");
       const bool show = it != e.fields.end() && it->is_boolean() && !it->get<bool>();
-      settingsIcon_->setVisible(show);
+      settingsIcon_->setShown(show);
       return false;
     });
     listeners_.add(bus, "bustedCountry", [this](const engine::Event& e) {
       for (size_t i = 0; i < 5; ++i)
-        if (e.text("target") == SLOTS[i]) slots_[i].bust->setVisible(true);
+        if (e.text("target") == SLOTS[i]) slots_[i].bust->setShown(true);
       return false;
     });
   }
@@ -224,10 +224,10 @@ private:
       BB.isSimulated[ci] = simulated;
       for (size_t i = 0; i < 5; ++i)
         if (BB.countryName(c) == SLOTS[i]) {
-          slots_[i].bust->setVisible(busted);
-          slots_[i].tick->setVisible(BB.doneSets[ci].calculate);
+          slots_[i].bust->setShown(busted);
+          slots_[i].tick->setShown(BB.doneSets[ci].calculate);
         }
-      slots_[ci].note->setVisible(simulated);
+      slots_[ci].note->setShown(simulated);
     }
   }
 
@@ -235,17 +235,17 @@ private:
   void restartShown() {
     const int64_t decade = lobal.integer("decade", 1);
     setState();
-    settingsIcon_->setVisible(decade <= 1);
-    if (simulateBtn_) simulateBtn_->setVisible(decade <= 1);
-    nextBtn_->setVisible(!(decade == 1 || model::turns::startNext()));
-    stateBtn_->setVisible(decade != 1);
+    settingsIcon_->setShown(decade <= 1);
+    if (simulateBtn_) simulateBtn_->setShown(decade <= 1);
+    nextBtn_->setShown(!(decade == 1 || model::turns::startNext()));
+    stateBtn_->setShown(decade != 1);
   }
 
   void selectGame(const std::string& country, const engine::ObjectRef& target) {
     if (target) QV.pressButton(target);
     BB.currentPlayer = BB.countryIndex(country);
     timers_.later(display().runtime(), 150,
-                  [this] { display().scenes().gotoScene("country_menu"); });
+                  [this] { display().scenes().showScene("country_menu"); });
   }
 
   void nextDecade(const engine::ButtonRef& b) {
@@ -257,12 +257,12 @@ private:
     }
     lobal.set("decade", lobal.integer("decade", 1) + 1);
     model::turns::setStartNext(true);
-    nextBtn_->setVisible(false);
+    nextBtn_->setShown(false);
     restartShown();
     QV.console("in next: " + done.dump());
     if (lobal.flag("useCards")) {
       BB.step = "login";
-      timers_.later(display().runtime(), 200, [this] { display().scenes().gotoScene("home"); });
+      timers_.later(display().runtime(), 200, [this] { display().scenes().showScene("home"); });
     }
     BB.turnsOver = false;
   }
@@ -277,19 +277,19 @@ private:
       if (auto s = self.lock()) s->nextBtn_->setLabel(label);
     };
     h.hideNextButton = [self] {
-      if (auto s = self.lock()) s->nextBtn_->setVisible(false);
+      if (auto s = self.lock()) s->nextBtn_->setShown(false);
     };
     h.showNextButton = [self] {
-      if (auto s = self.lock()) s->nextBtn_->setVisible(true);
+      if (auto s = self.lock()) s->nextBtn_->setShown(true);
     };
     h.showStateButton = [self] {
-      if (auto s = self.lock()) s->stateBtn_->setVisible(true);
+      if (auto s = self.lock()) s->stateBtn_->setShown(true);
     };
     h.hideSummaryControls = [self] {
       if (auto s = self.lock()) {
-        s->settingsIcon_->setVisible(false);
-        if (s->simulateBtn_) s->simulateBtn_->setVisible(false);
-        s->nextBtn_->setVisible(false);
+        s->settingsIcon_->setShown(false);
+        if (s->simulateBtn_) s->simulateBtn_->setShown(false);
+        s->nextBtn_->setShown(false);
       }
     };
   }

@@ -30,26 +30,26 @@ void Home::setPromptTitle(const std::string& step) {
 
 void Home::scanCardLocal() {
   if (BB.step == "done") return;
-  if (!lobal.flag("useCards")) title->setVisible(false);
+  if (!lobal.flag("useCards")) title->setShown(false);
   SCANWAIT = 500;
   scanPrompts = false;
   selectCard();
 }
 
 void Home::coverBoard() {
-  cover->setVisible(true);
-  cover->toFront();
-  restartIcon->toFront();
-  showBtn->toFront();
+  cover->setShown(true);
+  cover->bringToTop();
+  restartIcon->bringToTop();
+  showBtn->bringToTop();
 }
 
 void Home::selectCard() {
   engine::Display& d = display();
   const std::string& step = BB.step;
-  calcBtn->setVisible(step == "calculate");
-  if (step != "done") myEconIcon->setVisible(model::isCountry(BB.currentPlayer));
+  calcBtn->setShown(step == "calculate");
+  if (step != "done") myEconIcon->setShown(model::isCountry(BB.currentPlayer));
   QV.remove(cardSet);
-  cardSet = d.newGroup(root);
+  cardSet = d.makeGroup(root);
 
   auto bottom = [&](const std::string& s) {
     engine::TextOptions o;
@@ -59,7 +59,7 @@ void Home::selectCard() {
     o.font = labelFontR;
     o.fontSize = 38;
     o.align = engine::Align::center;
-    bottomLine = d.newText(cardSet, o);
+    bottomLine = d.makeText(cardSet, o);
   };
   auto offer = [&](const engine::GroupRef& card, engine::Point at, int number) {
     cardSet->insert(card);
@@ -73,7 +73,7 @@ void Home::selectCard() {
 
   if (step == "priorities" || step == "priorities2") {
     coverBoard();
-    cardSet->toFront();
+    cardSet->bringToTop();
     for (int i = 1; i <= 7; ++i) {
       const int n = countryCard - 8 + i;
       if (std::find(prioritiesCards.begin(), prioritiesCards.end(), n) != prioritiesCards.end())
@@ -90,7 +90,7 @@ void Home::selectCard() {
              " spend priority");
   } else if (step == "taxes") {
     coverBoard();
-    cardSet->toFront();
+    cardSet->bringToTop();
     const engine::Point size = taxSize();
     const int player = BB.currentPlayer;
     for (size_t k = 0; k < model::Blackboard::taxOptions.size(); ++k) {
@@ -109,10 +109,10 @@ void Home::selectCard() {
       o.font = labelFontR;
       o.fontSize = 52;
       o.align = engine::Align::right;
-      taxRates[k] = d.newText(cardSet, o);
-      taxRates[k]->setAnchorX(1);
+      taxRates[k] = d.makeText(cardSet, o);
+      taxRates[k]->setPivotX(1);
       auto arrow = [&](const char* file, double dy, double delta) {
-        auto a = d.newImage(cardSet, file, engine::Dir::resource, 50, 50);
+        auto a = d.makeImage(cardSet, file, engine::Dir::resource, 50, 50);
         a->setPosition(cx + 50, o.y + dy);
         a->addTapListener([this, kind, delta](const engine::TapEvent& e) {
           QV.pressButton(e.target);
@@ -123,10 +123,10 @@ void Home::selectCard() {
       };
       upArrows[k] = arrow("pics/up.png", -26, 5);
       downArrows[k] = arrow("pics/down.png", 26, -5);
-      upArrows[k]->setVisible(!(rate > 95));
-      downArrows[k]->setVisible(!(rate < 5));
+      upArrows[k]->setShown(!(rate > 95));
+      downArrows[k]->setShown(!(rate < 5));
     }
-    auto ok = d.newImage(cardSet, "common/pics/correctCircle.png", engine::Dir::resource, B, B);
+    auto ok = d.makeImage(cardSet, "common/pics/correctCircle.png", engine::Dir::resource, B, B);
     ok->setPosition(halfW, halfH + 2 * B);
     ok->addTapListener([this](const engine::TapEvent&) {
       cardSelected(49);
@@ -153,7 +153,7 @@ void Home::selectCard() {
       }
     }
     QV.remove(treatyExit);
-    treatyExit = d.newImage(root, "common/pics/exit.png", engine::Dir::resource, 0.8 * B, 0.8 * B);
+    treatyExit = d.makeImage(root, "common/pics/exit.png", engine::Dir::resource, 0.8 * B, 0.8 * B);
     treatyExit->setPosition(halfW + 2 * cwid(), CORNERS[1][1] + 50);
     treatyExit->addTapListener([this](const engine::TapEvent&) {
       QV.remove(treatyExit);
@@ -183,12 +183,12 @@ void Home::selectCard() {
         later(120, [this] {
           BB.step = "calculate";
           setTitle("To simulate all countries one decade, tap the calculate button.");
-          title->setVisible(true);
-          calcBtn->setVisible(true);
+          title->setShown(true);
+          calcBtn->setShown(true);
         });
     }
   }
-  restartIcon->toFront();
+  restartIcon->bringToTop();
 }
 
 void Home::cardSelected(int cardNumber) {
@@ -206,8 +206,8 @@ void Home::tapTaxArrow(model::TaxKind kind, double delta) {
     return;
   }
   if (taxRates[k]) taxRates[k]->setText(str(*rate));
-  if (upArrows[k]) upArrows[k]->setVisible(!(*rate > 95));
-  if (downArrows[k]) downArrows[k]->setVisible(!(*rate < 5));
+  if (upArrows[k]) upArrows[k]->setShown(!(*rate > 95));
+  if (downArrows[k]) downArrows[k]->setShown(!(*rate < 5));
 }
 
 void Home::moveToPriorities(int cardNumber) {
@@ -230,15 +230,15 @@ void Home::moveToPriorities(int cardNumber) {
 void Home::gotScan(const std::string& cardText) {
   QV.ifButClick();
   ECONONLY = true;
-  title->setVisible(true);
+  title->setShown(true);
 
   if (allSimulated()) {
     // One decade for all five; a second tap while it runs changes nothing.
     if (common::stands(BB.APPcover)) return;
-    calcBtn->setVisible(false);
+    calcBtn->setShown(false);
     setTitle("Calculating...");
     BB.APPcover = QV.maskTouch(0.05);
-    rt().bus().dispatchEvent(
+    rt().bus().broadcast(
         engine::Event("countryDone", {{"value", "calculate"}, {"country", "all"}}));
     return;
   }
@@ -306,9 +306,9 @@ void Home::gotScan(const std::string& cardText) {
     setPromptTitle("calculate");
     later(SCANWAIT, [this] {
       isScanning = false;
-      cover->setVisible(false);
-      calcBtn->setVisible(true);
-      calcBtn->toFront();
+      cover->setShown(false);
+      calcBtn->setShown(true);
+      calcBtn->bringToTop();
     });
     return;
   }

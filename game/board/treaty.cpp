@@ -12,10 +12,10 @@ void Home::askForTreaty() {
   engine::Display& d = display();
   setPromptTitle("treaties");
   QV.remove(treatyDialog);
-  treatyDialog = d.newGroup(root);
+  treatyDialog = d.makeGroup(root);
   treatyDialog->setPosition(halfW, halfH);
-  auto back = d.newRoundedRect(treatyDialog, 0, 0, 0.5 * FULLWID, 0.4 * FULLHGT, 60);
-  back->setFillColor(0.2, 0.2, 0.2);
+  auto back = d.makeRoundRect(treatyDialog, 0, 0, 0.5 * FULLWID, 0.4 * FULLHGT, 60);
+  back->setFillTint(0.2, 0.2, 0.2);
   back->addTapListener([](const engine::TapEvent&) { return true; });
   boardText(d, treatyDialog, "Any treaties?", 0, -150, 52);
   auto button = [&](const std::string& label, double x, engine::Color fill, bool yes) {
@@ -30,8 +30,8 @@ void Home::askForTreaty() {
     o.label = label;
     o.font = labelFontB;
     o.fontSize = 40;
-    o.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
-    o.onRelease = [this, yes](const engine::ButtonEvent&) {
+    o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+    o.whenReleased = [this, yes](const engine::ButtonEvent&) {
       QV.remove(treatyDialog);
       treatyDialog = nullptr;
       if (!yes) {

@@ -64,7 +64,7 @@ void invalid() {
 }
 
 void setDimmed(bool on) {
-  if (M.title) M.title->setVisible(!on);
+  if (M.title) M.title->setShown(!on);
   for (auto& b : M.digits)
     b->setAlpha(on ? 0.2 : 1);
 }
@@ -102,7 +102,7 @@ void press(int digit) {
   if (M.entry.size() < 4) return;
   if (engine::Runtime* rt = QV.runtime()) {
     const uint64_t keypad = M.keypad;
-    rt->performWithDelay(600, [keypad](const engine::TimerEvent&) {
+    rt->callLater(600, [keypad](const engine::TimerEvent&) {
       if (keypad == M.keypad) check();
     });
   }
@@ -138,30 +138,30 @@ void APPunlock(const std::string& scope) {
   close();
   M.scope = scope;
   const engine::GroupRef& view = current->view();
-  M.group = d->newGroup(view);
+  M.group = d->makeGroup(view);
   const bool computer = plays(scope);
 
-  auto backdrop = d->newRect(M.group, WIDTH / 2, HEIGHT / 2, WIDTH, HEIGHT);
-  backdrop->setFillColor(0.25, 0.25, 0.25);
+  auto backdrop = d->makeRect(M.group, WIDTH / 2, HEIGHT / 2, WIDTH, HEIGHT);
+  backdrop->setFillTint(0.25, 0.25, 0.25);
   // Taps and touches stop here, or the sliders beneath would take them.
   backdrop->addTapListener([](const engine::TapEvent&) { return true; });
   backdrop->addTouchListener([](const engine::TouchEvent&) { return true; });
 
   const bool hasIt = M.codes.count(scope) > 0;
-  M.title = d->newText(M.group, {.text = hasIt ? "Enter unlock code for " + scope
-                                               : "Create an unlock code (4 numbers) for " + scope,
+  M.title = d->makeText(M.group, {.text = hasIt ? "Enter unlock code for " + scope
+                                                : "Create an unlock code (4 numbers) for " + scope,
+                                  .x = WIDTH / 2,
+                                  .y = 80,
+                                  .font = labelFontB,
+                                  .fontSize = 60,
+                                  .align = engine::Align::center});
+  M.title->setShown(!computer);
+  M.line = d->makeText(M.group, {.text = "",
                                  .x = WIDTH / 2,
-                                 .y = 80,
+                                 .y = 220,
                                  .font = labelFontB,
-                                 .fontSize = 60,
+                                 .fontSize = 48,
                                  .align = engine::Align::center});
-  M.title->setVisible(!computer);
-  M.line = d->newText(M.group, {.text = "",
-                                .x = WIDTH / 2,
-                                .y = 220,
-                                .font = labelFontB,
-                                .fontSize = 48,
-                                .align = engine::Align::center});
   for (int i = 0; i < 9; ++i) {
     engine::ButtonOptions o;
     o.x = WIDTH / 2 + 200.0 * (i % 3 - 1);
@@ -171,12 +171,12 @@ void APPunlock(const std::string& scope) {
     o.cornerRadius = 10;
     o.fill = {{0.8, 0.8, 0.8, 1}, {0.3, 0.3, 0.3, 0.5}};
     o.stroke = {{0.5, 0.5, 0.5, 1}, {0.5, 0.5, 0.5, 1}};
-    o.strokeWidth = 2;
+    o.edgeThickness = 2;
     o.label = std::to_string(i + 1);
     o.font = labelFontB;
     o.fontSize = 68;
-    o.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
-    o.onPress = [digit = i + 1](const engine::ButtonEvent&) {
+    o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+    o.whenPressed = [digit = i + 1](const engine::ButtonEvent&) {
       press(digit);
       return true;
     };
@@ -184,12 +184,12 @@ void APPunlock(const std::string& scope) {
     b->setAlpha(computer ? 0.5 : 1);
     M.digits.push_back(b);
   }
-  auto label = d->newText(M.group, {.text = "Computer plays this role",
-                                    .x = 5 * WIDTH / 6,
-                                    .y = HEIGHT / 2 - 74,
-                                    .font = labelFontR,
-                                    .fontSize = 42,
-                                    .align = engine::Align::center});
+  auto label = d->makeText(M.group, {.text = "Computer plays this role",
+                                     .x = 5 * WIDTH / 6,
+                                     .y = HEIGHT / 2 - 74,
+                                     .font = labelFontR,
+                                     .fontSize = 42,
+                                     .align = engine::Align::center});
   M.toggle = QV.switchControl({.xloc = 5 * WIDTH / 6,
                                .yloc = HEIGHT / 2,
                                .width = 200,
@@ -201,7 +201,7 @@ void APPunlock(const std::string& scope) {
   // The way out stays above the keypad, so a player without the code can leave.
   for (const auto& child : view->children())
     if (auto img = std::dynamic_pointer_cast<engine::Image>(child); img && img->file() == BACKICON)
-      img->toFront();
+      img->bringToTop();
 }
 
 void cleanupUnlock() {

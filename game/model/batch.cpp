@@ -176,7 +176,7 @@ bool simulate(const engine::Event* event) {
   if (!lobal.has("decade")) lobal.set("decade", 1);
   gameStarted = true;
   engine::Runtime* rt = QV.runtime();
-  if (rt) rt->bus().dispatchEvent(engine::Event(eventNames::hideSettings, {{"action", true}}));
+  if (rt) rt->bus().broadcast(engine::Event(eventNames::hideSettings, {{"action", true}}));
 
   const bool record = device.isSimulator;
   const int years = static_cast<int>(lobal.integer("simYears", BB.MAXCYCLES));
@@ -217,9 +217,9 @@ void writeBatchResult() {
   QV.console("sim remaining: " + str(NUMSIMS));
   if (NUMSIMS <= 0) return;
   M.rerunPending = true;
-  rt->performWithDelay(50, [rt](const engine::TimerEvent&) {
-    rt->bus().dispatchEvent(engine::Event(eventNames::resetGame, {{"action", "reset"}}));
-    rt->performWithDelay(100, [](const engine::TimerEvent&) { simulate(); });
+  rt->callLater(50, [rt](const engine::TimerEvent&) {
+    rt->bus().broadcast(engine::Event(eventNames::resetGame, {{"action", "reset"}}));
+    rt->callLater(100, [](const engine::TimerEvent&) { simulate(); });
   });
 }
 

@@ -72,7 +72,7 @@ void dispatchDone(int country) {
     e = engine::Event(eventNames::countryDone, Json{{"value", "calculate"}, {"country", name}});
     M.doneNames[ci] = name;
   }
-  rt->bus().dispatchEvent(e);
+  rt->bus().broadcast(e);
 }
 
 } // namespace

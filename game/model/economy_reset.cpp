@@ -25,11 +25,11 @@ bool resetAll(const engine::Event& event) {
   if (event.text("phase") != "ended" && event.name != "tap") return true;
   resetEconomy();
   if (engine::Runtime* rt = QV.runtime()) {
-    rt->performWithDelay(50, [](const engine::TimerEvent&) {
+    rt->callLater(50, [](const engine::TimerEvent&) {
       if (BB.ui) BB.ui->removePauseGroup();
     });
   }
-  if (BB.ui) BB.ui->gotoScene("menu");
+  if (BB.ui) BB.ui->showScene("menu");
   return true;
 }
 

@@ -115,8 +115,8 @@ void showEndDecade() {
 
   M.summaryShown = true;
   if (engine::Runtime* rt = QV.runtime())
-    rt->performWithDelay(1500, [rt](const engine::TimerEvent&) {
-      rt->bus().dispatchEvent(engine::Event(eventNames::gameOver));
+    rt->callLater(1500, [rt](const engine::TimerEvent&) {
+      rt->bus().broadcast(engine::Event(eventNames::gameOver));
     });
 }
 

@@ -13,7 +13,7 @@ public:
   // Every call does nothing by default: an implementation overrides what it shows.
   virtual ~ModelUi() = default;
   // Go to a scene by name.
-  virtual void gotoScene(const std::string& /*name*/) {}
+  virtual void showScene(const std::string& /*name*/) {}
   // Close the utility table's pause window, if one is open.
   virtual void removePauseGroup() {}
   // A line for the remote log; with remote logging off it becomes a console line.
@@ -44,7 +44,7 @@ public:
 // call of ModelUi, same name and signature. The app's implementation of ModelUi forwards a call
 // to its member when set.
 struct ModelUiHooks {
-  std::function<void(const std::string& name)> gotoScene;
+  std::function<void(const std::string& name)> showScene;
   std::function<void()> removePauseGroup;
   std::function<void(const std::string& line)> logglyLog;
   std::function<void(const std::string& head, const std::string& msg)> alertBig;
@@ -70,7 +70,7 @@ void resetUiHooks();
 class RecordingModelUi : public ModelUi {
 public:
   std::vector<std::string> calls;
-  void gotoScene(const std::string& name) override { calls.push_back("gotoScene " + name); }
+  void showScene(const std::string& name) override { calls.push_back("showScene " + name); }
   void removePauseGroup() override { calls.push_back("removePauseGroup"); }
   void logglyLog(const std::string& line) override { calls.push_back("logglyLog " + line); }
   void alertBig(const std::string& head, const std::string& msg) override {

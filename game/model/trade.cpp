@@ -109,7 +109,7 @@ double calcTradeBalance(int country, std::optional<Product> prod) {
 }
 
 engine::ListenerId listenTradeBalance(engine::EventBus& bus) {
-  return bus.addEventListener(eventNames::tradeBalance, [](const engine::Event&) {
+  return bus.listenFor(eventNames::tradeBalance, [](const engine::Event&) {
     balanceTrade();
     return true;
   });

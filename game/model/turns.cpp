@@ -52,9 +52,9 @@ void forget(engine::TimerId id) {
 void later(int64_t ms, const engine::Event* event) {
   engine::Runtime* rt = QV.runtime();
   if (!rt) return;
-  const engine::TimerId id = rt->performWithDelay(ms, [rt, event](const engine::TimerEvent& t) {
+  const engine::TimerId id = rt->callLater(ms, [rt, event](const engine::TimerEvent& t) {
     forget(t.id);
-    rt->bus().dispatchEvent(*event);
+    rt->bus().broadcast(*event);
   });
   M.pending.push_back(id);
 }

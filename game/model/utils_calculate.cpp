@@ -44,7 +44,7 @@ bool calculate(const engine::Event& event) {
   dropListener();
   P.country = country;
   P.listener = rt->bus().subscribe(eventNames::countryDone, gotoBalance);
-  rt->bus().dispatchEvent(
+  rt->bus().broadcast(
       engine::Event(eventNames::calculateDecade, Json{{"country", BB.countryName(country)}}));
   // The step always reports back; should it not, no later country's report may take us away.
   if (P.listener.active()) {
@@ -65,7 +65,7 @@ bool gotoBalance(const engine::Event& /*event*/) {
   if (BB.ui) BB.ui->removeCalcOverlay();
   BB.context = "country";
   BB.currentPlayer = country;
-  if (BB.ui) BB.ui->gotoScene("balance");
+  if (BB.ui) BB.ui->showScene("balance");
   return true;
 }
 

@@ -53,19 +53,19 @@ common::PanelGroup showCard(const model::CardRecord& card, CardReturn ret) {
   const double cardH = 0.85 * FULLHGT;
   const double cardW = CARDRAT * cardH;
 
-  auto bg = d.newRoundedRect(group, 0, 0, FULLWID, FULLHGT, 50);
-  bg->setFillColor(0, 0, 0);
+  auto bg = d.makeRoundRect(group, 0, 0, FULLWID, FULLHGT, 50);
+  bg->setFillTint(0, 0, 0);
   takeEveryTouch(bg);
 
-  auto title = d.newText(group, {.text = "CATASTROPHE!",
-                                 .y = 50 - 0.5 * FULLHGT,
-                                 .font = labelFontR,
-                                 .fontSize = 60,
-                                 .align = engine::Align::center});
-  title->setFillColor(0.8, 0.8, 0.8);
+  auto title = d.makeText(group, {.text = "CATASTROPHE!",
+                                  .y = 50 - 0.5 * FULLHGT,
+                                  .font = labelFontR,
+                                  .fontSize = 60,
+                                  .align = engine::Align::center});
+  title->setFillTint(0.8, 0.8, 0.8);
 
   const double s = ASPRAT < 0.6 ? 0.3 * FULLWID : 0.35 * FULLWID;
-  auto left = d.newText(
+  auto left = d.makeText(
       group, {.text = "Catastrophes affect all countries equally except for differences in "
                       "mitigating effects (lower left). \n\nEach catastrophe lasts only one "
                       "round.\n\nEffects are larger on more robust economies.",
@@ -77,28 +77,28 @@ common::PanelGroup showCard(const model::CardRecord& card, CardReturn ret) {
 
   engine::DisplayRef face;
   if (allDigits(card.cardnum)) {
-    face = d.newImage(group, "cards/Velbora_" + card.cardnum + ".jpg", engine::Dir::resource, cardW,
-                      cardH);
+    face = d.makeImage(group, "cards/Velbora_" + card.cardnum + ".jpg", engine::Dir::resource,
+                       cardW, cardH);
   } else {
     QV.console("card: no picture for card number \"" + card.cardnum + "\"");
-    auto grey = d.newRect(group, 0, 0, cardW, cardH);
-    grey->setFillColor(0.5, 0.5, 0.5);
+    auto grey = d.makeRect(group, 0, 0, cardW, cardH);
+    grey->setFillTint(0.5, 0.5, 0.5);
     face = grey;
   }
   group->refs["card"] = face;
   QV.console("card: " + common::encodeJson(recordJson(card)));
 
   if (lowersPopulation(card.subtopic)) {
-    auto right = d.newText(group, {.text = "Decreased population reduces tax income (thus "
-                                           "reducing investments) and consumer spend.",
-                                   .x = s,
-                                   .width = 0.21 * FULLWID,
-                                   .font = labelFontR,
-                                   .fontSize = 42});
+    auto right = d.makeText(group, {.text = "Decreased population reduces tax income (thus "
+                                            "reducing investments) and consumer spend.",
+                                    .x = s,
+                                    .width = 0.21 * FULLWID,
+                                    .font = labelFontR,
+                                    .fontSize = 42});
     group->refs["right"] = right;
   }
 
-  auto exit = d.newImage(group, "common/pics/exit.png", engine::Dir::resource, 150, 150);
+  auto exit = d.makeImage(group, "common/pics/exit.png", engine::Dir::resource, 150, 150);
   exit->setPosition(cardW / 2 + 90, CORNERS[1][1] + 95 - halfH);
   group->refs["exit"] = exit;
   auto call = [ret](const engine::TapEvent& e) {

@@ -21,8 +21,8 @@ engine::GroupRef unplacedGroup(engine::Display& d) {
 
 engine::ShapeRef bar(engine::Display& d, const engine::GroupRef& g, double x, double y, double w,
                      double h, const engine::Color& fill = {1, 1, 1, 1}) {
-  auto r = d.newRect(g, x, y, w, h);
-  r->setFillColor(fill);
+  auto r = d.makeRect(g, x, y, w, h);
+  r->setFillTint(fill);
   return r;
 }
 
@@ -31,11 +31,11 @@ engine::ShapeRef bar(engine::Display& d, const engine::GroupRef& g, double x, do
 engine::GroupRef miniGraph(engine::Display& d, const std::vector<double>& values, double maximum,
                            const std::string& kind) {
   auto g = unplacedGroup(d);
-  auto axes = d.newLine(g, {{-HALFW, -HALFH}, {-HALFW, HALFH}, {HALFW, HALFH}});
-  axes->setStrokeWidth(8);
-  auto mid = d.newLine(g, {{-HALFW, 0}, {HALFW, 0}});
-  mid->setStrokeWidth(4);
-  mid->setStrokeColor(0.8, 0.8, 0.8);
+  auto axes = d.makeLine(g, {{-HALFW, -HALFH}, {-HALFW, HALFH}, {HALFW, HALFH}});
+  axes->setEdgeThickness(8);
+  auto mid = d.makeLine(g, {{-HALFW, 0}, {HALFW, 0}});
+  mid->setEdgeThickness(4);
+  mid->setEdgeTint(0.8, 0.8, 0.8);
   if (!(std::isfinite(maximum) && maximum > 0)) {
     QV.console("miniGraph: no chart for the maximum " + str(maximum));
     return g;
@@ -52,22 +52,22 @@ engine::GroupRef miniGraph(engine::Display& d, const std::vector<double>& values
         if (h != 0) bar(d, g, x, -h / 2, BARW, std::abs(h), {c[0], c[1], c[2], 1});
       }
       if (static_cast<int>(b) == BB.currentPlayer) {
-        auto star = d.newText(g, {.text = "*",
-                                  .x = x,
-                                  .y = -(maximum + 32),
-                                  .font = labelFontB,
-                                  .fontSize = 60,
-                                  .align = engine::Align::center});
-        star->setFillColor(c[0], c[1], c[2]);
+        auto star = d.makeText(g, {.text = "*",
+                                   .x = x,
+                                   .y = -(maximum + 32),
+                                   .font = labelFontB,
+                                   .fontSize = 60,
+                                   .align = engine::Align::center});
+        star->setFillTint(c[0], c[1], c[2]);
       }
     }
   } else {
     const auto at = [&](size_t i) {
       return i < n && std::isfinite(values[i]) ? height(values[i]) : 0.0;
     };
-    auto line = d.newLine(g, {{-HALFW, 0}, {0, -at(0)}, {HALFW, -at(1)}});
-    line->setStrokeWidth(5);
-    line->setStrokeColor(1, 1, 0);
+    auto line = d.makeLine(g, {{-HALFW, 0}, {0, -at(0)}, {HALFW, -at(1)}});
+    line->setEdgeThickness(5);
+    line->setEdgeTint(1, 1, 0);
   }
   return g;
 }
@@ -101,9 +101,9 @@ engine::GroupRef drawGraph(engine::Display& d, const GraphParams& p) {
     pts.push_back(point(static_cast<double>(i + 1), std::clamp(v, 0.0, 10.5)));
   }
   if (pts.size() > 1) {
-    auto line = d.newLine(g, pts);
-    line->setStrokeWidth(8);
-    line->setStrokeColor(p.color[0], p.color[1], p.color[2]);
+    auto line = d.makeLine(g, pts);
+    line->setEdgeThickness(8);
+    line->setEdgeTint(p.color[0], p.color[1], p.color[2]);
   }
   return g;
 }

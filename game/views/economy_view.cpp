@@ -58,30 +58,30 @@ void aidNotice(int c) {
 
 void build(engine::Display& d, int c, std::function<void()> onClose) {
   common::clearSlot(graphSet);
-  auto g = d.newGroup();
+  auto g = d.makeGroup();
   graphSet = g;
   addBlocker(d, g);
   const double m = halfH + 70;
 
-  auto bg = d.newRoundedRect(g, halfW, halfH, FULLWID, FULLHGT, 100);
-  bg->setFillColor(appColour("bg1"));
+  auto bg = d.makeRoundRect(g, halfW, halfH, FULLWID, FULLHGT, 100);
+  bg->setFillTint(appColour("bg1"));
   viewLabel(d, g, "Economy of " + BB.countryName(c), halfW, 56 - HEXTRA, labelFontR, 60)
-      ->setFillColor(appColour("label"));
+      ->setFillTint(appColour("label"));
 
-  auto vsep = d.newRect(g, 0.325 * WIDTH, 0.12 * HEIGHT, 3, 0.82 * HEIGHT);
-  vsep->setAnchor(0.5, 0);
-  vsep->setFillColor(0.5, 0.5, 0.5);
-  d.newRect(g, WIDTH / 2, halfH - 0.4 * FULLHGT, 0.85 * FULLWID, 3)->setFillColor(0.5, 0.5, 0.5);
+  auto vsep = d.makeRect(g, 0.325 * WIDTH, 0.12 * HEIGHT, 3, 0.82 * HEIGHT);
+  vsep->setPivot(0.5, 0);
+  vsep->setFillTint(0.5, 0.5, 0.5);
+  d.makeRect(g, WIDTH / 2, halfH - 0.4 * FULLHGT, 0.85 * FULLWID, 3)->setFillTint(0.5, 0.5, 0.5);
   viewLabel(d, g, "Up is good", halfW - 0.3 * FULLWID, halfH - 0.45 * FULLHGT, labelFontR, 42)
-      ->setFillColor(0.4, 0.9, 0.4);
+      ->setFillTint(0.4, 0.9, 0.4);
   viewLabel(d, g, "Down is good", halfW + 0.3 * FULLWID, halfH - 0.45 * FULLHGT, labelFontR, 42)
-      ->setFillColor(0.9, 0.4, 0.4);
+      ->setFillTint(0.9, 0.4, 0.4);
 
   for (const Slot& s : SLOTS) {
     const double x = halfW + s.col * 0.3 * FULLWID, y = m + s.row * 0.3 * FULLHGT;
     viewLabel(d, g, s.heading, x, y - (0.15 * HEIGHT - 25), altFontR, 42, engine::Align::center,
               s.headingWidth * WIDTH)
-        ->setFillColor(0.7, 0.7, 0.7);
+        ->setFillTint(0.7, 0.7, 0.7);
     GraphParams p;
     p.xloc = x;
     p.yloc = y;
@@ -99,7 +99,7 @@ void build(engine::Display& d, int c, std::function<void()> onClose) {
     viewLabel(d, g, numText(model::utils::getGoalMetric(goal, c)), halfW, y + 75, labelFontR, 52);
   }
 
-  auto exit = d.newImage(g, "common/pics/exit.png", engine::Dir::resource, 120, 120);
+  auto exit = d.makeImage(g, "common/pics/exit.png", engine::Dir::resource, 120, 120);
   exit->setPosition(CORNERS[1][0] - 60, CORNERS[1][1] + 60);
   exit->addTapListener([onClose](const engine::TapEvent& e) {
     QV.pressButton(e.target);
@@ -157,10 +157,10 @@ public:
     labelFontR = "Roboto Regular";
     gameApp = "Velbora";
     auto& d = display();
-    auto bg = d.newRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT);
-    bg->setFillColor(appColour("bg1"));
+    auto bg = d.makeRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT);
+    bg->setFillTint(appColour("bg1"));
     APPtopic = lobal.text("currentTopic");
-    auto exit = d.newImage(view(), "common/pics/exit.png", engine::Dir::resource, 120, 120);
+    auto exit = d.makeImage(view(), "common/pics/exit.png", engine::Dir::resource, 120, 120);
     exit->setPosition(CORNERS[1][0] - 60, CORNERS[1][1] + 60);
     exit->addTapListener([](const engine::TapEvent& e) {
       QV.pressButton(e.target);

@@ -86,14 +86,14 @@ public:
   engine::TextRef text(const std::string& s, double x, double y, double size, bool bold = false,
                        engine::Align align = engine::Align::center, double width = 0,
                        double fit = 0) {
-    auto t = d_.newText(g_, {.text = s,
-                             .x = x,
-                             .y = y,
-                             .width = width,
-                             .font = bold ? labelFontB : labelFontR,
-                             .fontSize = size,
-                             .align = align});
-    t->setFillColor(0, 0, 0);
+    auto t = d_.makeText(g_, {.text = s,
+                              .x = x,
+                              .y = y,
+                              .width = width,
+                              .font = bold ? labelFontB : labelFontR,
+                              .fontSize = size,
+                              .align = align});
+    t->setFillTint(0, 0, 0);
     if (fit > 0) fitWidth(t, fit);
     return t;
   }
@@ -126,24 +126,24 @@ public:
     }
   }
   void band(double y) {
-    auto r = d_.newRect(g_, halfW, y, FULLWID, 80);
-    r->setFillColor(0, 0, 0, 0.1);
+    auto r = d_.makeRect(g_, halfW, y, FULLWID, 80);
+    r->setFillTint(0, 0, 0, 0.1);
   }
   void verticals(double left, double w, size_t n, double y, double len) {
     for (size_t j = 1; j <= n; ++j) {
       const double x = left + (static_cast<double>(j) - 0.5) * w;
-      auto l = d_.newLine(g_, {{x, y}, {x, y + len}});
-      l->setStrokeColor(0, 0, 0);
-      l->setStrokeWidth(5);
+      auto l = d_.makeLine(g_, {{x, y}, {x, y + len}});
+      l->setEdgeTint(0, 0, 0);
+      l->setEdgeThickness(5);
     }
   }
   void divider(double y) {
-    auto r = d_.newRect(g_, halfW, y, FULLWID, 20);
-    r->setFillColor(0, 0, 0);
+    auto r = d_.makeRect(g_, halfW, y, FULLWID, 20);
+    r->setFillTint(0, 0, 0);
   }
   engine::ImageRef helpIcon(double x, double y, const std::array<std::string_view, 3>& explain,
                             bool all) {
-    auto icon = d_.newImage(g_, "common/pics/help_icon.png", engine::Dir::resource, 80, 80);
+    auto icon = d_.makeImage(g_, "common/pics/help_icon.png", engine::Dir::resource, 80, 80);
     icon->setPosition(x, y);
     std::string msg = "\n" + std::string(explain[1]);
     if (all) msg += explain[2];
@@ -160,16 +160,16 @@ public:
   // default (unless the view shows no outlines).
   void cell(std::string_view table, std::string_view row, Param p, double x, double y,
             bool outlined = true) {
-    auto cell = d_.newGroup(g_);
+    auto cell = d_.makeGroup(g_);
     cell->fields = {{"table", table}, {"row", row}, {"param", model::keyName(p)}};
-    auto outline = d_.newLine(cell, {{x - 75, y - 40}, {x + 75, y - 40}});
+    auto outline = d_.makeLine(cell, {{x - 75, y - 40}, {x + 75, y - 40}});
     outline->append(x + 75, y + 40);
     outline->append(x - 75, y + 40);
     outline->setClosed(true);
-    outline->setStrokeColor(0, 0, 0);
-    outline->setStrokeWidth(5);
-    auto target = d_.newRoundedRect(cell, x, y, 140, 70, 16);
-    auto arrow = d_.newImage(cell, "pics/aline_up.png", engine::Dir::resource, 0, 0);
+    outline->setEdgeTint(0, 0, 0);
+    outline->setEdgeThickness(5);
+    auto target = d_.makeRoundRect(cell, x, y, 140, 70, 16);
+    auto arrow = d_.makeImage(cell, "pics/aline_up.png", engine::Dir::resource, 0, 0);
     arrow->setPosition(x, y);
     cell->refs["outline"] = outline;
     cell->refs["target"] = target;
@@ -195,17 +195,17 @@ public:
     auto outline = std::dynamic_pointer_cast<engine::DisplayObject>(cell->refs["outline"]);
     auto target = std::dynamic_pointer_cast<engine::DisplayObject>(cell->refs["target"]);
     auto arrow = std::dynamic_pointer_cast<engine::DisplayObject>(cell->refs["arrow"]);
-    outline->setVisible(outlined && v != def);
+    outline->setShown(outlined && v != def);
     if (v == 0)
-      target->setFillColor(0, 0, 0, 0.01);
+      target->setFillTint(0, 0, 0, 0.01);
     else if (v < 0)
-      target->setFillColor(1, 0, 0, 0.35);
+      target->setFillTint(1, 0, 0, 0.35);
     else
-      target->setFillColor(0, 0, 0, 0.3);
+      target->setFillTint(0, 0, 0, 0.3);
     const double m = std::abs(v);
     arrow->setWidth(100 * m);
     arrow->setHeight(v == 0 ? 0 : 50 * (m + 0.25));
-    arrow->setVisible(v != 0);
+    arrow->setShown(v != 0);
     arrow->setRotation(v < 0 ? 180 : 0);
   }
 
@@ -215,7 +215,7 @@ public:
 };
 
 void exitIcon(engine::Display& d, const common::PanelGroup& group, const std::string& file) {
-  auto exit = d.newImage(group, file, engine::Dir::resource, 105, 105);
+  auto exit = d.makeImage(group, file, engine::Dir::resource, 105, 105);
   // 37.5 in from the corner: it passes the corner by 15 and so clears the column headings.
   exit->setPosition(WIDTH + WEXTRA - 37.5 - modWid, 37.5 - HEXTRA + modWid);
   group->refs["exit"] = exit;
@@ -268,7 +268,7 @@ void buildEditor(bool editable) {
 
   exitIcon(d, group, editable ? "pics/correctCircle.png" : "common/pics/exit.png");
   if (device.isSimulator) {
-    auto pause = d.newImage(group, "common/pics/pause_icon.png", engine::Dir::resource, 105, 105);
+    auto pause = d.makeImage(group, "common/pics/pause_icon.png", engine::Dir::resource, 105, 105);
     pause->setPosition(CORNERS[0][0] + 52.5, CORNERS[0][1] + 52.5);
     group->refs["pause"] = pause;
     pause->addTapListener([](const engine::TapEvent&) { return prioritiesModelVert(); });
@@ -283,12 +283,12 @@ void buildEditor(bool editable) {
     o.cornerRadius = 52.5;
     o.fill = {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 0.5}};
     o.stroke = {{0.3, 0.3, 0.3, 1}, {0.65, 0.65, 0.65, 1}};
-    o.strokeWidth = 2;
+    o.edgeThickness = 2;
     o.label = "Defaults";
     o.font = labelFontR;
     o.fontSize = 48;
-    o.labelColor = {{0.3, 0.3, 0.3, 1}, {1, 1, 1, 0.3}};
-    o.onRelease = [](const engine::ButtonEvent& e) {
+    o.labelTint = {{0.3, 0.3, 0.3, 1}, {1, 1, 1, 0.3}};
+    o.whenReleased = [](const engine::ButtonEvent& e) {
       QV.pressButton(e.target);
       removePmodel();
       resetEffects();

@@ -16,8 +16,8 @@ common::PanelGroup openFrame(engine::Display& d, std::string_view colour) {
   auto mask = QV.maskTouch(0.01);
   group->insert(0, mask);
   BB.APPmask = mask;
-  auto bg = d.newRoundedRect(group, halfW, halfH, FULLWID, FULLHGT, 50);
-  bg->setFillColor(appColour(colour));
+  auto bg = d.makeRoundRect(group, halfW, halfH, FULLWID, FULLHGT, 50);
+  bg->setFillTint(appColour(colour));
   takeEveryTouch(bg);
   return group;
 }

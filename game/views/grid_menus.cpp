@@ -85,8 +85,8 @@ public:
   void create(const engine::SceneEvent&) override {
     gameApp = "Velbora";
     auto& d = display();
-    d.newRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT)
-        ->setFillColor(0.2, 0.2, 0.2);
+    d.makeRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT)
+        ->setFillTint(0.2, 0.2, 0.2);
     const size_t n = def_.entries.size();
     const double h = (FULLHGT - 80) / (n > 6 ? static_cast<double>(gridRows(n)) : def_.rowsDivisor);
     const auto centres = gridSlots(n, WIDTH, HEIGHT, h, def_.centreOdd);
@@ -100,24 +100,24 @@ public:
       b.height = h;
       b.fill = {{c[0], c[1], c[2], 1}, def_.pressed};
       const std::string target = def_.opens.empty() ? entry : def_.opens;
-      b.onRelease = [this, target](const engine::ButtonEvent&) {
+      b.whenReleased = [this, target](const engine::ButtonEvent&) {
         engine::SceneOptions o;
-        o.effect = "slideUp";
+        o.effect = "pushUp";
         o.time = 800;
-        display().scenes().gotoScene(target, o);
+        display().scenes().showScene(target, o);
         return true;
       };
       engine::Button::create(d, view(), b);
-      auto tick = d.newImage(view(), "pics/correctCircle.png", engine::Dir::resource, 180, 180);
+      auto tick = d.makeImage(view(), "pics/correctCircle.png", engine::Dir::resource, 180, 180);
       tick->setPosition(centres[i].x, centres[i].y);
       ticks_.push_back(tick);
       auto t = viewLabel(d, view(), def_.title(entry), centres[i].x, centres[i].y + 0.34 * h,
                          labelFontB, 52);
-      t->setFillColor(1, 1, 1);
+      t->setFillTint(1, 1, 1);
     }
 
-    back_ =
-        d.newImage(view(), "common/pics/back_arrow_icon2.png", engine::Dir::resource, 112.8, 112.8);
+    back_ = d.makeImage(view(), "common/pics/back_arrow_icon2.png", engine::Dir::resource, 112.8,
+                        112.8);
     back_->setPosition(CORNERS[0][0] + 56.4, CORNERS[0][1] + 56.4);
     back_->addTapListener([](const engine::TapEvent& e) {
       common::HookEvent h = common::HookEvent::of(e);
@@ -125,7 +125,7 @@ public:
       return true;
     });
     if (!def_.balanceContext.empty()) {
-      auto icon = d.newImage(view(), "balance_icon.png", engine::Dir::resource, 112.8, 112.8);
+      auto icon = d.makeImage(view(), "balance_icon.png", engine::Dir::resource, 112.8, 112.8);
       icon->setPosition(CORNERS[2][0] - 56.4, CORNERS[2][1] - 56.4);
       icon->fields["context"] = def_.balanceContext;
       icon->addTapListener([](const engine::TapEvent& e) {
@@ -141,7 +141,7 @@ public:
     }
     if (def_.playerTitle) {
       title_ = viewLabel(d, view(), "", halfW, 60 - HEXTRA, labelFontR, 72);
-      title_->setFillColor(0.8, 0.8, 0.5);
+      title_->setFillTint(0.8, 0.8, 0.5);
     }
     if (def_.cover) layCover();
     if (def_.versionLine) {
@@ -149,7 +149,7 @@ public:
       if (lobal.has("realuser") && !comm::developerTag().empty())
         line += " " + comm::developerTag();
       viewLabel(d, view(), line, RIGHTEDGE - 20, BOTEDGE - 30, altFontR, 32, engine::Align::right)
-          ->setFillColor(0.8, 0.8, 0.8);
+          ->setFillTint(0.8, 0.8, 0.8);
     }
   }
 
@@ -157,8 +157,8 @@ public:
     if (e.phase != "will") return;
     gameApp = "Menu";
     for (size_t i = 0; i < def_.ticks.size() && i < ticks_.size(); ++i)
-      ticks_[i]->setVisible(doneFor(BB.currentPlayer, def_.ticks[i]));
-    if (def_.hideLastTick && !ticks_.empty()) ticks_.back()->setVisible(false);
+      ticks_[i]->setShown(doneFor(BB.currentPlayer, def_.ticks[i]));
+    if (def_.hideLastTick && !ticks_.empty()) ticks_.back()->setShown(false);
     if (title_)
       title_->setText(model::isCountry(BB.currentPlayer) ? BB.countryName(BB.currentPlayer) : "");
     // A later mask took the cover away: "under construction" stays true.
@@ -169,7 +169,7 @@ private:
   void layCover() {
     cover_ = QV.maskTouch(common::Colour{0, 0, 0, 0.9}, "under construction");
     view()->insert(cover_);
-    back_->toFront();
+    back_->bringToTop();
   }
 
   MenuDef def_;

@@ -38,18 +38,18 @@ void fitInto(std::vector<double>& values, double limit) {
 // A fresh overlay group in `slot`, with the blocker and the dark background.
 engine::GroupRef startOverlay(engine::Display& d, common::PanelGroup& slot) {
   common::clearSlot(slot);
-  auto g = d.newGroup();
+  auto g = d.makeGroup();
   slot = g;
   addBlocker(d, g);
   return g;
 }
 
 void addBackground(engine::Display& d, const engine::GroupRef& g) {
-  d.newRoundedRect(g, halfW, halfH, FULLWID, FULLHGT, 100)->setFillColor(0.15, 0.15, 0.15);
+  d.makeRoundRect(g, halfW, halfH, FULLWID, FULLHGT, 100)->setFillTint(0.15, 0.15, 0.15);
 }
 
 void addExit(engine::Display& d, const engine::GroupRef& g, common::PanelGroup& slot) {
-  auto exit = d.newImage(g, "common/pics/exit.png", engine::Dir::resource, 105, 105);
+  auto exit = d.makeImage(g, "common/pics/exit.png", engine::Dir::resource, 105, 105);
   exit->setPosition(WIDTH + WEXTRA - 52.5 - modWid, 52.5 - HEXTRA + modWid);
   exit->addTapListener([&slot](const engine::TapEvent& e) {
     QV.pressButton(e.target);
@@ -130,7 +130,7 @@ void setTradeBal() {
           surplus;
     }
     viewLabel(d, g, heading, x, y - 75, labelFontR, 50, engine::Align::center, 0.3 * FULLWID)
-        ->setFillColor(0.75, 0.75, 0.75);
+        ->setFillTint(0.75, 0.75, 0.75);
     std::vector<double> values;
     for (int c = 0; c < NUMCOUNTRIES; ++c)
       values.push_back(model::utils::adjustForTreaty(c, s.key));
@@ -142,20 +142,19 @@ void setTradeBal() {
 
   const std::string metric = lobal.text("winMetric", "tradeBalance");
   const double y0 = halfH - 320;
-  viewLabel(d, g, "Vicotry Condition", halfW, y0 - 110, labelFontR, 52)
-      ->setFillColor(0.8, 0.8, 0.8);
+  viewLabel(d, g, "Vicotry Condition", halfW, y0 - 110, labelFontR, 52)->setFillTint(0.8, 0.8, 0.8);
   const auto* title = model::lookup(model::Vocabulary::victoryNames, metric);
   viewLabel(d, g, title ? std::string(*title) : metric, halfW, y0 - 40, labelFontB, 60)
-      ->setFillColor(appColour("gold"));
+      ->setFillTint(appColour("gold"));
   int rank = 0;
   for (int c : victoryRanking(metric)) {
     const double y = y0 + 80 * ++rank;
     const model::RGB& pc = BB.pcolors[static_cast<size_t>(c)];
     viewLabel(d, g, BB.countryName(c) + ": ", halfW + 60, y, labelFontR, 60, engine::Align::right)
-        ->setFillColor(pc[0], pc[1], pc[2]);
+        ->setFillTint(pc[0], pc[1], pc[2]);
     const double score = victoryScore(metric, c);
     auto t = viewLabel(d, g, numText(score), halfW + 100, y, labelFontR, 60, engine::Align::left);
-    if (score < 0) t->setFillColor(1, 0, 0);
+    if (score < 0) t->setFillTint(1, 0, 0);
   }
 
   addExit(d, g, tbGroup);
@@ -184,25 +183,25 @@ void showEconomies() {
 
   const double t = HEXTRA > WEXTRA ? 150 : 104;
   viewLabel(d, g, "Down is good", halfW + 0.3 * FULLWID, t - HEXTRA, labelFontB, 48)
-      ->setFillColor(0.7, 0.7, 0.7);
+      ->setFillTint(0.7, 0.7, 0.7);
   viewLabel(d, g, "Up is good", halfW - 0.3 * FULLWID, t - HEXTRA, labelFontB, 48)
-      ->setFillColor(0.7, 0.7, 0.7);
+      ->setFillTint(0.7, 0.7, 0.7);
   const double ly = t + 36 - HEXTRA;
-  auto down = d.newLine(g, {{halfW + 0.4 * FULLWID, ly},
-                            {halfW + 0.2 * FULLWID, ly},
-                            {halfW + 0.2 * FULLWID, halfH + 0.2 * FULLHGT},
-                            {halfW - 0.15 * FULLWID, halfH + 0.2 * FULLHGT}});
-  auto up = d.newLine(g, {{halfW - 0.2 * FULLWID, ly}, {halfW - 0.4 * FULLWID, ly}});
+  auto down = d.makeLine(g, {{halfW + 0.4 * FULLWID, ly},
+                             {halfW + 0.2 * FULLWID, ly},
+                             {halfW + 0.2 * FULLWID, halfH + 0.2 * FULLHGT},
+                             {halfW - 0.15 * FULLWID, halfH + 0.2 * FULLHGT}});
+  auto up = d.makeLine(g, {{halfW - 0.2 * FULLWID, ly}, {halfW - 0.4 * FULLWID, ly}});
   for (auto& l : {down, up}) {
-    l->setStrokeColor(0.7, 0.7, 0.7);
-    l->setStrokeWidth(6);
+    l->setEdgeTint(0.7, 0.7, 0.7);
+    l->setEdgeThickness(6);
   }
 
   for (const IndicatorSlot& s : INDICATOR_SLOTS) {
     const double x = 0.5 * WIDTH + s.x * 0.3 * FULLWID;
     const double y = s.x == 0 ? halfH + 0.3 * FULLHGT : 0.5 * HEIGHT + s.y * 0.3 * FULLHGT;
     viewLabel(d, g, std::string(model::Blackboard::label(s.key)), x, y - 45, labelFontR, 52)
-        ->setFillColor(0.75, 0.75, 0.75);
+        ->setFillTint(0.75, 0.75, 0.75);
     std::vector<double> deviations;
     for (int c = 0; c < NUMCOUNTRIES; ++c)
       deviations.push_back(latest(c, s.key) - 5);
@@ -212,10 +211,10 @@ void showEconomies() {
     g->insert(chart);
   }
 
-  d.newRoundedRect(g, halfW, halfH - 0.1 * FULLHGT, 0.32 * FULLWID, 0.48 * FULLHGT, 50)
-      ->setFillColor(appColour("bg1"));
+  d.makeRoundRect(g, halfW, halfH - 0.1 * FULLHGT, 0.32 * FULLWID, 0.48 * FULLHGT, 50)
+      ->setFillTint(appColour("bg1"));
   const double y1 = halfH - 0.4275 * FULLHGT, step = 0.15 * FULLHGT;
-  viewLabel(d, g, "Leaders", halfW, y1 + 60, labelFontR, 60)->setFillColor(0.8, 0.8, 0.8);
+  viewLabel(d, g, "Leaders", halfW, y1 + 60, labelFontR, 60)->setFillTint(0.8, 0.8, 0.8);
   const model::utils::GoalLeaders leaders = model::utils::getGoalLeaders();
   int i = 0;
   for (model::Goal goal : model::all<model::Goal>()) {
@@ -231,7 +230,7 @@ void showEconomies() {
     viewLabel(d, g, line, halfW, y + step / 2.5, altFontR, 48);
   }
 
-  auto help = d.newImage(g, "common/pics/help_icon.png", engine::Dir::resource, 120, 120);
+  auto help = d.makeImage(g, "common/pics/help_icon.png", engine::Dir::resource, 120, 120);
   help->setPosition(CORNERS[3][0] + 60, CORNERS[3][1] - 60);
   help->addTapListener([](const engine::TapEvent& e) {
     QV.pressButton(e.target);

@@ -41,13 +41,13 @@ std::string shown(std::string_view key) { return std::string(Vocabulary::label(k
 
 engine::TextRef label(engine::Display& d, const common::PanelGroup& g, const std::string& s,
                       double x, double y, double size, const engine::Color& c) {
-  auto t = d.newText(g, {.text = s,
-                         .x = x,
-                         .y = y,
-                         .font = labelFontR,
-                         .fontSize = size,
-                         .align = engine::Align::center});
-  t->setFillColor(c);
+  auto t = d.makeText(g, {.text = s,
+                          .x = x,
+                          .y = y,
+                          .font = labelFontR,
+                          .fontSize = size,
+                          .align = engine::Align::center});
+  t->setFillTint(c);
   return t;
 }
 
@@ -58,7 +58,7 @@ common::PanelGroup frame(engine::Display& d, const std::shared_ptr<Picker>& pick
   if (!group) return nullptr;
   group->fields["view"] = picker->step;
 
-  auto ok = d.newImage(group, "pics/correctCircle.png", engine::Dir::resource, 105, 105);
+  auto ok = d.makeImage(group, "pics/correctCircle.png", engine::Dir::resource, 105, 105);
   ok->setPosition(WIDTH + WEXTRA - 52.5 - modWid, 52.5 - HEXTRA + modWid);
   group->refs["confirm"] = ok;
   std::weak_ptr<engine::Image> weak = ok;
@@ -71,7 +71,7 @@ common::PanelGroup frame(engine::Display& d, const std::shared_ptr<Picker>& pick
       auto& set = BB.doneSets[static_cast<size_t>(c)];
       (picker->step == "priorities" ? set.priorities : set.taxes) = true;
       if (engine::Runtime* rt = QV.runtime())
-        rt->bus().dispatchEvent(
+        rt->bus().broadcast(
             engine::Event("priotaxSet", {{"country", BB.countryName(c)}, {"value", picker->step}}));
     }
     removePmodel();
@@ -89,15 +89,15 @@ void column(engine::Display& d, const common::PanelGroup& g, int k, const std::s
             double underline) {
   const double x = colX(k), y0 = 150 - HEXTRA;
   label(d, g, heading, x, y0, 52, appColour("skin"));
-  auto bar = d.newRect(g, x, y0 + 50, 0.4 * FULLWID, 6);
-  bar->setFillColor(underline, underline, underline);
+  auto bar = d.makeRect(g, x, y0 + 50, 0.4 * FULLWID, 6);
+  bar->setFillTint(underline, underline, underline);
 }
 
 // A row bar with its label; tap runs with the row.
 void row(engine::Display& d, const common::PanelGroup& g, int k, size_t i, const std::string& text,
          const engine::Color& fill, std::function<void(const engine::DisplayRef&)> tap) {
-  auto bar = d.newRect(g, colX(k), rowY(i), 0.4 * FULLWID, 80);
-  bar->setFillColor(fill);
+  auto bar = d.makeRect(g, colX(k), rowY(i), 0.4 * FULLWID, 80);
+  bar->setFillTint(fill);
   label(d, g, text, colX(k), rowY(i), 48, appColour("label"));
   std::weak_ptr<engine::Shape> weak = bar;
   bar->addTapListener([weak, tap](const engine::TapEvent&) {

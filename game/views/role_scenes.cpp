@@ -131,8 +131,8 @@ public:
     if (lobal.has("currentTopic")) APPtopic = lobal.text("currentTopic");
     auto& d = display();
     const auto& bgc = role_.background;
-    auto bg = d.newRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT);
-    bg->setFillColor(bgc[0], bgc[1], bgc[2]);
+    auto bg = d.makeRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT);
+    bg->setFillTint(bgc[0], bgc[1], bgc[2]);
     bg->addTapListener([](const engine::TapEvent&) {
       QV.hideMenuBar();
       return true;
@@ -146,9 +146,9 @@ public:
       const double meet = x + 0.11 * WIDTH;
       row.label = viewLabel(d, view(), labelText(c, currency), meet - 20, y, labelFontR, 52,
                             engine::Align::right, 0.25 * WIDTH);
-      row.label->setFillColor(0.75, 0.75, 0.75);
+      row.label->setFillTint(0.75, 0.75, 0.75);
       // A wrapped label grows upwards from the row, clear of the slider below it.
-      row.label->setAnchorY(1);
+      row.label->setPivotY(1);
       row.label->setY(y + 0.5 * row.label->textSize().y / std::max<size_t>(1, lines(row.label)));
       row.value =
           viewLabel(d, view(), valueText(c.key), meet + 20, y, labelFontR, 52, engine::Align::left);
@@ -170,14 +170,14 @@ public:
     }
 
     auto back =
-        d.newImage(view(), "common/pics/back_arrow_icon2.png", engine::Dir::resource, 120, 120);
+        d.makeImage(view(), "common/pics/back_arrow_icon2.png", engine::Dir::resource, 120, 120);
     back->setPosition(CORNERS[0][0] + 60, CORNERS[0][1] + 60);
     back->addTapListener([](const engine::TapEvent& e) {
       common::HookEvent h = common::HookEvent::of(e);
       if (APPgoHome) APPgoHome(&h);
       return true;
     });
-    auto help = d.newImage(view(), "common/pics/help_icon.png", engine::Dir::resource, 120, 120);
+    auto help = d.makeImage(view(), "common/pics/help_icon.png", engine::Dir::resource, 120, 120);
     help->setPosition(CORNERS[1][0] - 60, CORNERS[1][1] + 60);
     help->fields["context"] = role_.role;
     help->addTapListener([](const engine::TapEvent& e) {
@@ -186,7 +186,7 @@ public:
     });
 
     engine::ButtonOptions b = doneButtonOptions(halfW, HEIGHT + HEXTRA - 82.5, {0.3, 0.3, 0.3, 1});
-    b.onPress = [this](const engine::ButtonEvent&) {
+    b.whenPressed = [this](const engine::ButtonEvent&) {
       done();
       return true;
     };
@@ -253,7 +253,7 @@ private:
       auto& set = BB.doneSets[static_cast<size_t>(BB.currentPlayer)];
       if (!set.has(role_.scene)) set.scenes.emplace_back(role_.scene);
     }
-    display().scenes().gotoScene("menu");
+    display().scenes().showScene("menu");
   }
 
   const Role& role_;

@@ -33,16 +33,17 @@ public:
     gameApp = "Power";
     APPtopic = lobal.text("currentTopic");
     auto& d = display();
-    d.newRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT)
-        ->setFillColor(0.3, 0.3, 0.3);
-    band_ = d.newRect(view(), halfW, -HEXTRA, FULLWID, 240);
+    d.makeRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT)
+        ->setFillTint(0.3, 0.3, 0.3);
+    band_ = d.makeRect(view(), halfW, -HEXTRA, FULLWID, 240);
     title_ = viewLabel(d, view(), "Products and Resources", halfW, 60 - HEXTRA, labelFontR, 56,
                        engine::Align::center, 0.7 * WIDTH);
-    title_->setFillColor(0.8, 0.8, 0.45);
-    box_ = d.newRoundedRect(view(), halfW, halfH + 70, 0.22 * WIDTH, 180, 20);
+    title_->setFillTint(0.8, 0.8, 0.45);
+    box_ = d.makeRoundRect(view(), halfW, halfH + 70, 0.22 * WIDTH, 180, 20);
     boxText_ = viewLabel(d, view(), "", halfW, halfH + 70, labelFontR, 56);
 
-    back_ = d.newImage(view(), "common/pics/back_arrow_icon2.png", engine::Dir::resource, 120, 120);
+    back_ =
+        d.makeImage(view(), "common/pics/back_arrow_icon2.png", engine::Dir::resource, 120, 120);
     auto& back = back_;
     back->setPosition(CORNERS[1][0] - 60, CORNERS[1][1] + 60);
     back->addTapListener([](const engine::TapEvent& e) {
@@ -50,7 +51,7 @@ public:
       if (APPgoHome) APPgoHome(&h);
       return true;
     });
-    auto help = d.newImage(view(), "common/pics/help_icon.png", engine::Dir::resource, 120, 120);
+    auto help = d.makeImage(view(), "common/pics/help_icon.png", engine::Dir::resource, 120, 120);
     help->setPosition(CORNERS[3][0] + 60, CORNERS[3][1] - 60);
     help->fields["context"] = "balance";
     help->addTapListener([](const engine::TapEvent&) {
@@ -64,7 +65,7 @@ public:
     // Prepared and never shown: the role is marked done by no control of this screen.
     auto done = engine::Button::create(
         d, view(), doneButtonOptions(WIDTH / 2, HEIGHT - 82.5 + HEXTRA, {0.4, 0.6, 0.8, 1}));
-    done->setVisible(false);
+    done->setShown(false);
     // Not built: the per-product slider adjustment, which no slider of this screen would call.
   }
 
@@ -78,7 +79,7 @@ public:
     const bool hasPlayer = model::isCountry(player);
     const int decade = static_cast<int>(lobal.integer("decade", 1));
     common::clearSlot(charts_);
-    charts_ = d.newGroup(view());
+    charts_ = d.makeGroup(view());
     for (const ProductSlot& s : PRODUCT_SLOTS) {
       const double x = s.col == 0 ? halfW : 0.5 * WIDTH + s.col * 0.3 * FULLWID;
       const double y = 0.5 * HEIGHT + s.row * 0.3 * FULLHGT;
@@ -92,7 +93,7 @@ public:
       }
       viewLabel(d, charts_, heading, x, y - 75, labelFontR, 50, engine::Align::center,
                 0.3 * FULLWID)
-          ->setFillColor(0.75, 0.75, 0.75);
+          ->setFillTint(0.75, 0.75, 0.75);
       std::vector<double> values;
       for (int c = 0; c < NUMCOUNTRIES; ++c)
         values.push_back(model::utils::adjustForTreaty(c, s.key));
@@ -101,39 +102,39 @@ public:
       charts_->insert(chart);
     }
     // The box, band and title lie above the charts.
-    box_->toFront();
-    boxText_->toFront();
+    box_->bringToTop();
+    boxText_->bringToTop();
 
-    box_->setVisible(hasPlayer);
-    boxText_->setVisible(hasPlayer);
+    box_->setShown(hasPlayer);
+    boxText_->setShown(hasPlayer);
     if (hasPlayer) {
       const size_t pc = static_cast<size_t>(player);
       const double bal = QV.decimalPlaces(model::utils::calcTradeBal(player), 1);
       boxText_->setText("Trade balance\n" + numText(bal) + " million");
       if (bal < 0) {
-        boxText_->setFillColor(0.9, 0.2, 0.2);
-        box_->setFillColor(0.25, 0.15, 0.15);
+        boxText_->setFillTint(0.9, 0.2, 0.2);
+        box_->setFillTint(0.25, 0.15, 0.15);
       } else {
-        boxText_->setFillColor(0, 0, 0);
-        box_->setFillColor(0.5, 0.5, 0.5);
+        boxText_->setFillTint(0, 0, 0);
+        box_->setFillTint(0.5, 0.5, 0.5);
       }
       auto& entry = BB.countries[pc];
       if (!entry.balance) entry.balance = model::calculations::calcTradeBalance(player);
       const model::RGB& colour = BB.pcolors[pc];
-      band_->setFillColor(colour[0], colour[1], colour[2]);
+      band_->setFillTint(colour[0], colour[1], colour[2]);
       title_->setText(BB.countryName(player) + " Trade Surplus");
       const bool dark = QV.isDark(std::vector<double>{colour[0], colour[1], colour[2]});
-      title_->setFillColor(dark ? 1 : 0, dark ? 1 : 0, dark ? 1 : 0);
+      title_->setFillTint(dark ? 1 : 0, dark ? 1 : 0, dark ? 1 : 0);
       if (!BB.prodAdjVals.contains(BB.countryName(player)))
         BB.prodAdjVals[BB.countryName(player)] = common::Json::object();
     } else {
-      band_->setFillColor(0.8, 0.8, 0.8);
+      band_->setFillTint(0.8, 0.8, 0.8);
       title_->setText("Global Trade Balance");
-      title_->setFillColor(0, 0, 0);
+      title_->setFillTint(0, 0, 0);
     }
-    band_->toFront();
-    title_->toFront();
-    back_->toFront();
+    band_->bringToTop();
+    title_->bringToTop();
+    back_->bringToTop();
     if (APPunlock) APPunlock("Power");
     gameApp = "Power";
     QVnavStyle = "simple";

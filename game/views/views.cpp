@@ -30,7 +30,7 @@ common::PanelGroup newPmodel() {
   removePmodel();
   engine::Display* d = QV.display();
   if (!d) return nullptr;
-  auto group = d->newGroup();
+  auto group = d->makeGroup();
   insertInScene(group);
   pmodel = group;
   return group;
@@ -59,7 +59,7 @@ void removeCalcOverlay() {
 }
 
 void addBlocker(engine::Display& d, const engine::GroupRef& group) {
-  auto cover = d.newRect(group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
+  auto cover = d.makeRect(group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
   cover->setAlpha(0);
   cover->setHitTestable(true);
   cover->addTouchListener([](const engine::TouchEvent&) { return true; });
@@ -69,15 +69,15 @@ void addBlocker(engine::Display& d, const engine::GroupRef& group) {
 engine::TextRef viewLabel(engine::Display& d, const engine::GroupRef& g, const std::string& text,
                           double x, double y, const std::string& font, double size,
                           engine::Align align, double width) {
-  auto t = d.newText(g, {.text = text,
-                         .x = x,
-                         .y = y,
-                         .width = width,
-                         .font = font,
-                         .fontSize = size,
-                         .align = align});
-  if (align == engine::Align::right) t->setAnchorX(1);
-  if (align == engine::Align::left) t->setAnchorX(0);
+  auto t = d.makeText(g, {.text = text,
+                          .x = x,
+                          .y = y,
+                          .width = width,
+                          .font = font,
+                          .fontSize = size,
+                          .align = align});
+  if (align == engine::Align::right) t->setPivotX(1);
+  if (align == engine::Align::left) t->setPivotX(0);
   return t;
 }
 
@@ -98,7 +98,7 @@ engine::ButtonOptions doneButtonOptions(double x, double y, const engine::Color&
   b.label = "Done";
   b.font = labelFontB;
   b.fontSize = 68;
-  b.labelColor = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  b.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   return b;
 }
 

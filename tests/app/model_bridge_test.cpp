@@ -36,11 +36,11 @@ TEST_F(ModelBridgeTest, ACallNothingHandlesWritesOneLineAndAHookTakesItOver) {
   std::vector<std::string> heard;
   model::uiHooks().setTradeBal = [&] { heard.push_back("setTradeBal"); };
   model::uiHooks().setNextButtonLabel = [&](const std::string& l) { heard.push_back(l); };
-  model::uiHooks().gotoScene = [&](const std::string& n) { heard.push_back("to " + n); };
+  model::uiHooks().showScene = [&](const std::string& n) { heard.push_back("to " + n); };
   lines.clear();
   ui.setTradeBal();
   ui.setNextButtonLabel("Start Decade 3");
-  ui.gotoScene("balance");
+  ui.showScene("balance");
   EXPECT_EQ(heard, (std::vector<std::string>{"setTradeBal", "Start Decade 3", "to balance"}));
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(scene(), ""); // the hook went instead of the app's own scene change
@@ -51,7 +51,7 @@ TEST_F(ModelBridgeTest, TheCalculationOverlayStopsTapsUntilItIsRemoved) {
   model::resetUiHooks(); // the bridge's own overlay, without the views'
   rt->advance(1500);
   int taps = 0;
-  auto button = display().newRect(nullptr, 960, 600, 200, 100);
+  auto button = display().makeRect(nullptr, 960, 600, 200, 100);
   button->addTapListener([&](const engine::TapEvent&) { return ++taps, true; });
   model::ModelUi& ui = game->modelUi();
 
@@ -60,7 +60,7 @@ TEST_F(ModelBridgeTest, TheCalculationOverlayStopsTapsUntilItIsRemoved) {
   ui.openCalcOverlay(); // a second call replaces the first overlay
   auto& bridge = game->modelUi();
   ASSERT_NE(bridge.calcOverlay(), nullptr);
-  EXPECT_EQ(bridge.calcOverlay()->numChildren(), 1u);
+  EXPECT_EQ(bridge.calcOverlay()->childCount(), 1u);
   ASSERT_NE(BB.APPmask, nullptr);
   EXPECT_EQ(BB.APPmask, touchCover);
   EXPECT_TRUE(QV.spinnerOn());

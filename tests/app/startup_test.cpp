@@ -115,7 +115,7 @@ TEST_F(StartupTest, TheFirstResetReachesOnlyTheGameStateTable) {
   std::vector<size_t> listenersAtReset;
   // The first listener of the new bus sees each reset with the listeners registered by then.
   auto probe = [&] {
-    rt->bus().addEventListener("resetGame", [&](const engine::Event&) {
+    rt->bus().listenFor("resetGame", [&](const engine::Event&) {
       listenersAtReset.push_back(rt->bus().listenerCount("resetGame"));
       return false;
     });
@@ -126,7 +126,7 @@ TEST_F(StartupTest, TheFirstResetReachesOnlyTheGameStateTable) {
   EXPECT_EQ(listenersAtReset, std::vector<size_t>{2});
   const size_t all = rt->bus().listenerCount("resetGame");
   EXPECT_GT(all, 2u);
-  rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+  rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
   EXPECT_EQ(listenersAtReset, (std::vector<size_t>{2, all}));
   EXPECT_EQ(lobal.integer("decade"), 1);
   EXPECT_EQ(BB.econState[0][model::Econ::unempl].size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(StartupTest, TheNavigationHooksKeepTheirTimings) {
   rt->advance(1);
   EXPECT_EQ(scene(), "menu");
 
-  auto icon = display().newRect(nullptr, 10, 10, 10, 10);
+  auto icon = display().makeRect(nullptr, 10, 10, 10, 10);
   icon->fields["context"] = "country";
   common::HookEvent began{"touch", "began", icon};
   APPgoSummary(&began);
@@ -189,7 +189,7 @@ TEST_F(StartupTest, TheNavigationHooksKeepTheirTimings) {
 TEST_F(StartupTest, AnExceptionInATapHandlerGivesTheAlertAndTheGameGoesOn) {
   start();
   rt->advance(1500);
-  auto button = display().newRect(nullptr, 500, 500, 100, 100);
+  auto button = display().makeRect(nullptr, 500, 500, 100, 100);
   int line = 0;
   button->addTapListener([&](const engine::TapEvent&) -> bool {
     line = __LINE__ + 1;

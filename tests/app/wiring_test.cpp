@@ -67,7 +67,7 @@ TEST_F(WiringTest, TradeBalanceEventRebalancesTrade) {
   const double values[] = {10, 15, 20, 25, 40}; // total 110: two thirds of the gap closes
   for (int c = 0; c < 5; ++c)
     BB.currentValues[static_cast<size_t>(c)][model::Product::security] = values[c];
-  rt->bus().dispatchEvent(engine::Event("tradeBalance"));
+  rt->bus().broadcast(engine::Event("tradeBalance"));
   const double expected[] = {10 - 10 * 4.0 / 15, 15 - 10 * 3.0 / 15, 20 - 10 * 2.0 / 15,
                              25 - 10 * 1.0 / 15, 40};
   for (int c = 0; c < 5; ++c)
@@ -94,7 +94,7 @@ TEST_F(WiringTest, TheSevenSoundsLoadOnceAndAButtonClicksWhileSoundIsOn) {
   EXPECT_EQ(audio.loaded, (std::vector<std::string>{"correct-answer-2.wav", "incorrect-answer.wav",
                                                     "bell-ring-01.wav", "click.wav", "tick.wav",
                                                     "stick.wav", "Buzzer.wav"}));
-  auto button = display().newRect(nullptr, 960, 600, 200, 100);
+  auto button = display().makeRect(nullptr, 960, 600, 200, 100);
   lobal.set("sound", true);
   QV.pressButton(button);
   EXPECT_EQ(audio.played, std::vector<std::string>{"stick.wav"});
@@ -120,7 +120,7 @@ TEST_F(WiringTest, AMissingSoundFileSaysSoOnceAndTheGameGoesOn) {
   });
   EXPECT_EQ(clickLines, 1);
   EXPECT_TRUE(audio.loaded.empty());
-  QV.pressButton(display().newRect(nullptr, 10, 10, 10, 10));
+  QV.pressButton(display().makeRect(nullptr, 10, 10, 10, 10));
   EXPECT_TRUE(audio.played.empty());
 }
 
@@ -132,12 +132,12 @@ TEST_F(WiringTest, TheSpinnerShowsAndGoesAndTheBrowserOpensWebAddresses) {
   engine::ActivityIndicator* wheel = game->activityIndicator();
   ASSERT_NE(wheel, nullptr);
   EXPECT_TRUE(wheel->isActive());
-  EXPECT_TRUE(wheel->isVisible());
+  EXPECT_TRUE(wheel->isShown());
   // Above the overlay that asked for it.
   EXPECT_EQ(display().stage()->children().back().get(), wheel);
   ui.removeCalcOverlay();
   EXPECT_FALSE(wheel->isActive());
-  EXPECT_FALSE(wheel->isVisible());
+  EXPECT_FALSE(wheel->isShown());
 
   EXPECT_TRUE(QV.openURL("https://example.org/help"));
   EXPECT_FALSE(QV.openURL("file:///etc/passwd"));

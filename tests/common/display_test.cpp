@@ -31,23 +31,23 @@ TEST(DisplayLink, MetricsFollowTheScreen) {
 TEST(DisplayOps, RemoveHideUnhide) {
   testkit::Toolkit tk;
   engine::Display d(*tk.rt);
-  auto group = d.newGroup();
-  auto rect = d.newRect(group, 100, 100, 50, 50);
+  auto group = d.makeGroup();
+  auto rect = d.makeRect(group, 100, 100, 50, 50);
 
   QV.hide(rect);
-  EXPECT_FALSE(rect->isVisible());
+  EXPECT_FALSE(rect->isShown());
   QV.hide(rect, false);
-  EXPECT_TRUE(rect->isVisible());
+  EXPECT_TRUE(rect->isShown());
   QV.hide(rect, true);
-  EXPECT_FALSE(rect->isVisible());
+  EXPECT_FALSE(rect->isShown());
   QV.unhide(rect);
-  EXPECT_TRUE(rect->isVisible());
+  EXPECT_TRUE(rect->isShown());
   QV.unhide(rect, false);
-  EXPECT_FALSE(rect->isVisible());
+  EXPECT_FALSE(rect->isShown());
 
   QV.remove(rect);
   EXPECT_TRUE(rect->removed());
-  EXPECT_EQ(group->numChildren(), 0u);
+  EXPECT_EQ(group->childCount(), 0u);
   QV.remove(rect);    // twice is harmless
   QV.remove(nullptr); // so is nothing
   QV.hide(nullptr);
@@ -60,8 +60,8 @@ TEST(DisplayOps, DeveloperLinesShowInTheirTextObjects) {
   testkit::Toolkit tk;
   engine::Display d(*tk.rt);
   common::connectDisplay(d);
-  auto debugLine = d.newText(nullptr, {.text = "", .x = 10, .y = 10});
-  auto consoleLine = d.newText(nullptr, {.text = "", .x = 10, .y = 50});
+  auto debugLine = d.makeText(nullptr, {.text = "", .x = 10, .y = 10});
+  auto consoleLine = d.makeText(nullptr, {.text = "", .x = 10, .y = 50});
   QV.debugMsg = debugLine;
   QV.consoleMessages = consoleLine;
   QV.debMsg("shown");

@@ -90,7 +90,7 @@ struct WholeRun : ::testing::Test {
 
 TEST_F(WholeRun, HostCommentIsSentFiveTimesAndConfirmedAfterTheFifth) {
   EXPECT_EQ(BB.rhv, true) << "the configured device is a developer's";
-  rt->bus().dispatchEvent(engine::Event("onComment", {{"comment", "Hello; host"}}));
+  rt->bus().broadcast(engine::Event("onComment", {{"comment", "Hello; host"}}));
   settle();
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(count("alerting: Comment"), 0) << "not before the accepted send";
@@ -109,7 +109,7 @@ TEST_F(WholeRun, HostCommentIsSentFiveTimesAndConfirmedAfterTheFifth) {
   EXPECT_EQ(count("alerting: Comment"), 1);
   EXPECT_EQ(server->journal().size(), 5u) << "the comment is the game's one send";
 
-  rt->bus().dispatchEvent(engine::Event("onComment", {{"comment", std::string(SECRETS[1])}}));
+  rt->bus().broadcast(engine::Event("onComment", {{"comment", std::string(SECRETS[1])}}));
   EXPECT_TRUE(lobal.has("realuser"));
   for (const auto& l : lines)
     for (const char* secret : SECRETS)

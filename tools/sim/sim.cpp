@@ -106,7 +106,7 @@ bool Runner::setUp(std::string* error) {
     rt_->random().setObserver([this](const engine::Draw& d) { trace_.draw(d); });
     calculations::setStepObserver([this](int c) { trace_.step(c); });
     // Registered after the model's listeners, so it sees the reset done.
-    rt_->bus().addEventListener("resetGame", [this](const engine::Event&) {
+    rt_->bus().listenFor("resetGame", [this](const engine::Event&) {
       trace_.reset();
       return false;
     });
@@ -114,11 +114,11 @@ bool Runner::setUp(std::string* error) {
   turns::setCloseObserver([this] {
     if (trace_.isOpen()) trace_.close();
   });
-  rt_->bus().addEventListener("doneSimulation", [this](const engine::Event&) {
+  rt_->bus().listenFor("doneSimulation", [this](const engine::Event&) {
     decadeClosed_ = true;
     return true;
   });
-  rt_->bus().addEventListener("gameOver", [this](const engine::Event&) {
+  rt_->bus().listenFor("gameOver", [this](const engine::Event&) {
     if (trace_.isOpen()) trace_.end();
     ended_ = true;
     return true;
@@ -137,7 +137,7 @@ void Runner::boardSetUp() {
     BB.foreignAid[static_cast<size_t>(c)] = NOCOUNTRY;
   }
   BB.gameOver = false;
-  rt_->bus().dispatchEvent(resetEvent_);
+  rt_->bus().broadcast(resetEvent_);
 }
 
 void Runner::giveAid() {
@@ -146,7 +146,7 @@ void Runner::giveAid() {
   utils::getLowestEcon(aidTo_);
 }
 
-void Runner::tapCalculate() { rt_->bus().dispatchEvent(allDoneEvent_); }
+void Runner::tapCalculate() { rt_->bus().broadcast(allDoneEvent_); }
 
 int Runner::runBatch(int games) {
   boardSetUp();

@@ -124,7 +124,7 @@ ScriptDriver::ScriptDriver(Display& display, ShotFn shot)
     if (auto r = needArgs(a, 1, "goto-scene NAME"); !r.ok) return r;
     if (!d.scenes().registered(a[0]))
       return CommandResult::fail("goto-scene: no scene named " + quoted(a[0]));
-    if (!d.scenes().gotoScene(a[0]))
+    if (!d.scenes().showScene(a[0]))
       return CommandResult::fail("goto-scene: scene " + quoted(a[0]) + " could not be shown");
     return CommandResult::pass("goto-scene " + a[0]);
   };

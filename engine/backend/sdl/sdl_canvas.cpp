@@ -312,9 +312,9 @@ struct SdlCanvas::Impl {
   void drawShape(const Shape& s, const Affine& m, double alpha) {
     const Bounds box = s.localBox();
     if ((s.kind() == Kind::rect || s.cornerRadius() <= 0) && axisAligned(m)) {
-      fillRect(m, box, toSdl(s.fillColor(), alpha));
-      if (const double h = s.strokeWidth() / 2; h > 0) {
-        const SDL_Color c = toSdl(s.strokeColor(), alpha);
+      fillRect(m, box, toSdl(s.fillTint(), alpha));
+      if (const double h = s.edgeThickness() / 2; h > 0) {
+        const SDL_Color c = toSdl(s.edgeTint(), alpha);
         const Bounds o{box.xMin - h, box.yMin - h, box.xMax + h, box.yMax + h};
         const Bounds i{box.xMin + h, box.yMin + h, box.xMax - h, box.yMax - h};
         if (i.width() <= 0 || i.height() <= 0) {
@@ -330,11 +330,11 @@ struct SdlCanvas::Impl {
     }
     const double pxScale = std::sqrt(std::abs(m.det()));
     const double rad = s.kind() == Kind::rect ? 0 : s.cornerRadius();
-    const double sw = s.strokeWidth();
+    const double sw = s.edgeThickness();
     const int n = segmentsFor((rad + sw / 2) * pxScale);
     std::vector<Point> poly;
     roundedOutline(box, rad, n, poly);
-    fillPolygon(m, poly, box.centre(), toSdl(s.fillColor(), alpha));
+    fillPolygon(m, poly, box.centre(), toSdl(s.fillTint(), alpha));
     if (sw > 0) {
       // The stroke straddles the edge, half inside and half outside.
       std::vector<Point> outer, inner;
@@ -342,10 +342,10 @@ struct SdlCanvas::Impl {
       roundedOutline({box.xMin - h, box.yMin - h, box.xMax + h, box.yMax + h}, rad + h, n, outer);
       Bounds in{box.xMin + h, box.yMin + h, box.xMax - h, box.yMax - h};
       if (in.width() <= 0 || in.height() <= 0) {
-        fillPolygon(m, outer, box.centre(), toSdl(s.strokeColor(), alpha));
+        fillPolygon(m, outer, box.centre(), toSdl(s.edgeTint(), alpha));
       } else {
         roundedOutline(in, std::max(0.0, rad - h), n, inner);
-        ring(m, outer, inner, toSdl(s.strokeColor(), alpha));
+        ring(m, outer, inner, toSdl(s.edgeTint(), alpha));
       }
     }
     flush();
@@ -353,9 +353,9 @@ struct SdlCanvas::Impl {
 
   void drawLine(const Line& l, const Affine& m, double alpha) {
     const auto& pts = l.points();
-    const double hw = l.strokeWidth() / 2;
+    const double hw = l.edgeThickness() / 2;
     if (pts.size() < 2 || hw <= 0) return;
-    const SDL_Color c = toSdl(l.strokeColor(), alpha);
+    const SDL_Color c = toSdl(l.edgeTint(), alpha);
     const double pxScale = std::sqrt(std::abs(m.det()));
     const size_t n = pts.size(), segs = l.closed() ? n : n - 1;
     for (size_t i = 0; i < segs; ++i)
@@ -412,7 +412,7 @@ struct SdlCanvas::Impl {
     else if (t.style().align == Align::right)
       x0 += box.width() - tw;
     texturedQuad(tt->tex, m, {x0, box.yMin, x0 + tw, box.yMin + th}, 0, 0, 1, v1,
-                 toSdl(t.fillColor(), alpha));
+                 toSdl(t.fillTint(), alpha));
   }
 
   void drawImage(const Image& img, const Affine& m, double alpha) {
@@ -437,15 +437,15 @@ struct SdlCanvas::Impl {
       u0 = static_cast<float>(f.x) / w, v0 = static_cast<float>(f.y) / h;
       u1 = static_cast<float>(f.x + f.w) / w, v1 = static_cast<float>(f.y + f.h) / h;
     }
-    texturedQuad(tex, m, box, u0, v0, u1, v1, toSdl(img.fillColor(), alpha));
+    texturedQuad(tex, m, box, u0, v0, u1, v1, toSdl(img.fillTint(), alpha));
   }
 
   void draw(const DisplayObject& o, const Affine& parent, double parentAlpha,
             const Bounds& screenPx) {
-    if (!o.isVisible()) return;
+    if (!o.isShown()) return;
     const double alpha = parentAlpha * o.alpha();
     if (alpha <= 0) return;
-    const Affine m = parent * Affine::local(o.x(), o.y(), o.rotation(), o.xScale(), o.yScale());
+    const Affine m = parent * Affine::local(o.x(), o.y(), o.rotation(), o.scaleX(), o.scaleY());
     if (o.kind() == Kind::group) {
       auto& g = static_cast<const Group&>(o);
       if (!g.clip()) {
@@ -458,7 +458,7 @@ struct SdlCanvas::Impl {
     }
     // Leaves wholly off screen cost nothing more.
     Bounds b = o.localBox();
-    const double grow = o.strokeWidth();
+    const double grow = o.edgeThickness();
     if (!m.map({b.xMin - grow, b.yMin - grow, b.xMax + grow, b.yMax + grow}).intersects(screenPx))
       return;
     switch (o.kind()) {

@@ -133,9 +133,9 @@ std::string keyNameFor(int sym) {
   case SDLK_KP_ENTER:
     return "enter";
   case SDLK_BACKSPACE:
-    return "deleteBack";
+    return "backspace";
   case SDLK_DELETE:
-    return "deleteForward";
+    return "forwardDelete";
   case SDLK_HOME:
     return "home";
   case SDLK_END:

@@ -139,7 +139,7 @@ TEST_F(RequestLayer, GamePageRepliesReachTheDecoderAndNoServerSendsNothing) {
 
 TEST_F(RequestLayer, HeaderVariantSendsFieldsAsHeadersAndDispatchesItsEvent) {
   std::vector<std::string> got;
-  screen->rt->bus().addEventListener("gotApi", [&](const engine::Event& e) {
+  screen->rt->bus().listenFor("gotApi", [&](const engine::Event& e) {
     got.push_back(e.text("content"));
     return true;
   });
@@ -162,7 +162,7 @@ TEST_F(RequestLayer, HeaderVariantSendsFieldsAsHeadersAndDispatchesItsEvent) {
 
 TEST_F(RequestLayer, VariantsReportProblemsAndRefuseUnsafeHeaders) {
   std::vector<std::string> got;
-  screen->rt->bus().addEventListener("done", [&](const engine::Event& e) {
+  screen->rt->bus().listenFor("done", [&](const engine::Event& e) {
     got.push_back(e.text("content"));
     return true;
   });

@@ -126,14 +126,14 @@ TEST_F(Developer, DebugLineOnlyForDevelopers) {
   auto line = std::dynamic_pointer_cast<engine::Text>(QV.QVconsoleMessages);
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->text(), "messages");
-  EXPECT_EQ(line->fillColor().r, 0.5);
+  EXPECT_EQ(line->fillTint().r, 0.5);
   EXPECT_EQ(screen->count("putting debug at: 100:50"), 1);
   QV.QVconsoleMessages = nullptr;
 }
 
 TEST_F(Developer, CommentHooksOfTheHostAndTheForm) {
   std::vector<engine::Event> asked;
-  screen->rt->bus().addEventListener("requestingComment", [&](const engine::Event& e) {
+  screen->rt->bus().listenFor("requestingComment", [&](const engine::Event& e) {
     asked.push_back(e);
     return true;
   });
@@ -214,28 +214,28 @@ TEST(DisplayHelpers, LongestFitCountsCodePoints) {
 }
 
 TEST_F(Developer, ImageFitLabelRebuildAndItemReset) {
-  auto img = screen->d().newRect(nullptr, 0, 0, 200, 100);
+  auto img = screen->d().makeRect(nullptr, 0, 0, 200, 100);
   EXPECT_EQ(comm::setImageFull(img, 400, 400), 2);
   EXPECT_EQ(img->width(), 400);
   EXPECT_EQ(img->height(), 200);
 
-  auto group = screen->d().newGroup(nullptr);
-  auto label = screen->d().newText(group, {.text = "old"});
+  auto group = screen->d().makeGroup(nullptr);
+  auto label = screen->d().makeText(group, {.text = "old"});
   label->fields["tcolor"] = "ff0000";
   label->fields["tref"] = {0, 0.5};
   label->setPosition(10, 20);
-  label->setVisible(false);
+  label->setShown(false);
   auto fresh = comm::changeText(screen->d(), label, "new", 30, "bold", 0);
   EXPECT_TRUE(label->removed());
   EXPECT_EQ(fresh->text(), "new");
   EXPECT_EQ(fresh->parent(), group);
-  EXPECT_EQ(fresh->fillColor().r, 1);
-  EXPECT_EQ(fresh->fillColor().g, 0);
-  EXPECT_EQ(fresh->anchorX(), 0);
-  EXPECT_EQ(fresh->anchorY(), 0.5);
+  EXPECT_EQ(fresh->fillTint().r, 1);
+  EXPECT_EQ(fresh->fillTint().g, 0);
+  EXPECT_EQ(fresh->pivotX(), 0);
+  EXPECT_EQ(fresh->pivotY(), 0.5);
   EXPECT_EQ(fresh->x(), 10);
   EXPECT_EQ(fresh->y(), 20);
-  EXPECT_FALSE(fresh->isVisible());
+  EXPECT_FALSE(fresh->isShown());
   EXPECT_EQ(fresh->fields["tcolor"], "ff0000");
 
   fresh->fields["origx"] = 5;

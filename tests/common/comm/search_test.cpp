@@ -77,11 +77,11 @@ struct Search : SiteTest {
     if (!g) return 0;
     for (const auto& c : g->children()) {
       auto sub = std::dynamic_pointer_cast<engine::Group>(c);
-      if (!sub || sub->numChildren() == 0) continue;
+      if (!sub || sub->childCount() == 0) continue;
       bool all = true;
       for (const auto& dot : sub->children())
         all = all && dot->y() == HEIGHT - 50;
-      if (all) return sub->numChildren();
+      if (all) return sub->childCount();
     }
     return 0;
   }
@@ -335,16 +335,16 @@ TEST_F(Search, AWindowsHostAsksForTheQueryAndItsHandlersRunOncePerQuery) {
   EXPECT_TRUE(printedLine("displatching search event"));
   EXPECT_FALSE(searchinput.lock()) << "the host has the text field";
 
-  screen->rt->bus().dispatchEvent(
+  screen->rt->bus().broadcast(
       engine::Event("onSearchString", {{"submitted", true}, {"sstring", "red car"}}));
   EXPECT_EQ(screen->count("hit count: 1"), 1);
   EXPECT_EQ(shownText(), "Question: the red car\nAnswers:");
   EXPECT_EQ(lobal.text("sstring"), "red car");
 
-  screen->rt->bus().dispatchEvent(engine::Event("onSearchString", {{"submitted", false}}));
+  screen->rt->bus().broadcast(engine::Event("onSearchString", {{"submitted", false}}));
   ASSERT_EQ(alerts("Cancel"), 1);
   EXPECT_EQ(QV.alertQueue().back().msg, "Form was canceled.");
 
-  screen->rt->bus().dispatchEvent(engine::Event("onSearchCancel"));
+  screen->rt->bus().broadcast(engine::Event("onSearchCancel"));
   EXPECT_FALSE(overlay());
 }

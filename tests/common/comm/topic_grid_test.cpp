@@ -48,7 +48,7 @@ struct Grid : ::testing::Test {
   template <class T> std::vector<std::shared_ptr<T>> parts(engine::Kind kind) {
     std::vector<std::shared_ptr<T>> out;
     if (auto g = grid())
-      for (size_t i = 0; i < g->numChildren(); ++i)
+      for (size_t i = 0; i < g->childCount(); ++i)
         if (g->child(i)->kind() == kind) out.push_back(std::dynamic_pointer_cast<T>(g->child(i)));
     return out;
   }
@@ -106,8 +106,8 @@ TEST_F(Grid, NineTopicsMakeTwoPagesOfSlotsAndDots) {
   EXPECT_DOUBLE_EQ(d[1]->x(), 996);
   EXPECT_DOUBLE_EQ(d[0]->y(), 1120);
   EXPECT_DOUBLE_EQ(d[0]->width(), 36);
-  EXPECT_DOUBLE_EQ(d[0]->fillColor().a, 1);
-  EXPECT_DOUBLE_EQ(d[1]->fillColor().a, 0.4);
+  EXPECT_DOUBLE_EQ(d[0]->fillTint().a, 1);
+  EXPECT_DOUBLE_EQ(d[1]->fillTint().a, 0.4);
 
   comm::nextTopicPage(1);
   auto second = icons();
@@ -119,7 +119,7 @@ TEST_F(Grid, NineTopicsMakeTwoPagesOfSlotsAndDots) {
   EXPECT_TRUE(screen.showing("Ship Names"));
   EXPECT_FALSE(screen.showing("Trade"));
   ASSERT_EQ(dots().size(), 2u);
-  EXPECT_DOUBLE_EQ(dots()[1]->fillColor().a, 1);
+  EXPECT_DOUBLE_EQ(dots()[1]->fillTint().a, 1);
   EXPECT_TRUE(first[0]->removed()) << "a page turn rebuilds the grid";
 }
 
@@ -196,7 +196,7 @@ TEST_F(Grid, ATouchChoosesOnlyWhenItSlidesLessThanTheTolerance) {
 TEST_F(Grid, ATopicWithoutATitleTakesItsIdAndLoadsItsFile) {
   std::ofstream(screen.rt->folders().path("Ship_Names_data.json", engine::Dir::documents))
       << R"({"EventVars": {"Ship_Names": [{"description": "a"}, {"description": "b"}]}})";
-  topicTitle = screen.d().newText(nullptr, {.text = "old title"});
+  topicTitle = screen.d().makeText(nullptr, {.text = "old title"});
   comm::nextTopicPage(1);
   touchIcon("Ship_Names", 0);
   EXPECT_EQ(APPtopic, "Ship_Names");

@@ -58,7 +58,7 @@ TEST_F(AllowLogTest, TheScopeTextAndButtonsFollowTheAspectRatio) {
     EXPECT_NEAR(centreY("DO NOT ALLOW"), c.lowerY, 0.5) << c.w << "x" << c.h;
     EXPECT_NEAR(centreY("ALLOW"), c.lowerY - 200, 0.5) << c.w << "x" << c.h;
     EXPECT_EQ(text("ALLOW")->style().fontSize, 52);
-    page->removeSelf();
+    page->discard();
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(AllowLogTest, TheTextsOfEitherPageStayApartAndClearOfTheButtons) {
         EXPECT_LT(boxes[i - 1].yMax, boxes[i].yMin) << w << "x" << h << " text " << i;
       const double buttonTop = centreY("ALLOW") - 70.5;
       EXPECT_LT(boxes.back().yMax, buttonTop) << w << "x" << h;
-      page->removeSelf();
+      page->discard();
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(AllowLogTest, TranslatedTextsOnceLocalisationIsLoadedAndLargerLabelsInFar
   EXPECT_TRUE(shows("May we send crash notices?"));
   EXPECT_TRUE(shows("不允許"));
   EXPECT_TRUE(shows("Only technical details."));
-  page->removeSelf();
+  page->discard();
 
   LANG = "fa";
   common::i18n.setLocale("fa", TABLES);
@@ -125,7 +125,7 @@ TEST_F(AllowLogTest, EachAnswerOfEitherPageIsInTheSettingsFileBeforeAnyExitSave)
 
 TEST_F(AllowLogTest, ThePageSwallowsTapsMeantForWhatLiesBeneath) {
   int beneath = 0;
-  auto under = display->newRect(nullptr, 300, 300, 200, 200);
+  auto under = display->makeRect(nullptr, 300, 300, 200, 200);
   under->addTapListener([&](const engine::TapEvent&) {
     ++beneath;
     return true;

@@ -32,8 +32,8 @@ TEST_F(ChoosersTest, APickHighlightsTheSelectedRowAndATapPicksAndCloses) {
   auto rectOf = [&](size_t i) {
     return std::dynamic_pointer_cast<engine::Group>(rows[i])->children().front();
   };
-  EXPECT_EQ(rectOf(1)->fillColor().b, 0.8);
-  EXPECT_EQ(rectOf(0)->fillColor().b, 0.5);
+  EXPECT_EQ(rectOf(1)->fillTint().b, 0.8);
+  EXPECT_EQ(rectOf(0)->fillTint().b, 0.5);
   tap("c");
   EXPECT_EQ(picks, (std::vector<std::pair<std::string, int>>{{"c", 3}}));
   EXPECT_TRUE(list.group->removed());
@@ -101,7 +101,7 @@ TEST_F(ChoosersTest, TheTableHasAHeadingAndASpacerAfterEachEntry) {
   for (int i = 1; i <= 10; ++i)
     topics.push_back("topic " + std::to_string(i));
   auto t = common::tableView(*display, {"one", "two", "three"}, nullptr);
-  EXPECT_EQ(t.table->getNumRows(), 7u);
+  EXPECT_EQ(t.table->rowCount(), 7u);
   EXPECT_EQ(t.table->row(1)->params["text"], "Select Topic");
   EXPECT_EQ(t.table->row(2)->id, "one");
   EXPECT_EQ(t.table->row(3)->height, 6); // 110 x 0.05 rounded up
@@ -115,7 +115,7 @@ TEST_F(ChoosersTest, TheTableHasAHeadingAndASpacerAfterEachEntry) {
   p.nohead = true;
   auto kept = common::tableView(*display, {"x"}, nullptr, std::nullopt, p);
   EXPECT_EQ(QV.pickerGroup, scrolled.group);
-  EXPECT_EQ(kept.table->getNumRows(), 2u);
+  EXPECT_EQ(kept.table->rowCount(), 2u);
 }
 
 TEST_F(ChoosersTest, TheTableCoverLiesWhereTheTouchMaskWouldAndTakesItsFill) {
@@ -126,8 +126,8 @@ TEST_F(ChoosersTest, TheTableCoverLiesWhereTheTouchMaskWouldAndTakesItsFill) {
   ASSERT_TRUE(cover && maskRect);
   const engine::Bounds a = cover->contentBounds(), b = maskRect->contentBounds();
   EXPECT_EQ(std::tie(a.xMin, a.yMin, a.xMax, a.yMax), std::tie(b.xMin, b.yMin, b.xMax, b.yMax));
-  EXPECT_EQ(cover->fillColor().b, 1);
-  EXPECT_DOUBLE_EQ(cover->fillColor().a, 0.3);
+  EXPECT_EQ(cover->fillTint().b, 1);
+  EXPECT_DOUBLE_EQ(cover->fillTint().a, 0.3);
 }
 
 } // namespace

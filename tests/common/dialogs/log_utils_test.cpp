@@ -63,7 +63,7 @@ TEST_F(LogUtilsTest, EndingTheBoxSendsOneReportWithTheTextOrNomessage) {
     EXPECT_TRUE(f->multiline());
     EXPECT_EQ(f->text(), "");
     if (*c.typed) type(c.typed);
-    engine::setKeyboardFocus(*display, nullptr); // the end of editing
+    engine::giveKeyboard(*display, nullptr); // the end of editing
     // A submit after the end of editing sends nothing more.
     engine::TextFieldEvent submit;
     submit.phase = "submitted";
@@ -95,7 +95,7 @@ TEST_F(LogUtilsTest, TheExitIconAfterTypingSendsNothingAndANewOpeningSendsAgain)
   EXPECT_TRUE(reports.empty());
 
   log_utils::sendLog();
-  engine::setKeyboardFocus(*display, nullptr);
+  engine::giveKeyboard(*display, nullptr);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]["errorMessage"], "nomessage");
 }
@@ -118,7 +118,7 @@ TEST_F(LogUtilsTest, SendShowsOnlyInTheSimulatorAndATapOnItSendsOnce) {
 
 TEST_F(LogUtilsTest, TheBoxSwallowsTapsMeantForWhatLiesBeneath) {
   int beneath = 0;
-  auto under = display->newRect(nullptr, 300, 900, 200, 200);
+  auto under = display->makeRect(nullptr, 300, 900, 200, 200);
   under->addTapListener([&](const engine::TapEvent&) {
     ++beneath;
     return true;
@@ -150,7 +150,7 @@ TEST_F(LogUtilsTest, TheControllerPostsTheReportWithItsDeviceDataAndNoUserId) {
     lobal.set("allowLog", allow);
     log_utils::sendLog("ctx");
     type("lost my game");
-    engine::setKeyboardFocus(*display, nullptr);
+    engine::giveKeyboard(*display, nullptr);
   }
   ASSERT_EQ(bodies.size(), 1u);
   const auto sent = common::Json::parse(bodies[0]);

@@ -15,7 +15,7 @@ protected:
     std::filesystem::create_directories(docs());
     loadDefaults(docs());
     display->scenes().registerScene("menu", [] { return std::make_shared<engine::Scene>(); });
-    display->scenes().gotoScene("menu");
+    display->scenes().showScene("menu");
     APPbuttonLabels = ButtonLabels{std::nullopt, std::nullopt, "Return to menu", "About"};
   }
   engine::GroupRef slot() const { return std::dynamic_pointer_cast<engine::Group>(QV.pauseGroup); }
@@ -86,13 +86,13 @@ TEST_F(PauseTest, TheSoundRowShowsTheStateAndRewritesTheSettingsFile) {
       if (std::dynamic_pointer_cast<engine::Button>(c) && c->x() == x && c->y() == y) last = c;
     return last; // the cover lies above its grey button
   };
-  EXPECT_TRUE(coverAt(onX)->isVisible());
-  EXPECT_FALSE(coverAt(offX)->isVisible());
+  EXPECT_TRUE(coverAt(onX)->isShown());
+  EXPECT_FALSE(coverAt(offX)->isShown());
 
   display->tapAt(offX, y);
   EXPECT_EQ(*lobal.find("sound"), false);
-  EXPECT_TRUE(coverAt(offX)->isVisible());
-  EXPECT_FALSE(coverAt(onX)->isVisible());
+  EXPECT_TRUE(coverAt(offX)->isShown());
+  EXPECT_FALSE(coverAt(onX)->isShown());
   auto saved = common::Json::parse(engine::readFile(common::settingsPath()).value_or("{}"));
   EXPECT_EQ(saved["sound"], false);
 

@@ -35,7 +35,7 @@ TEST_F(TextInputTest, TheCapCountsCharactersNotBytes) {
     auto in = common::textInput(*display, p);
     in.field->typeText(c.typed);
     EXPECT_EQ(in.field->text(), c.kept) << c.tmax;
-    in.group->removeSelf();
+    in.group->discard();
   }
 }
 
@@ -52,7 +52,7 @@ TEST_F(TextInputTest, ASecondSubmitWithin200msDoesNothing) {
 
   // Focusing a field starts afresh: the flag is cleared at once.
   in.field->submit();
-  engine::setKeyboardFocus(*display, in.field);
+  engine::giveKeyboard(*display, in.field);
   in.field->submit();
   EXPECT_EQ(submitted.size(), 3u);
 }
@@ -87,9 +87,9 @@ TEST_F(TextInputTest, TheReferenceHeightIsCappedAndTheFormLiftsClearOfTheKeyboar
 }
 
 TEST_F(TextInputTest, TheAliasEntryStoresWhatIsSubmittedEvenEmptyAndUpdatesBothLabels) {
-  auto button = display->newRect(nullptr, 100, 100, 50, 50);
-  auto value = display->newText(nullptr, {.text = "old"});
-  auto avalue = display->newText(nullptr, {.text = "old"});
+  auto button = display->makeRect(nullptr, 100, 100, 50, 50);
+  auto value = display->makeText(nullptr, {.text = "old"});
+  auto avalue = display->makeText(nullptr, {.text = "old"});
   button->refs["value"] = value;
   button->refs["avalue"] = avalue;
   lobal.set("alias", "Bo");
@@ -120,7 +120,7 @@ TEST_F(TextInputTest, TheAliasEntryStoresWhatIsSubmittedEvenEmptyAndUpdatesBothL
 TEST_F(TextInputTest, TheCreditsCloseThePauseMenuAndShowUnderTheirHeader) {
   auto scene = [] { return std::make_shared<engine::Scene>(); };
   display->scenes().registerScene("menu", scene);
-  display->scenes().gotoScene("menu");
+  display->scenes().showScene("menu");
   INFOHEADER = "Credits";
   common::pauseGame(*display, common::PauseOpener::touch("ended"));
   auto menu = QV.pauseGroup;
@@ -139,9 +139,9 @@ TEST_F(TextInputTest, TheCreditsCloseThePauseMenuAndShowUnderTheirHeader) {
 namespace {
 
 TEST_F(TextInputTest, TheCommentPanelRisesWhileItsBoxHasTheKeyboard) {
-  auto panel = display->newGroup();
-  auto quit = display->newRect(panel, 1800, 100, 141, 141);
-  auto send = display->newRect(panel, 1800, 900, 141, 141);
+  auto panel = display->makeGroup();
+  auto quit = display->makeRect(panel, 1800, 100, 141, 141);
+  auto send = display->makeRect(panel, 1800, 900, 141, 141);
   send->fields["origy"] = 900;
   panel->refs["quit"] = quit;
   panel->refs["send"] = send;
@@ -150,12 +150,12 @@ TEST_F(TextInputTest, TheCommentPanelRisesWhileItsBoxHasTheKeyboard) {
   o.listener = common::commentsListener;
   auto box = engine::TextField::create(*display, panel, o);
 
-  engine::setKeyboardFocus(*display, box); // landscape: send moves up beside quit
+  engine::giveKeyboard(*display, box); // landscape: send moves up beside quit
   EXPECT_EQ(panel->y(), -0.26 * FULLHGT);
   EXPECT_EQ(send->y(), 100);
   box->typeText("Great game");
   EXPECT_EQ(panel->text("comment"), "Great game");
-  engine::setKeyboardFocus(*display, nullptr);
+  engine::giveKeyboard(*display, nullptr);
   EXPECT_EQ(panel->y(), 0);
   EXPECT_EQ(send->y(), 900);
 }

@@ -71,7 +71,7 @@ TEST_F(BackKeyTest, WithNothingOpenTheFirstScreenAndTheBoardEndTheAppAndOthersRe
   } cases[] = {{"home", 1, "home"}, {"menu", 1, "menu"}, {"balance", 0, "menu"}};
   for (const auto& c : cases) {
     ended = 0;
-    display->scenes().gotoScene(c.scene);
+    display->scenes().showScene(c.scene);
     EXPECT_TRUE(press()) << c.scene;
     EXPECT_EQ(ended, c.ends) << c.scene;
     EXPECT_EQ(scene(), c.after) << c.scene;
@@ -81,14 +81,14 @@ TEST_F(BackKeyTest, WithNothingOpenTheFirstScreenAndTheBoardEndTheAppAndOthersRe
 
 TEST_F(BackKeyTest, OverlaysCloseFirstWithoutTheirCallbacksThenTheSceneChanges) {
   makeKey();
-  display->scenes().gotoScene("balance");
+  display->scenes().showScene("balance");
   auto view = display->scenes().scene("balance")->view();
   view->setY(-200); // lifted by a text field
-  auto panel = display->newGroup();
+  auto panel = display->makeGroup();
   alert = panel;
-  auto dialog = display->newGroup();
+  auto dialog = display->makeGroup();
   bool answered = false;
-  auto yes = display->newRect(dialog, 0, 0, 10, 10);
+  auto yes = display->makeRect(dialog, 0, 0, 10, 10);
   yes->addTapListener([&](const engine::TapEvent&) { return answered = true; });
   yesNo = dialog;
 
@@ -117,9 +117,9 @@ TEST_F(BackKeyTest, EverySlotOfTheAppCountsAndOnePressEmptiesThemAll) {
   key = std::make_unique<common::BackKey>(*display, common::backKeySlots(), false);
   key->endApp = [this] { ++ended; };
   key->install(false);
-  display->scenes().gotoScene("balance");
+  display->scenes().showScene("balance");
   for (engine::ObjectRef* slot : objectSlots) {
-    auto g = display->newGroup();
+    auto g = display->makeGroup();
     *slot = g;
     EXPECT_TRUE(press());
     EXPECT_TRUE(g->removed());
@@ -128,8 +128,8 @@ TEST_F(BackKeyTest, EverySlotOfTheAppCountsAndOnePressEmptiesThemAll) {
   }
   std::vector<engine::GroupRef> opened;
   for (engine::ObjectRef* slot : objectSlots)
-    *slot = opened.emplace_back(display->newGroup());
-  QVYNgroup = opened.emplace_back(display->newGroup());
+    *slot = opened.emplace_back(display->makeGroup());
+  QVYNgroup = opened.emplace_back(display->makeGroup());
   lines.clear();
   EXPECT_TRUE(press());
   for (const auto& g : opened)
@@ -148,7 +148,7 @@ TEST_F(BackKeyTest, TheForeignAidQuestionClosesWithoutAnAnswerAndTheBoardStays) 
       *display, std::vector<common::OverlaySlot>{common::slotOf(QVYNgroup)}, false);
   key->endApp = [this] { ++ended; };
   key->install(false);
-  display->scenes().gotoScene("home");
+  display->scenes().showScene("home");
   bool answered = false;
   auto dialog = QV.askYesNo("Give foreign aid?", [&](bool) { answered = true; });
   ASSERT_TRUE(touchCover && !touchCover->children().empty());
@@ -168,13 +168,13 @@ TEST_F(BackKeyTest, TheForeignAidQuestionClosesWithoutAnAnswerAndTheBoardStays) 
 
 TEST_F(BackKeyTest, BlankScenesAndTheOverridingBackScene) {
   makeKey();
-  display->scenes().gotoScene("help_scene");
+  display->scenes().showScene("help_scene");
   QVblankScenes = std::vector<std::string>{"help_scene"};
-  alert = display->newGroup();
+  alert = display->makeGroup();
   press();
   EXPECT_EQ(scene(), "menu");
 
-  display->scenes().gotoScene("balance");
+  display->scenes().showScene("balance");
   APPbackScene = "help_scene";
   press();
   EXPECT_EQ(scene(), "help_scene");
@@ -182,7 +182,7 @@ TEST_F(BackKeyTest, BlankScenesAndTheOverridingBackScene) {
 
 TEST_F(BackKeyTest, OnlyTheReleaseOfTheBackKeyOrTheSimulatorsLeftArrowCounts) {
   makeKey(true);
-  display->scenes().gotoScene("balance");
+  display->scenes().showScene("balance");
   EXPECT_FALSE(display->key("back", "down"));
   EXPECT_FALSE(press("right"));
   EXPECT_EQ(scene(), "balance");
@@ -197,7 +197,7 @@ TEST_F(BackKeyTest, OnlyTheReleaseOfTheBackKeyOrTheSimulatorsLeftArrowCounts) {
 
   SetUp();
   makeKey(false);
-  display->scenes().gotoScene("balance");
+  display->scenes().showScene("balance");
   EXPECT_FALSE(press("left"));
   EXPECT_EQ(scene(), "balance");
 }
@@ -225,7 +225,7 @@ TEST(Screenshot, TheBackslashSavesIntoTheTemporaryFolder150msLater) {
   common::Snapshot snap(
       *rt,
       [&]() -> engine::ObjectRef {
-        copy = display.newRect(nullptr, 0, 0, 10, 10);
+        copy = display.makeRect(nullptr, 0, 0, 10, 10);
         return copy;
       },
       [&](const engine::ObjectRef& shot, const std::filesystem::path& p) {
@@ -238,7 +238,7 @@ TEST(Screenshot, TheBackslashSavesIntoTheTemporaryFolder150msLater) {
       });
   snap.install(true);
   engine::Event up("key", {{"keyName", "\\"}, {"phase", "up"}});
-  EXPECT_TRUE(rt->bus().dispatchEvent(up));
+  EXPECT_TRUE(rt->bus().broadcast(up));
   rt->advance(149);
   EXPECT_TRUE(saved.empty());
   EXPECT_EQ(copy->x(), halfW); // the copy is shown centred until it is saved

@@ -49,8 +49,8 @@ TEST(AlertQueue, PanelSizesAndPlaces) {
   EXPECT_DOUBLE_EQ(a.panel->height(), 840);
   EXPECT_DOUBLE_EQ(a.panel->x(), 960);
   EXPECT_DOUBLE_EQ(a.panel->y(), 600);
-  EXPECT_DOUBLE_EQ(a.panel->strokeWidth(), 0);
-  EXPECT_EQ(a.panel->fillColor(), (engine::Color{0.75, 0.75, 0.75, 1}));
+  EXPECT_DOUBLE_EQ(a.panel->edgeThickness(), 0);
+  EXPECT_EQ(a.panel->fillTint(), (engine::Color{0.75, 0.75, 0.75, 1}));
   EXPECT_DOUBLE_EQ(a.quit->x(), ALERT_EXIT_X);
   EXPECT_DOUBLE_EQ(a.quit->y(), ALERT_EXIT_Y);
   // Alerts sit on the stage, above every scene.
@@ -64,7 +64,7 @@ TEST(AlertQueue, PanelSizesAndPlaces) {
   // 0.76 x 1920 by 0.75 x 1200 (the visible area is wider than high), border 3.
   EXPECT_DOUBLE_EQ(b.panel->width(), 1459.2);
   EXPECT_DOUBLE_EQ(b.panel->height(), 900);
-  EXPECT_DOUBLE_EQ(b.panel->strokeWidth(), 3);
+  EXPECT_DOUBLE_EQ(b.panel->edgeThickness(), 3);
   EXPECT_DOUBLE_EQ(b.quit->x(), 960 + 729.6 - 100);
   EXPECT_DOUBLE_EQ(b.quit->y(), 600 - 450 + 100);
 }
@@ -76,11 +76,11 @@ TEST(AlertQueue, AlertTextColourFollowsTheBackground) {
   auto texts = s.d().visibleTexts();
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front()->text(), "Dark\nbackground");
-  EXPECT_EQ(texts.front()->fillColor(), (engine::Color{0.8, 0.8, 0.8, 1}));
+  EXPECT_EQ(texts.front()->fillTint(), (engine::Color{0.8, 0.8, 0.8, 1}));
   QV.removeAlert();
   // The normal alert keeps its dark grey text on any background.
   QV.alert("Plain", "text");
-  EXPECT_EQ(s.d().visibleTexts().front()->fillColor(), (engine::Color{0.2, 0.2, 0.2, 1}));
+  EXPECT_EQ(s.d().visibleTexts().front()->fillTint(), (engine::Color{0.2, 0.2, 0.2, 1}));
 }
 
 TEST(AlertQueue, AlertBigWhileAnAlertIsOpenReturnsTheOpenPanel) {
@@ -203,8 +203,8 @@ TEST(Banner, FrameInPaletteColourAroundABlackBox) {
     EXPECT_DOUBLE_EQ(inner->height(), 280);
     EXPECT_DOUBLE_EQ(outer->x(), 960);
     EXPECT_DOUBLE_EQ(outer->y(), 600);
-    EXPECT_EQ(outer->fillColor(),
+    EXPECT_EQ(outer->fillTint(),
               palette ? (engine::Color{0.2, 0.5, 0.9, 1}) : (engine::Color{0, 0, 0, 1}));
-    EXPECT_EQ(inner->fillColor(), (engine::Color{0, 0, 0, 1}));
+    EXPECT_EQ(inner->fillTint(), (engine::Color{0, 0, 0, 1}));
   }
 }

@@ -117,8 +117,8 @@ TEST(AskYesNo, LayoutAndAnswers) {
   EXPECT_DOUBLE_EQ(no->x(), 640);
   EXPECT_DOUBLE_EQ(yes->x(), 1280);
   EXPECT_DOUBLE_EQ(yes->y(), 3 * 1200 / 7.0);
-  EXPECT_EQ(no->fillColor(), (engine::Color{0.7, 0.3, 0.3, 1}));
-  EXPECT_EQ(yes->fillColor(), (engine::Color{0, 0.7, 0, 1}));
+  EXPECT_EQ(no->fillTint(), (engine::Color{0.7, 0.3, 0.3, 1}));
+  EXPECT_EQ(yes->fillTint(), (engine::Color{0, 0.7, 0, 1}));
   EXPECT_DOUBLE_EQ(no->width(), yes->width());
   EXPECT_DOUBLE_EQ(yes->width(), std::max(noLabel->width(), yesLabel->width()) + 30);
 

@@ -10,7 +10,7 @@ using panelkit::Screen;
 namespace {
 engine::Color textColourOf(Screen& s, const std::string& text) {
   for (auto& t : s.d().visibleTexts())
-    if (t->text() == text) return t->fillColor();
+    if (t->text() == text) return t->fillTint();
   return {-1, -1, -1, -1};
 }
 } // namespace
@@ -34,7 +34,7 @@ TEST(DescriptionPanel, TextColourFromTheFill) {
     p.fcolor = c.fcolor;
     auto g = QV.descriptionMessage(p);
     EXPECT_EQ(textColourOf(s, "Colour check"), c.expected);
-    g->removeSelf();
+    g->discard();
   }
 }
 
@@ -50,7 +50,7 @@ TEST(DescriptionPanel, DefaultLayout) {
   EXPECT_DOUBLE_EQ(parts.quit->x(), 960 + 864 - 100);
   EXPECT_DOUBLE_EQ(parts.quit->y(), 600 - 510 + 100);
   EXPECT_EQ(parts.mask, touchCover);
-  EXPECT_EQ(std::dynamic_pointer_cast<engine::Shape>(parts.mask->child(0))->fillColor(),
+  EXPECT_EQ(std::dynamic_pointer_cast<engine::Shape>(parts.mask->child(0))->fillTint(),
             (engine::Color{0, 0, 0, 0.5}));
   // The scroll area starts 180 below the panel's top and 10 right of its left edge.
   auto area = std::dynamic_pointer_cast<common::ScrollArea>(g->child(2));
@@ -79,7 +79,7 @@ TEST(DescriptionPanel, ExitCallsTheSharedSlotAndEmptiesAlertAndPauseSlots) {
   auto one = QV.descriptionMessage(first);
   auto oneQuit = PanelParts(one).quit;
   common::DescriptionParams second{
-      .text = "Second", .callBack = [&] { calls.push_back("second"); }, .group = s.d().newGroup()};
+      .text = "Second", .callBack = [&] { calls.push_back("second"); }, .group = s.d().makeGroup()};
   auto two = QV.descriptionMessage(second);
   // A caller's group: no toolkit slot, the panel handed back in the record.
   EXPECT_EQ(QV.pauseGroup, one);
@@ -98,7 +98,7 @@ TEST(DescriptionPanel, ExitCallsTheSharedSlotAndEmptiesAlertAndPauseSlots) {
   auto threeQuit = PanelParts(three).quit;
   QV.descriptionMessage({.text = "Fourth",
                          .callBack = [&] { calls.push_back("fourth"); },
-                         .group = s.d().newGroup()});
+                         .group = s.d().makeGroup()});
   threeQuit->dispatchTap(panelkit::tapOn(threeQuit), s.rt->errors());
   EXPECT_EQ(calls, (std::vector<std::string>{"fourth"}));
 }
@@ -120,7 +120,7 @@ TEST(ScrollText, HeadingBodyAndText) {
   ASSERT_TRUE(whole.heading);
   EXPECT_EQ(whole.heading->text(), "Only a heading");
   EXPECT_EQ(whole.view->body()->text(), "\n\n");
-  EXPECT_EQ(whole.heading->fillColor(), (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(whole.heading->fillTint(), (engine::Color{1, 1, 1, 1}));
   EXPECT_DOUBLE_EQ(whole.heading->x(), 960 - 490 + 20);
   EXPECT_DOUBLE_EQ(whole.heading->y(), 600 - 300 - 40);
 
@@ -132,7 +132,7 @@ TEST(ScrollText, HeadingBodyAndText) {
                               .head = true});
   EXPECT_EQ(split.heading->text(), "Title\n");
   EXPECT_EQ(split.view->body()->text(), "Body line\n\n");
-  EXPECT_EQ(split.heading->fillColor(), (engine::Color{0, 0, 0, 1}));
+  EXPECT_EQ(split.heading->fillTint(), (engine::Color{0, 0, 0, 1}));
   split.view->setText("Replaced");
   EXPECT_EQ(split.view->body()->text(), "Replaced");
   EXPECT_EQ(split.view->getText(), "Title\nBody line");

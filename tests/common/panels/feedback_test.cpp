@@ -9,7 +9,7 @@ TEST(PressButton, BlinkWithAndWithoutSound) {
   for (bool sound : {true, false}) {
     Screen s;
     lobal.set("sound", sound);
-    auto button = s.d().newRect(nullptr, 100, 100, 50, 50);
+    auto button = s.d().makeRect(nullptr, 100, 100, 50, 50);
     button->setAlpha(0.6);
     EXPECT_TRUE(QV.pressButton(button));
     EXPECT_DOUBLE_EQ(button->alpha(), 1) << "at 0 ms";
@@ -29,7 +29,7 @@ TEST(PressButton, BlinkWithAndWithoutSound) {
 
 TEST(PressButton, SoundOnlyOffAndRemovedTargets) {
   Screen s;
-  auto button = s.d().newRect(nullptr, 100, 100, 50, 50);
+  auto button = s.d().makeRect(nullptr, 100, 100, 50, 50);
   button->setAlpha(0.6);
   QV.pressButton(button, true);
   s.advance(300);
@@ -39,11 +39,11 @@ TEST(PressButton, SoundOnlyOffAndRemovedTargets) {
   BUTCLICK = "tick";
   QV.pressButton(button);
   EXPECT_EQ(QV.lastSound(), "QVtick");
-  button->removeSelf(); // its blink timer fires on a removed object
+  button->discard(); // its blink timer fires on a removed object
   s.advance(1000);
 
   BUTCLICK = "";
-  auto other = s.d().newRect(nullptr, 100, 100, 50, 50);
+  auto other = s.d().makeRect(nullptr, 100, 100, 50, 50);
   other->setAlpha(0.6);
   QV.pressButton(other);
   EXPECT_DOUBLE_EQ(other->alpha(), 0.6);
@@ -82,27 +82,27 @@ TEST(Shapes, CircleThroughItsPoints) {
     EXPECT_NEAR(p.x, expected[i].first, 1e-9) << i;
     EXPECT_NEAR(p.y, expected[i].second, 1e-9) << i;
   }
-  EXPECT_DOUBLE_EQ(line->strokeWidth(), 8);
+  EXPECT_DOUBLE_EQ(line->edgeThickness(), 8);
 }
 
 TEST(Shapes, PageDots) {
   Screen s;
   auto dots = QV.makeDots(3, 100, 2);
-  ASSERT_EQ(dots->numChildren(), 3u);
+  ASSERT_EQ(dots->childCount(), 3u);
   const double xs[] = {960 - 39, 960, 960 + 39};
   for (size_t i = 0; i < 3; ++i) {
     auto dot = std::dynamic_pointer_cast<engine::Shape>(dots->child(i));
     EXPECT_DOUBLE_EQ(dot->x(), xs[i]);
     EXPECT_DOUBLE_EQ(dot->y(), 100);
-    EXPECT_DOUBLE_EQ(dot->fillColor().a, i == 1 ? 1 : 0.4);
+    EXPECT_DOUBLE_EQ(dot->fillTint().a, i == 1 ? 1 : 0.4);
   }
 }
 
 TEST(Collisions, BoxTests) {
   Screen s;
-  auto a = s.d().newRect(nullptr, 100, 100, 100, 100);        // 50..150
-  auto touching = s.d().newRect(nullptr, 200, 100, 100, 100); // 150..250
-  auto sameTop = s.d().newRect(nullptr, 120, 100, 100, 100);
+  auto a = s.d().makeRect(nullptr, 100, 100, 100, 100);        // 50..150
+  auto touching = s.d().makeRect(nullptr, 200, 100, 100, 100); // 150..250
+  auto sameTop = s.d().makeRect(nullptr, 120, 100, 100, 100);
   EXPECT_TRUE(QV.hasCollidedRect(a, touching));
   EXPECT_FALSE(QV.hasCollidedCloseR(a, touching));
   EXPECT_FALSE(QV.hasCollidedCloseR(a, sameTop));

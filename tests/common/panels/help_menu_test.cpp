@@ -17,7 +17,7 @@ TEST(Help, HeaderByScene) {
 
   s.go("fiscal");
   gameApp = "Fiscal";
-  auto icon = s.d().newRect(nullptr, 10, 10, 10, 10);
+  auto icon = s.d().makeRect(nullptr, 10, 10, 10, 10);
   icon->fields["context"] = "Fiscal";
   auto tap = panelkit::tapOn(icon);
   auto panel = QV.showHelp(&tap);
@@ -27,7 +27,7 @@ TEST(Help, HeaderByScene) {
   PanelParts parts(panel);
   EXPECT_DOUBLE_EQ(parts.panel->width(), 0.8 * 1920);
   EXPECT_DOUBLE_EQ(parts.panel->height(), 0.9 * 1200);
-  EXPECT_EQ(parts.panel->fillColor(), (engine::Color{0.3, 0.3, 0.3, 1}));
+  EXPECT_EQ(parts.panel->fillTint(), (engine::Color{0.3, 0.3, 0.3, 1}));
 }
 
 TEST(Help, ExitRemovesHelpAndAlertAndCallsTheGlobalRoutine) {

@@ -15,7 +15,7 @@ struct Target {
   std::shared_ptr<engine::Shape> rect;
   int taps = 0, touches = 0;
   explicit Target(engine::Display& d) {
-    rect = d.newRect(nullptr, 300, 300, 200, 200);
+    rect = d.makeRect(nullptr, 300, 300, 200, 200);
     rect->addTapListener([this](const engine::TapEvent&) { return ++taps, true; });
     rect->addTouchListener([this](const engine::TouchEvent&) { return ++touches, true; });
   }
@@ -30,9 +30,9 @@ TEST(TouchMask, ANewMaskTakesTheOldOneAway) {
   EXPECT_FALSE(second->removed());
   EXPECT_EQ(touchCover, second);
   // A mask that left with its overlay does not stop the next one.
-  auto overlay = s.d().newGroup();
+  auto overlay = s.d().makeGroup();
   overlay->insert(second);
-  overlay->removeSelf();
+  overlay->discard();
   auto third = QV.maskTouch();
   EXPECT_FALSE(third->removed());
   EXPECT_EQ(third->parent(), s.d().stage());
@@ -60,16 +60,16 @@ TEST(TouchMask, FillColours) {
   };
   for (const auto& c : cases) {
     auto cover = coverOf(c.make());
-    EXPECT_EQ(cover->fillColor(), c.fill);
+    EXPECT_EQ(cover->fillTint(), c.fill);
     EXPECT_DOUBLE_EQ(cover->width(), 1920 * 1.2);
     EXPECT_DOUBLE_EQ(cover->height(), 1200 * 1.2);
     // Pressed: twice the opacity and a light blue stroke, back on release.
     s.d().touch(engine::Phase::began, 500, 500);
-    EXPECT_EQ(cover->fillColor(), c.pressed);
-    EXPECT_EQ(cover->strokeColor(), (engine::Color{0.8, 0.8, 1, 1}));
+    EXPECT_EQ(cover->fillTint(), c.pressed);
+    EXPECT_EQ(cover->edgeTint(), (engine::Color{0.8, 0.8, 1, 1}));
     s.d().touch(engine::Phase::ended, 500, 500);
-    EXPECT_EQ(cover->fillColor(), c.fill);
-    EXPECT_EQ(cover->strokeColor(), (engine::Color{0.4, 0.4, 0.4, 1}));
+    EXPECT_EQ(cover->fillTint(), c.fill);
+    EXPECT_EQ(cover->edgeTint(), (engine::Color{0.4, 0.4, 0.4, 1}));
   }
 }
 
@@ -88,7 +88,7 @@ TEST(TouchMask, StopsTouchesAndTapsUnlessNodummy) {
 
 TEST(TouchMask, CapButtonPassesStrictlyInside) {
   Screen s;
-  auto cap = s.d().newRect(nullptr, 100, 100, 50, 50); // 75..125
+  auto cap = s.d().makeRect(nullptr, 100, 100, 50, 50); // 75..125
   QV.capButton = cap;
   EXPECT_FALSE(QV.dummy(panelkit::tapAt(100, 100)));
   EXPECT_TRUE(QV.dummy(panelkit::tapAt(75, 100)));
@@ -102,7 +102,7 @@ TEST(TouchMask, PlainMaskStopsTapsOnly) {
   Target t(s.d());
   auto m = QV.mask(0.5);
   auto r = std::dynamic_pointer_cast<engine::Shape>(m->child(0));
-  EXPECT_EQ(r->fillColor(), (engine::Color{1, 1, 1, 0.5}));
+  EXPECT_EQ(r->fillTint(), (engine::Color{1, 1, 1, 0.5}));
   EXPECT_EQ(touchCover, nullptr);
   s.d().tapAt(300, 300);
   EXPECT_EQ(t.taps, 0);
@@ -158,7 +158,7 @@ TEST(PauseWindow, RemovePauseWindowWithoutAnEvent) {
   p.callBack = [&] { ++calls; };
   auto panel = QV.descriptionMessage(p);
   EXPECT_EQ(QV.pauseGroup, panel);
-  auto own = s.d().newGroup();
+  auto own = s.d().makeGroup();
   QVpauseGroup = own;
   QV.alert("Alert", "too");
   auto alertPanel = std::dynamic_pointer_cast<engine::Group>(QV.alertGroup);

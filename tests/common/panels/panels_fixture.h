@@ -47,7 +47,7 @@ public:
 
   engine::Display& d() { return hs->display(); }
   void advance(int64_t ms) { rt->advance(ms); }
-  void go(const std::string& scene) { d().scenes().gotoScene(scene); }
+  void go(const std::string& scene) { d().scenes().showScene(scene); }
 
   int count(const std::string& line) const {
     int n = 0;

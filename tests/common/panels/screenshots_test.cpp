@@ -9,10 +9,10 @@ using panelkit::Screen;
 namespace {
 struct Backdrop : engine::Scene {
   void create(const engine::SceneEvent&) override {
-    auto bg = display().newRect(view(), 960, 600, 1920, 1200);
-    bg->setFillColor(0.15, 0.45, 0.35);
-    auto t = display().newText(view(), {.text = "Board", .x = 300, .y = 100, .fontSize = 80});
-    t->setFillColor(1, 1, 1);
+    auto bg = display().makeRect(view(), 960, 600, 1920, 1200);
+    bg->setFillTint(0.15, 0.45, 0.35);
+    auto t = display().makeText(view(), {.text = "Board", .x = 300, .y = 100, .fontSize = 80});
+    t->setFillTint(1, 1, 1);
   }
 };
 } // namespace
@@ -31,7 +31,7 @@ TEST(Screenshots, AlertBannerAndDescriptionPanel) {
   EXPECT_NEAR(outside.g, 0.45 * 255 * 0.5, 2);
   QV.removeAlert();
   QV.removePauseWindow();
-  touchCover->removeSelf();
+  touchCover->discard();
 
   QV.microAlert("Not valid.\nThat is not a valid priority card.");
   s.hs->canvas().render();

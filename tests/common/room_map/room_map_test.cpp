@@ -115,7 +115,7 @@ protected:
     RoomMap::SetUp();
     screen = std::make_unique<engine::HeadlessScreen>(*kit.rt, 1920, 1200);
     QV.attachDisplay(screen->display());
-    map = screen->display().newGroup();
+    map = screen->display().makeGroup();
   }
   void TearDown() override {
     QV.detachDisplay();
@@ -126,7 +126,7 @@ protected:
   std::pair<engine::ShapeRef, engine::TextRef> room(const std::string& label) const {
     for (const auto& child : map->children()) {
       auto g = std::dynamic_pointer_cast<engine::Group>(child);
-      if (!g || g->numChildren() != 2) continue;
+      if (!g || g->childCount() != 2) continue;
       auto t = std::dynamic_pointer_cast<engine::Text>(g->child(1));
       if (t && t->text() == label)
         return {std::dynamic_pointer_cast<engine::Shape>(g->child(0)), t};
@@ -157,19 +157,19 @@ TEST_F(DrawnRoomMap, FillAndEdgeByState) {
   for (const Case& c : cases) {
     auto [box, text] = room(c.label);
     ASSERT_TRUE(box) << c.label;
-    EXPECT_EQ(box->fillColor(), c.fill) << c.label;
-    EXPECT_EQ(box->strokeColor(), c.edge) << c.label;
-    EXPECT_EQ(box->strokeWidth(), c.edgeWidth) << c.label;
+    EXPECT_EQ(box->fillTint(), c.fill) << c.label;
+    EXPECT_EQ(box->edgeTint(), c.edge) << c.label;
+    EXPECT_EQ(box->edgeThickness(), c.edgeWidth) << c.label;
     EXPECT_EQ(box->kind(), engine::Kind::roundedRect);
     EXPECT_EQ(box->cornerRadius(), 5);
-    EXPECT_EQ(text->fillColor(), dark);
+    EXPECT_EQ(text->fillTint(), dark);
     EXPECT_EQ(text->style().fontSize, 32);
   }
 }
 
 TEST_F(DrawnRoomMap, RoomsAndLegendInPlaceAndSize) {
   QVdrawRoomMap(std::vector<RoomRecord>{{8, "A", false, false}}, 8, map);
-  ASSERT_EQ(map->numChildren(), 4u); // one room, then Done, Visited, Current
+  ASSERT_EQ(map->childCount(), 4u); // one room, then Done, Visited, Current
   struct Case {
     const char* label;
     double x, y, w, h;
@@ -193,21 +193,21 @@ TEST_F(DrawnRoomMap, RoomsAndLegendInPlaceAndSize) {
     EXPECT_DOUBLE_EQ(text->x(), 75);
     EXPECT_DOUBLE_EQ(text->style().wrapWidth, 146);
   }
-  EXPECT_EQ(room("Current").first->strokeWidth(), 10);
-  EXPECT_EQ(room("Visited").first->fillColor(), (engine::Color{0.6, 0.6, 0.6, 1}));
-  EXPECT_EQ(room("Done").first->fillColor(), (engine::Color{0.6, 1, 0.6, 1}));
+  EXPECT_EQ(room("Current").first->edgeThickness(), 10);
+  EXPECT_EQ(room("Visited").first->fillTint(), (engine::Color{0.6, 0.6, 0.6, 1}));
+  EXPECT_EQ(room("Done").first->fillTint(), (engine::Color{0.6, 1, 0.6, 1}));
 }
 
 TEST_F(DrawnRoomMap, BlankRoomsAreLoggedAndSkipped) {
   const std::vector<RoomRecord> rooms = {{8, "A"}, {std::nullopt, "B"}, {10, std::nullopt}};
   QVdrawRoomMap(rooms, 8, map);
-  EXPECT_EQ(map->numChildren(), 4u);
+  EXPECT_EQ(map->childCount(), 4u);
   EXPECT_TRUE(kit.logged("blank room: 2"));
   EXPECT_TRUE(kit.logged("blank room: 3"));
-  map->removeSelf();
-  map = screen->display().newGroup();
+  map->discard();
+  map = screen->display().makeGroup();
   QVdrawRoomMap(std::nullopt, 8, map);
-  EXPECT_EQ(map->numChildren(), 0u);
+  EXPECT_EQ(map->childCount(), 0u);
 }
 
 // A whole layout with its legend, saved for a look at the layout.

@@ -48,11 +48,11 @@ TEST_F(ErrorListenerTest, AThrowInAHandlerGivesTheAlertWithItsPlaceAndTheGameGoe
 
   int line = 0;
   bool later = false;
-  rt->performWithDelay(10, [&](const engine::TimerEvent&) {
+  rt->callLater(10, [&](const engine::TimerEvent&) {
     line = __LINE__ + 1;
     throw common::ProgrammerError("attempt to use a removed card");
   });
-  rt->performWithDelay(20, [&](const engine::TimerEvent&) { later = true; });
+  rt->callLater(20, [&](const engine::TimerEvent&) { later = true; });
   rt->advance(30);
 
   const std::string place = "error_listener_test " + std::to_string(line);
@@ -70,9 +70,9 @@ TEST_F(ErrorListenerTest, AnErrorWithoutAPlaceGivesTheDoubleBugAlert) {
   Recorded rec;
   common::LoggingController remote({}, rt->system(), nullptr);
   common::installErrorListener(rt->errors(), remote, false, rec.host());
-  rt->bus().addEventListener(
-      "tapped", [](const engine::Event&) -> bool { throw std::out_of_range("map::at"); });
-  rt->bus().dispatchEvent(engine::Event("tapped"));
+  rt->bus().listenFor("tapped",
+                      [](const engine::Event&) -> bool { throw std::out_of_range("map::at"); });
+  rt->bus().broadcast(engine::Event("tapped"));
   ASSERT_EQ(rec.heads.size(), 1u);
   EXPECT_EQ(rec.heads[0],
             "Programmer error\n\nThere has been a programmer error, you should restart "

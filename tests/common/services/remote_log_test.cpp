@@ -46,7 +46,7 @@ TEST_F(RemoteLogTest, WithRemoteLoggingOnAndConsentAnErrorSendsOneCrashReportAnd
       {nullptr, [&](const std::string&, const std::string&) { ++alerts; }});
   QV.console("first line");
   QV.console("UID: VL1700000000123");
-  rt->performWithDelay(5, [](const engine::TimerEvent&) { throw common::ProgrammerError("boom"); });
+  rt->callLater(5, [](const engine::TimerEvent&) { throw common::ProgrammerError("boom"); });
   rt->advance(10);
 
   EXPECT_EQ(alerts, 0);

@@ -23,7 +23,7 @@ protected:
     SYSMODEL = "Desk";
     gameApp = "Velbora";
     icon = std::make_shared<engine::Group>(std::make_shared<engine::DisplayContext>());
-    icon->setVisible(false);
+    icon->setShown(false);
   }
   void TearDown() override { QVstt.setPlugin(nullptr); }
 
@@ -108,20 +108,20 @@ TEST_F(Stt, ResponsesShowAndHideTheIcon) {
   listen({"cat"});
   plugin->respond("started");
   frame();
-  EXPECT_TRUE(icon->isVisible());
+  EXPECT_TRUE(icon->isShown());
   plugin->respond("stopped");
   frame();
-  EXPECT_FALSE(icon->isVisible());
+  EXPECT_FALSE(icon->isShown());
   plugin->respond("started");
   frame();
   QVstt.stop();
-  EXPECT_FALSE(icon->isVisible());
+  EXPECT_FALSE(icon->isShown());
 
   // A dummy start keeps the icon hidden.
   QVstt.start("en-US", false, 1, 1, 1, {"cat"}, true);
   plugin->respond("started");
   frame();
-  EXPECT_FALSE(icon->isVisible());
+  EXPECT_FALSE(icon->isShown());
 }
 
 TEST_F(Stt, HeardEventOnlyWithConsent) {

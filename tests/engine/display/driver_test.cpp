@@ -17,16 +17,16 @@ namespace {
 struct Menu : Scene {
   void create(const SceneEvent&) override {
     auto& d = display();
-    auto button = d.newRoundedRect(view(), 960, 600, 400, 120, 20);
+    auto button = d.makeRoundRect(view(), 960, 600, 400, 120, 20);
     button->fields["action"] = "start";
     button->addTapListener([this](const TapEvent& e) {
       if (e.target->text("action") != "start") return false;
-      display().runtime().performWithDelay(
-          100, [this](const TimerEvent&) { display().scenes().gotoScene("home"); });
+      display().runtime().callLater(
+          100, [this](const TimerEvent&) { display().scenes().showScene("home"); });
       return true;
     });
-    d.newText(view(),
-              {.text = "Start", .x = 960, .y = 600, .font = "OpenSans-Bold", .fontSize = 48});
+    d.makeText(view(),
+               {.text = "Start", .x = 960, .y = 600, .font = "OpenSans-Bold", .fontSize = 48});
   }
 };
 
@@ -35,14 +35,14 @@ struct Home : Scene {
   TextRef status;
   void create(const SceneEvent&) override {
     auto& d = display();
-    status = d.newText(view(), {.text = "Decade 1\nof 10", .x = 960, .y = 100, .fontSize = 40});
-    auto pic = d.newImage(view(), "pics/halves.png", Dir::resource, 200.0, 100.0);
+    status = d.makeText(view(), {.text = "Decade 1\nof 10", .x = 960, .y = 100, .fontSize = 40});
+    auto pic = d.makeImage(view(), "pics/halves.png", Dir::resource, 200.0, 100.0);
     pic->setPosition(1500, 900);
     pic->addTapListener([this](const TapEvent&) {
       status->setText("tapped image");
       return true;
     });
-    knob = d.newCircle(view(), 200, 600, 40);
+    knob = d.makeCircle(view(), 200, 600, 40);
     knob->addTouchListener([this](const TouchEvent& e) {
       if (e.phase == Phase::began) display().setFocus(e.target, e.id);
       knob->setPosition(e.x, e.y);
@@ -62,7 +62,7 @@ struct DriverFixture : Screen {
   DriverFixture() {
     d().scenes().registerScene("menu", [] { return std::make_shared<Menu>(); });
     d().scenes().registerScene("home", [] { return std::make_shared<Home>(); });
-    d().scenes().gotoScene("menu");
+    d().scenes().showScene("menu");
   }
 };
 } // namespace
@@ -164,7 +164,7 @@ TEST(Driver, AScriptFailsWhenTheGameAsksForAMissingScene) {
     Screen s;
     s.d().scenes().registerScene("menu", [] { return std::make_shared<Menu>(); });
     if (registered) s.d().scenes().registerScene("home", [] { return std::make_shared<Home>(); });
-    s.d().scenes().gotoScene("menu");
+    s.d().scenes().showScene("menu");
     std::ostringstream out;
     auto r = s.driver().runText("tap \"Start\"\nwait 99\nwait 1\nwait 10\n", out);
     EXPECT_EQ(r.passed, registered) << out.str();
@@ -224,5 +224,5 @@ TEST(Driver, TheGameExecutableRunsScriptsHeadless) {
   }
   EXPECT_TRUE(std::filesystem::exists(work / "empty_stage.png"));
   auto dump = Json::parse(*readFile(work / "empty_stage.json"));
-  EXPECT_EQ(dump["content"]["screenOriginX"], -340); // 2600 pixels wide: a wide phone
+  EXPECT_EQ(dump["content"]["shownLeft"], -340); // 2600 pixels wide: a wide phone
 }

@@ -30,9 +30,9 @@ struct Log {
 TEST(HitTest, TapGoesDownUntilAHandlerReturnsTrue) {
   Screen s;
   Log log;
-  auto bottom = s.d().newRect(nullptr, 500, 500, 200, 200);
-  auto middle = s.d().newRect(nullptr, 500, 500, 200, 200);
-  auto top = s.d().newRect(nullptr, 500, 500, 200, 200);
+  auto bottom = s.d().makeRect(nullptr, 500, 500, 200, 200);
+  auto middle = s.d().makeRect(nullptr, 500, 500, 200, 200);
+  auto top = s.d().makeRect(nullptr, 500, 500, 200, 200);
   bottom->addTapListener(log.tap("bottom", true));
   middle->addTapListener(log.tap("middle", true));
   top->addTapListener(log.tap("top", false));
@@ -41,7 +41,7 @@ TEST(HitTest, TapGoesDownUntilAHandlerReturnsTrue) {
 
   // An object without listeners does not block what lies under it.
   log.lines.clear();
-  auto cover = s.d().newRect(nullptr, 500, 500, 400, 400);
+  auto cover = s.d().makeRect(nullptr, 500, 500, 400, 400);
   (void)cover;
   s.d().tapAt(450, 450);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"top", "middle"}));
@@ -69,9 +69,9 @@ TEST(HitTest, VisibilityAlphaAndHitTestable) {
   for (const auto& c : cases) {
     Screen s;
     int got = 0;
-    auto r = s.d().newRect(nullptr, 300, 300, 100, 100);
+    auto r = s.d().makeRect(nullptr, 300, 300, 100, 100);
     r->setAlpha(c.alpha);
-    r->setVisible(c.visible);
+    r->setShown(c.visible);
     r->setHitTestable(c.hitTestable);
     r->addTapListener([&](const TapEvent&) { return ++got, true; });
     s.d().tapAt(300, 300);
@@ -82,17 +82,17 @@ TEST(HitTest, VisibilityAlphaAndHitTestable) {
 TEST(HitTest, GroupsChildrenAndTransforms) {
   Screen s;
   Log log;
-  auto g = s.d().newGroup();
+  auto g = s.d().makeGroup();
   g->setPosition(1000, 200);
   g->setScale(2, 2);
   // Child at local (50, 50), 100x40, rotated a quarter turn: in content it covers
   // x 1060..1140, y 200..400 (group origin 1000,200; scaled by 2).
-  auto child = s.d().newRect(g, 50, 50, 100, 40);
+  auto child = s.d().makeRect(g, 50, 50, 100, 40);
   child->setRotation(90);
   child->addTapListener(log.tap("child", false));
   g->addTapListener(log.tap("group", true));
-  auto under = s.d().newRect(nullptr, 1100, 300, 600, 600);
-  under->toBack();
+  auto under = s.d().makeRect(nullptr, 1100, 300, 600, 600);
+  under->sendToBottom();
   under->addTapListener(log.tap("under", true));
 
   s.d().tapAt(1100, 220); // inside the rotated child
@@ -102,7 +102,7 @@ TEST(HitTest, GroupsChildrenAndTransforms) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{"under"}));
 
   // The group only counts where a child is hit, not over the gaps of its bounds.
-  auto far = s.d().newRect(g, 400, 50, 10, 10);
+  auto far = s.d().makeRect(g, 400, 50, 10, 10);
   (void)far;
   log.lines.clear();
   s.d().tapAt(1300, 300);
@@ -112,13 +112,13 @@ TEST(HitTest, GroupsChildrenAndTransforms) {
 TEST(Touch, FocusKeepsEveryPhaseOnItsObject) {
   Screen s;
   Log log;
-  auto knob = s.d().newCircle(nullptr, 200, 200, 50);
-  auto other = s.d().newRect(nullptr, 600, 200, 200, 200);
+  auto knob = s.d().makeCircle(nullptr, 200, 200, 50);
+  auto other = s.d().makeRect(nullptr, 600, 200, 200, 200);
   other->addTouchListener(log.touch("other", true));
   auto focusing = knob->addTouchListener([&](const TouchEvent& e) {
     log.lines.push_back(std::string("knob:") + phaseName(e.phase));
     if (e.phase == Phase::began) s.d().setFocus(e.target, e.id);
-    EXPECT_EQ(e.xStart, 200);
+    EXPECT_EQ(e.downX, 200);
     return true;
   });
   s.d().touch(Phase::began, 200, 200);
@@ -142,13 +142,13 @@ TEST(Touch, FocusKeepsEveryPhaseOnItsObject) {
 TEST(Touch, TapsAreSeparateFromTouchesAndCountRepeats) {
   Screen s;
   Log log;
-  auto below = s.d().newRect(nullptr, 500, 500, 300, 300);
+  auto below = s.d().makeRect(nullptr, 500, 500, 300, 300);
   below->addTapListener([&](const TapEvent& e) {
-    log.lines.push_back("below taps=" + std::to_string(e.numTaps));
+    log.lines.push_back("below taps=" + std::to_string(e.tapCount));
     return true;
   });
   // A cover that takes touches but lets taps through.
-  auto cover = s.d().newRect(nullptr, 500, 500, 1000, 1000);
+  auto cover = s.d().makeRect(nullptr, 500, 500, 1000, 1000);
   cover->addTouchListener(log.touch("cover", true));
 
   s.d().tapAt(500, 500);
@@ -171,18 +171,18 @@ TEST(Touch, TapsAreSeparateFromTouchesAndCountRepeats) {
 TEST(Touch, HandlersThatRemoveObjectsOrThrowAreSafe) {
   Screen s;
   Log log;
-  auto below = s.d().newRect(nullptr, 500, 500, 100, 100);
+  auto below = s.d().makeRect(nullptr, 500, 500, 100, 100);
   below->addTapListener(log.tap("below", true));
-  auto top = s.d().newRect(nullptr, 500, 500, 100, 100);
+  auto top = s.d().makeRect(nullptr, 500, 500, 100, 100);
   top->addTapListener([&](const TapEvent&) {
-    below->removeSelf(); // the next candidate goes away mid-dispatch
-    top->removeSelf();
+    below->discard(); // the next candidate goes away mid-dispatch
+    top->discard();
     return false;
   });
   s.d().tapAt(500, 500);
   EXPECT_TRUE(log.lines.empty());
 
-  auto thrower = s.d().newRect(nullptr, 800, 500, 100, 100);
+  auto thrower = s.d().makeRect(nullptr, 800, 500, 100, 100);
   thrower->addTapListener([](const TapEvent&) -> bool { throw std::runtime_error("boom"); });
   const int before = s.rt->errors().reported();
   s.d().tapAt(800, 500);
@@ -192,14 +192,14 @@ TEST(Touch, HandlersThatRemoveObjectsOrThrowAreSafe) {
 TEST(HitTest, AClipHidesChildrenOutsideItAndCutsTheGroupsBounds) {
   Screen s;
   Log log;
-  auto under = s.d().newRect(nullptr, 960, 600, 1920, 1200);
+  auto under = s.d().makeRect(nullptr, 960, 600, 1920, 1200);
   under->addTapListener(log.tap("under", true));
   // Clip local 0..100 x 0..50 at (200, 200), scale 2: content x 200..400, y 200..300.
-  auto g = s.d().newGroup();
+  auto g = s.d().makeGroup();
   g->setPosition(200, 200);
   g->setScale(2, 2);
   g->setClip(Bounds{0, 0, 100, 50});
-  auto child = s.d().newRect(g, 50, 25, 200, 100); // content 100..500 x 150..350
+  auto child = s.d().makeRect(g, 50, 25, 200, 100); // content 100..500 x 150..350
   child->addTapListener(log.tap("child", true));
   s.d().tapAt(300, 250);
   s.d().tapAt(450, 250); // the child's part right of the clip
@@ -209,9 +209,9 @@ TEST(HitTest, AClipHidesChildrenOutsideItAndCutsTheGroupsBounds) {
   EXPECT_DOUBLE_EQ(g->width(), 100);
 
   // A text wholly outside is not visible; one that is partly inside is tapped inside.
-  auto hidden = s.d().newText(g, {.text = "Hidden", .x = 50, .y = 120, .fontSize = 20});
-  auto half = s.d().newText(g, {.text = "Half", .x = 90, .y = 25, .fontSize = 20});
-  half->setAnchorX(0.2); // its middle lies right of the clip
+  auto hidden = s.d().makeText(g, {.text = "Hidden", .x = 50, .y = 120, .fontSize = 20});
+  auto half = s.d().makeText(g, {.text = "Half", .x = 90, .y = 25, .fontSize = 20});
+  half->setPivotX(0.2); // its middle lies right of the clip
   ASSERT_GT(half->contentBounds().centre().x, 400);
   EXPECT_FALSE(hidden->clippedBounds());
   std::vector<std::string> shown;
@@ -228,7 +228,7 @@ TEST(HitTest, AClipHidesChildrenOutsideItAndCutsTheGroupsBounds) {
 TEST(Keys, GoOutOnTheBus) {
   Screen s;
   std::vector<std::string> seen;
-  s.rt->bus().addEventListener("key", [&](const Event& e) {
+  s.rt->bus().listenFor("key", [&](const Event& e) {
     seen.push_back(e.text("keyName") + ":" + e.text("phase"));
     return e.text("keyName") == "back";
   });
@@ -261,7 +261,7 @@ struct KeyField : TextInput {
 TEST(Keys, TheFocusedFieldSeesThemFirstAndKeepsWhatItTakesOffTheBus) {
   Screen s;
   std::vector<std::string> bus;
-  s.rt->bus().addEventListener("key", [&](const Event& e) {
+  s.rt->bus().listenFor("key", [&](const Event& e) {
     bus.push_back(e.text("keyName") + ":" + e.text("phase"));
     return false;
   });
@@ -275,7 +275,7 @@ TEST(Keys, TheFocusedFieldSeesThemFirstAndKeepsWhatItTakesOffTheBus) {
   };
   EXPECT_TRUE(press("left"));
   EXPECT_FALSE(press("back")); // offered, not taken: out on the bus
-  EXPECT_TRUE(press("deleteBack"));
+  EXPECT_TRUE(press("backspace"));
   field->dropOnSubmit = true;
   EXPECT_TRUE(press("enter")); // its release stays off the bus although the focus went
   EXPECT_EQ(field->seen, (std::vector<std::string>{"key left", "key back", "backspace", "submit"}));

@@ -23,10 +23,10 @@ TEST(ContentArea, LetterboxesIntoTheScreen) {
     auto a = ContentArea::letterbox(c.w, c.h);
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     EXPECT_DOUBLE_EQ(a.scale, c.scale);
-    EXPECT_DOUBLE_EQ(a.actualContentWidth, c.actualW);
-    EXPECT_DOUBLE_EQ(a.actualContentHeight, c.actualH);
-    EXPECT_NEAR(a.screenOriginX, c.originX, 1e-9);
-    EXPECT_NEAR(a.screenOriginY, c.originY, 1e-9);
+    EXPECT_DOUBLE_EQ(a.shownWidth, c.actualW);
+    EXPECT_DOUBLE_EQ(a.shownHeight, c.actualH);
+    EXPECT_NEAR(a.shownLeft, c.originX, 1e-9);
+    EXPECT_NEAR(a.shownTop, c.originY, 1e-9);
     // The top-left pixel is the screen origin; the content centre is the screen centre.
     EXPECT_NEAR(a.toContent(0, 0).x, c.originX, 1e-9);
     EXPECT_NEAR(a.toPixel(960, 600).x, c.w / 2.0, 1e-9);
@@ -37,34 +37,34 @@ TEST(ContentArea, LetterboxesIntoTheScreen) {
 TEST(ContentArea, ResizeCallsBackWithTheNewArea) {
   Screen s;
   std::vector<double> origins;
-  s.d().onResize([&](const ContentArea& a) { origins.push_back(a.screenOriginX); });
+  s.d().onResize([&](const ContentArea& a) { origins.push_back(a.shownLeft); });
   s.d().setScreenSize(2600, 1200);
   s.d().setScreenSize(1920, 1440);
   EXPECT_EQ(origins, (std::vector<double>{-340, 0}));
-  EXPECT_DOUBLE_EQ(s.d().content().screenOriginY, -120);
+  EXPECT_DOUBLE_EQ(s.d().content().shownTop, -120);
 }
 
 TEST(Objects, BoundsFollowAnchorsAndParents) {
   Screen s;
-  auto g = s.d().newGroup();
+  auto g = s.d().makeGroup();
   g->setPosition(50, 20);
   g->setScale(2, 2);
-  auto r = s.d().newRect(g, 100, 100, 200, 100);
-  r->setAnchor(0, 0);
+  auto r = s.d().makeRect(g, 100, 100, 200, 100);
+  r->setPivot(0, 0);
   Bounds b = r->contentBounds();
   EXPECT_DOUBLE_EQ(b.xMin, 250);
   EXPECT_DOUBLE_EQ(b.yMin, 220);
   EXPECT_DOUBLE_EQ(b.xMax, 650);
   EXPECT_DOUBLE_EQ(b.yMax, 420);
   // A centred circle of radius 30 at (0, 0) in the group: 60 wide, scaled to 120.
-  auto c = s.d().newCircle(g, 0, 0, 30);
+  auto c = s.d().makeCircle(g, 0, 0, 30);
   EXPECT_DOUBLE_EQ(c->contentBounds().xMin, 50 - 60);
   // The group's bounds are its children's.
   EXPECT_DOUBLE_EQ(g->contentBounds().xMin, -10);
   EXPECT_DOUBLE_EQ(g->contentBounds().xMax, 650);
   EXPECT_DOUBLE_EQ(g->width(), 330); // local: -30 .. 300
   // A line's position is its first point.
-  auto l = s.d().newLine(nullptr, {{10, 10}, {110, 60}});
+  auto l = s.d().makeLine(nullptr, {{10, 10}, {110, 60}});
   l->append(60, 160);
   EXPECT_DOUBLE_EQ(l->x(), 10);
   EXPECT_DOUBLE_EQ(l->contentBounds().yMax, 160);
@@ -73,9 +73,9 @@ TEST(Objects, BoundsFollowAnchorsAndParents) {
 
 TEST(Objects, TreeOrder) {
   Screen s;
-  auto g = s.d().newGroup();
-  auto a = s.d().newRect(g, 0, 0, 1, 1), b = s.d().newRect(g, 0, 0, 1, 1),
-       c = s.d().newRect(g, 0, 0, 1, 1);
+  auto g = s.d().makeGroup();
+  auto a = s.d().makeRect(g, 0, 0, 1, 1), b = s.d().makeRect(g, 0, 0, 1, 1),
+       c = s.d().makeRect(g, 0, 0, 1, 1);
   auto order = [&] {
     std::string o;
     for (auto& k : g->children())
@@ -83,53 +83,53 @@ TEST(Objects, TreeOrder) {
     return o;
   };
   EXPECT_EQ(order(), "abc");
-  a->toFront();
+  a->bringToTop();
   EXPECT_EQ(order(), "bca");
-  a->toBack();
+  a->sendToBottom();
   EXPECT_EQ(order(), "abc");
   g->insert(1, c);
   EXPECT_EQ(order(), "acb");
   g->insert(99, a); // beyond the end: on top
   EXPECT_EQ(order(), "cba");
-  EXPECT_EQ(g->numChildren(), 3u);
+  EXPECT_EQ(g->childCount(), 3u);
 
   // Inserting into another group moves the object; a group cannot go into itself.
-  auto h = s.d().newGroup(g);
+  auto h = s.d().makeGroup(g);
   h->insert(b);
   EXPECT_EQ(b->parent(), h);
-  EXPECT_EQ(g->numChildren(), 3u); // c, a, h
+  EXPECT_EQ(g->childCount(), 3u); // c, a, h
   EXPECT_FALSE(h->insert(g));
   EXPECT_FALSE(h->insert(h));
 }
 
 TEST(Objects, RemovedObjectsStayUsableAndHarmless) {
   Screen s;
-  auto g = s.d().newGroup();
-  auto kid = s.d().newRect(g, 10, 10, 5, 5);
+  auto g = s.d().makeGroup();
+  auto kid = s.d().makeRect(g, 10, 10, 5, 5);
   kid->fields["country"] = "Alhambra";
   bool completed = false;
   TransitionParams p;
   p.to = {{Prop::x, 500}};
   p.time = 300;
-  p.onComplete = [&] { completed = true; };
-  s.rt->transitionTo(kid, p);
-  s.rt->performWithDelay(100, [kid](const TimerEvent&) {
+  p.whenDone = [&] { completed = true; };
+  s.rt->startAnimation(kid, p);
+  s.rt->callLater(100, [kid](const TimerEvent&) {
     kid->setX(99);
-    kid->removeSelf();
+    kid->discard();
   });
 
-  g->removeSelf();
-  g->removeSelf(); // twice: nothing happens
+  g->discard();
+  g->discard(); // twice: nothing happens
   remove(g);
   remove(nullptr);
   EXPECT_TRUE(g->removed());
   EXPECT_TRUE(kid->removed()); // children go with their group
   EXPECT_EQ(kid->parent(), nullptr);
-  EXPECT_EQ(g->numChildren(), 0u);
+  EXPECT_EQ(g->childCount(), 0u);
   EXPECT_EQ(kid->text("country"), "Alhambra"); // the caller's reference still reads
 
   // Using a removed object is harmless and changes nothing on screen.
-  kid->setFillColor(1, 0, 0);
+  kid->setFillTint(1, 0, 0);
   EXPECT_EQ(kid->addTapListener([](const TapEvent&) { return true; }), 0u);
   EXPECT_FALSE(s.d().stage()->insert(kid));
   EXPECT_FALSE(kid->effectivelyVisible());
@@ -143,18 +143,18 @@ TEST(Objects, ListenerCyclesAreBrokenByRemoval) {
   std::weak_ptr<DisplayObject> watch;
   {
     Screen s;
-    auto r = s.d().newRect(nullptr, 0, 0, 10, 10);
+    auto r = s.d().makeRect(nullptr, 0, 0, 10, 10);
     // The listener keeps its own object alive; removal must let go of it.
     r->addTapListener([r](const TapEvent&) { return r != nullptr; });
     watch = r;
-    r->removeSelf();
+    r->discard();
   }
   EXPECT_TRUE(watch.expired());
 }
 
 TEST(Objects, RedrawOnlyWhenSomethingChanged) {
   Screen s;
-  auto r = s.d().newRect(nullptr, 100, 100, 50, 50);
+  auto r = s.d().makeRect(nullptr, 100, 100, 50, 50);
   s.canvas().render();
   EXPECT_FALSE(s.d().needsRedraw());
   r->setX(100);           // the same value
@@ -169,7 +169,7 @@ TEST(Objects, RedrawOnlyWhenSomethingChanged) {
   // A running transition changes it frame by frame.
   TransitionParams p;
   p.to = {{Prop::alpha, 0}};
-  s.rt->transitionTo(r, p);
+  s.rt->startAnimation(r, p);
   s.rt->advance(100);
   EXPECT_TRUE(s.d().needsRedraw());
 }

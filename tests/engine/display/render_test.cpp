@@ -23,21 +23,21 @@ void expectPixel(SdlCanvas& c, int x, int y, int r, int g, int b, int tol = 0) {
 TEST(Render, ShapesAtTheirPlaces) {
   Screen s;
   auto& d = s.d();
-  d.newRect(nullptr, 400, 300, 400, 200)->setFillColor(1, 0, 0); // x 200..600, y 200..400
-  auto framed = d.newRect(nullptr, 1200, 300, 200, 200);         // x 1100..1300
-  framed->setFillColor(0, 0, 1);
-  framed->setStrokeColor(1, 1, 1);
-  framed->setStrokeWidth(20); // 10 in, 10 out
-  d.newCircle(nullptr, 400, 800, 100)->setFillColor(0, 1, 0);
-  auto g = d.newGroup();
+  d.makeRect(nullptr, 400, 300, 400, 200)->setFillTint(1, 0, 0); // x 200..600, y 200..400
+  auto framed = d.makeRect(nullptr, 1200, 300, 200, 200);        // x 1100..1300
+  framed->setFillTint(0, 0, 1);
+  framed->setEdgeTint(1, 1, 1);
+  framed->setEdgeThickness(20); // 10 in, 10 out
+  d.makeCircle(nullptr, 400, 800, 100)->setFillTint(0, 1, 0);
+  auto g = d.makeGroup();
   g->setPosition(1500, 800);
   g->setRotation(45);
-  d.newRect(g, 0, 0, 300, 20)->setFillColor(1, 1, 0); // a diagonal bar
-  auto half = d.newRect(nullptr, 400, 300, 100, 100); // blue at 0.5 over red
-  half->setFillColor(0, 0, 1, 0.5);
-  auto line = d.newLine(nullptr, {{100, 1100}, {700, 1100}});
-  line->setStrokeColor(1, 0, 1);
-  line->setStrokeWidth(10);
+  d.makeRect(g, 0, 0, 300, 20)->setFillTint(1, 1, 0);  // a diagonal bar
+  auto half = d.makeRect(nullptr, 400, 300, 100, 100); // blue at 0.5 over red
+  half->setFillTint(0, 0, 1, 0.5);
+  auto line = d.makeLine(nullptr, {{100, 1100}, {700, 1100}});
+  line->setEdgeTint(1, 0, 1);
+  line->setEdgeThickness(10);
 
   expectPixel(s.canvas(), 250, 250, 255, 0, 0);
   expectPixel(s.canvas(), 150, 250, 0, 0, 0);
@@ -60,8 +60,8 @@ TEST(Render, LetterboxAndHiDpiUseTheSameTransformAsTouches) {
   };
   for (Case c : {Case{2600, 1200}, Case{1920, 1440}, Case{3840, 2400}}) {
     Screen s(c.w, c.h);
-    auto r = s.d().newRect(nullptr, 100, 100, 100, 100);
-    r->setFillColor(1, 1, 1);
+    auto r = s.d().makeRect(nullptr, 100, 100, 100, 100);
+    r->setFillTint(1, 1, 1);
     int taps = 0;
     r->addTapListener([&](const TapEvent&) { return ++taps, true; });
     const ContentArea& a = s.d().content();
@@ -74,8 +74,8 @@ TEST(Render, LetterboxAndHiDpiUseTheSameTransformAsTouches) {
     }
     EXPECT_EQ(taps, 2);
     // Anything in the bands beyond the content area is drawn too.
-    if (a.screenOriginX < 0) {
-      s.d().newRect(nullptr, -200, 600, 50, 50)->setFillColor(0, 1, 0);
+    if (a.shownLeft < 0) {
+      s.d().makeRect(nullptr, -200, 600, 50, 50)->setFillTint(0, 1, 0);
       Point px = a.toPixel(-200, 600);
       expectPixel(s.canvas(), static_cast<int>(px.x), static_cast<int>(px.y), 0, 255, 0);
     }
@@ -84,10 +84,10 @@ TEST(Render, LetterboxAndHiDpiUseTheSameTransformAsTouches) {
 
 TEST(Render, TextIsRasterisedOnceUntilItChanges) {
   Screen s;
-  auto t = s.d().newText(
+  auto t = s.d().makeText(
       nullptr,
       {.text = "Start Decade 2", .x = 960, .y = 600, .font = "OpenSans-Bold", .fontSize = 60});
-  t->setFillColor(1, 1, 1);
+  t->setFillTint(1, 1, 1);
   EXPECT_GT(t->width(), 300);
   EXPECT_LT(t->width(), 700);
   s.canvas().render();
@@ -108,26 +108,26 @@ TEST(Render, TextIsRasterisedOnceUntilItChanges) {
   t->setText("Start Decade 3");
   s.canvas().render();
   EXPECT_EQ(s.canvas().textRasterisations(), once + 1);
-  t->setFillColor(1, 0, 0); // colour is applied when drawing, not rasterised
+  t->setFillTint(1, 0, 0); // colour is applied when drawing, not rasterised
   s.canvas().render();
   EXPECT_EQ(s.canvas().textRasterisations(), once + 1);
 }
 
 TEST(Render, WrappedTextGrowsDownAndAligns) {
   Screen s;
-  auto one = s.d().newText(nullptr, {.text = "a few words", .x = 500, .y = 500, .fontSize = 40});
-  auto two =
-      s.d().newText(nullptr, {.text = "a few words\nand more", .x = 500, .y = 500, .fontSize = 40});
+  auto one = s.d().makeText(nullptr, {.text = "a few words", .x = 500, .y = 500, .fontSize = 40});
+  auto two = s.d().makeText(nullptr,
+                            {.text = "a few words\nand more", .x = 500, .y = 500, .fontSize = 40});
   EXPECT_NEAR(two->height(), 2 * one->height(), 1);
-  auto wrapped = s.d().newText(nullptr, {.text = "one two three four five six seven eight",
-                                         .x = 500,
-                                         .y = 500,
-                                         .width = 300,
-                                         .fontSize = 40,
-                                         .align = Align::center});
+  auto wrapped = s.d().makeText(nullptr, {.text = "one two three four five six seven eight",
+                                          .x = 500,
+                                          .y = 500,
+                                          .width = 300,
+                                          .fontSize = 40,
+                                          .align = Align::center});
   EXPECT_DOUBLE_EQ(wrapped->width(), 300);
   EXPECT_GT(wrapped->height(), 3 * one->height() - 1);
-  auto boxed = s.d().newText(nullptr, {.text = "x", .x = 0, .y = 0, .width = 300, .height = 200});
+  auto boxed = s.d().makeText(nullptr, {.text = "x", .x = 0, .y = 0, .width = 300, .height = 200});
   EXPECT_DOUBLE_EQ(boxed->height(), 200);
 }
 
@@ -143,8 +143,8 @@ TEST(Fonts, NamesOfTheScreensResolveAndUnknownOnesFallBack) {
   EXPECT_FALSE(resolveFont("NoSuchFont-Regular", ""));
 
   Screen s;
-  s.d().newText(nullptr, {.text = "a", .font = "NoSuchFont-Regular"});
-  s.d().newText(nullptr, {.text = "b", .font = "NoSuchFont-Regular"});
+  s.d().makeText(nullptr, {.text = "a", .font = "NoSuchFont-Regular"});
+  s.d().makeText(nullptr, {.text = "b", .font = "NoSuchFont-Regular"});
   s.canvas().render();
   ASSERT_EQ(s.console.size(), 1u); // one line, not one per text or frame
   EXPECT_NE(s.console[0].find("NoSuchFont-Regular"), std::string::npos);
@@ -153,17 +153,17 @@ TEST(Fonts, NamesOfTheScreensResolveAndUnknownOnesFallBack) {
 TEST(Render, ImagesSheetsAndMissingFiles) {
   Screen s;
   // halves.png is 4x2: green left half, blue right half.
-  auto natural = s.d().newImage(nullptr, "pics/halves.png");
+  auto natural = s.d().makeImage(nullptr, "pics/halves.png");
   EXPECT_DOUBLE_EQ(natural->width(), 4);
   EXPECT_FALSE(natural->missing());
-  auto big = s.d().newImage(nullptr, "pics/halves.png", Dir::resource, 400.0, 200.0);
+  auto big = s.d().makeImage(nullptr, "pics/halves.png", Dir::resource, 400.0, 200.0);
   big->setPosition(300, 300); // x 100..500
   expectPixel(s.canvas(), 150, 300, 0, 255, 0);
   expectPixel(s.canvas(), 450, 300, 0, 0, 255);
 
-  auto sheet = s.d().newImageSheet("pics/sheet.png", Dir::resource,
-                                   {.frameWidth = 4, .frameHeight = 4, .numFrames = 2});
-  auto box = s.d().newSprite(nullptr, sheet, 1, 100.0, 100.0);
+  auto sheet = s.d().makeSheet("pics/sheet.png", Dir::resource,
+                               {.frameWidth = 4, .frameHeight = 4, .frameCount = 2});
+  auto box = s.d().makeSheetImage(nullptr, sheet, 1, 100.0, 100.0);
   box->setPosition(800, 300);
   expectPixel(s.canvas(), 800, 300, 255, 0, 0);
   box->setFrame(2);
@@ -172,7 +172,7 @@ TEST(Render, ImagesSheetsAndMissingFiles) {
   EXPECT_EQ(box->frame(), 2);
 
   EXPECT_TRUE(s.console.empty());
-  auto gone = s.d().newImage(nullptr, "pics/none.png", Dir::resource, 300.0, 100.0);
+  auto gone = s.d().makeImage(nullptr, "pics/none.png", Dir::resource, 300.0, 100.0);
   gone->setPosition(1400, 800);
   EXPECT_TRUE(gone->missing());
   EXPECT_DOUBLE_EQ(gone->width(), 300);
@@ -187,18 +187,18 @@ TEST(Render, ClipsCutChildrenThroughTheGroupTransformAndNest) {
   Screen s;
   auto& d = s.d();
   // Clip local 0..100 x 0..50 at (200, 200), scale 2: content x 200..400, y 200..300.
-  auto g = d.newGroup();
+  auto g = d.makeGroup();
   g->setPosition(200, 200);
   g->setScale(2, 2);
   g->setClip(Bounds{0, 0, 100, 50});
-  d.newRect(g, 50, 25, 200, 100)->setFillColor(1, 0, 0); // content 100..500 x 150..350
+  d.makeRect(g, 50, 25, 200, 100)->setFillTint(1, 0, 0); // content 100..500 x 150..350
   // A clip reaching beyond its parent's: local 75..200 x 0..25, content 350..600 x 200..250,
   // of which only x 350..400 is inside the outer clip. A circle, drawn as triangles.
-  auto inner = d.newGroup(g);
+  auto inner = d.makeGroup(g);
   inner->setClip(Bounds{75, 0, 200, 25});
-  d.newCircle(inner, 90, 12.5, 50)->setFillColor(1, 1, 0);
+  d.makeCircle(inner, 90, 12.5, 50)->setFillTint(1, 1, 0);
   // Drawn after the clipped group: not cut any more.
-  d.newRect(nullptr, 700, 250, 100, 100)->setFillColor(0, 0, 1);
+  d.makeRect(nullptr, 700, 250, 100, 100)->setFillTint(0, 0, 1);
 
   struct Case {
     int x, y, r, g, b;

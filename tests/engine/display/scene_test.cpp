@@ -14,7 +14,7 @@ struct Recorder : Scene {
   }
   void create(const SceneEvent& e) override {
     note("create", e);
-    display().newText(view(), {.text = name() + " title", .x = 960, .y = 100});
+    display().makeText(view(), {.text = name() + " title", .x = 960, .y = 100});
   }
   void show(const SceneEvent& e) override { note("show", e); }
   void hide(const SceneEvent& e) override { note("hide", e); }
@@ -34,8 +34,8 @@ struct Fixture {
 TEST(Scenes, LifecycleOrderOverTwoChanges) {
   Fixture f;
   auto& sc = f.s.d().scenes();
-  EXPECT_TRUE(sc.gotoScene("menu"));
-  EXPECT_TRUE(sc.gotoScene("home", {.effect = "fade", .time = 400}));
+  EXPECT_TRUE(sc.showScene("menu"));
+  EXPECT_TRUE(sc.showScene("home", {.effect = "dissolve", .time = 400}));
   EXPECT_EQ(sc.current(), "home");
   EXPECT_TRUE(sc.changing());
   EXPECT_EQ(f.log, (std::vector<std::string>{"menu create", "menu show will", "menu show did",
@@ -46,11 +46,11 @@ TEST(Scenes, LifecycleOrderOverTwoChanges) {
   EXPECT_EQ(f.log.back(), "home show did");
   EXPECT_EQ(f.log[6], "menu hide did");
   EXPECT_FALSE(sc.changing());
-  EXPECT_FALSE(sc.scene("menu")->view()->isVisible());
+  EXPECT_FALSE(sc.scene("menu")->view()->isShown());
 
   // Back to a created scene: no second create.
   f.log.clear();
-  sc.gotoScene("menu", {.effect = "slideUp", .time = 800});
+  sc.showScene("menu", {.effect = "pushUp", .time = 800});
   f.s.rt->advance(800);
   EXPECT_EQ(f.log, (std::vector<std::string>{"home hide will", "menu show will", "home hide did",
                                              "menu show did"}));
@@ -62,21 +62,21 @@ TEST(Scenes, LifecycleOrderOverTwoChanges) {
 TEST(Scenes, RemoveUnknownAndSameScene) {
   Fixture f;
   auto& sc = f.s.d().scenes();
-  sc.gotoScene("menu");
-  sc.gotoScene("home");
+  sc.showScene("menu");
+  sc.showScene("home");
   f.log.clear();
-  EXPECT_FALSE(sc.gotoScene("nowhere"));
+  EXPECT_FALSE(sc.showScene("nowhere"));
   EXPECT_EQ(sc.current(), "home");
   ASSERT_EQ(f.s.console.size(), 1u);
   EXPECT_NE(f.s.console[0].find("nowhere"), std::string::npos);
-  EXPECT_TRUE(sc.gotoScene("home")); // the current scene: nothing happens
+  EXPECT_TRUE(sc.showScene("home")); // the current scene: nothing happens
   EXPECT_TRUE(f.log.empty());
 
   auto oldView = sc.scene("menu")->view();
-  sc.removeScene("menu");
-  sc.removeScene("menu"); // twice is harmless
+  sc.dropScene("menu");
+  sc.dropScene("menu"); // twice is harmless
   EXPECT_TRUE(oldView->removed());
-  sc.gotoScene("menu");
+  sc.showScene("menu");
   EXPECT_EQ(f.log, (std::vector<std::string>{"menu destroy", "menu create", "home hide will",
                                              "menu show will", "home hide did", "menu show did"}));
   // Only the live views hold texts.
@@ -89,11 +89,11 @@ TEST(Scenes, RemoveUnknownAndSameScene) {
 TEST(Scenes, InputWaitsForTheEffectAndOverlaysOutliveTheChange) {
   Fixture f;
   auto& sc = f.s.d().scenes();
-  sc.gotoScene("menu");
+  sc.showScene("menu");
   int taps = 0;
-  auto panel = f.s.d().newRect(nullptr, 960, 600, 300, 300); // on the stage, above the scenes
+  auto panel = f.s.d().makeRect(nullptr, 960, 600, 300, 300); // on the stage, above the scenes
   panel->addTapListener([&](const TapEvent&) { return ++taps, true; });
-  sc.gotoScene("home", {.effect = "crossFade", .time = 300});
+  sc.showScene("home", {.effect = "blend", .time = 300});
   f.s.d().tapAt(960, 600);
   EXPECT_EQ(taps, 0);
   f.s.rt->advance(300);
@@ -107,8 +107,8 @@ TEST(Scenes, ReenteringTheCurrentSceneRunsHideAndShowWithoutCreate) {
   Fixture f;
   auto& sc = f.s.d().scenes();
   EXPECT_FALSE(sc.reenterScene()) << "no scene is current yet";
-  sc.gotoScene("menu");
-  sc.gotoScene("home", {.effect = "fade", .time = 400});
+  sc.showScene("menu");
+  sc.showScene("home", {.effect = "dissolve", .time = 400});
   f.log.clear();
   // The change under way finishes before the re-entry.
   EXPECT_TRUE(sc.reenterScene({.effect = "", .time = 0, .params = {{"again", true}}}));
@@ -116,7 +116,7 @@ TEST(Scenes, ReenteringTheCurrentSceneRunsHideAndShowWithoutCreate) {
                                              "home show will", "home hide did", "home show did"}));
   EXPECT_EQ(sc.current(), "home");
   EXPECT_EQ(sc.previous(), "menu");
-  EXPECT_TRUE(sc.scene("home")->view()->isVisible());
+  EXPECT_TRUE(sc.scene("home")->view()->isShown());
   int titles = 0;
   for (auto& t : f.s.d().visibleTexts())
     titles += t->text() == "home title";

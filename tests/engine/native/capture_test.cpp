@@ -17,8 +17,8 @@ struct CaptureTest : SceneTest {
     capture = std::make_unique<engine::ScreenCapture>(
         d, [this](const std::string& f, std::string* e) { return hs->canvas().savePng(f, e); });
     show([this](BuiltScene& s) {
-      auto r = d.newRect(s.view(), 960, 600, 1920, 1200);
-      r->setFillColor(0.8, 0.1, 0.1);
+      auto r = d.makeRect(s.view(), 960, 600, 1920, 1200);
+      r->setFillTint(0.8, 0.1, 0.1);
     });
   }
 };
@@ -51,7 +51,7 @@ TEST_F(CaptureTest, TheVisibleAreaAsAnImageObjectAndAsPngFiles) {
 
   std::string error;
   EXPECT_FALSE(capture->save(img, "../out.png", engine::Dir::temporary, &error));
-  auto notACapture = d.newImage(nullptr, "pics/up.png");
+  auto notACapture = d.makeImage(nullptr, "pics/up.png");
   EXPECT_FALSE(capture->save(notACapture, "x.png", engine::Dir::temporary, &error));
 }
 
@@ -68,7 +68,7 @@ TEST_F(CaptureTest, RemotePictureIsSavedUnderItsNameAndComesBackAsAnImage) {
   engine::Network net(*rt, std::move(stub));
 
   std::optional<engine::RemoteImageEvent> got;
-  engine::loadRemoteImage(
+  engine::downloadPicture(
       net, d, {.url = "https://img.test/pic.png", .fileName = "flag.png", .x = -2000, .y = -2000},
       [&](const engine::RemoteImageEvent& e) { got = e; });
   rt->advance(150);
@@ -80,7 +80,7 @@ TEST_F(CaptureTest, RemotePictureIsSavedUnderItsNameAndComesBackAsAnImage) {
   EXPECT_EQ(engine::readFile(dir / "tmp" / "flag.png"), png);
 
   got.reset();
-  engine::loadRemoteImage(net, d, {.url = "https://img.test/page.png", .fileName = "bad.png"},
+  engine::downloadPicture(net, d, {.url = "https://img.test/page.png", .fileName = "bad.png"},
                           [&](const engine::RemoteImageEvent& e) { got = e; });
   rt->advance(50);
   ASSERT_TRUE(got);
@@ -93,7 +93,7 @@ TEST_F(SceneTest, AMissingSoundDoesNotStopTheScreen) {
   std::vector<std::string> soundLog;
   engine::Sound sound(*rt, engine::openAudio(true, nullptr),
                       [&](const std::string& l) { soundLog.push_back(l); });
-  const auto click = sound.loadSound("common/audio/click.wav");
+  const auto click = sound.loadClip("common/audio/click.wav");
   int presses = 0;
   show([&](BuiltScene& s) {
     engine::ButtonRef b;
@@ -104,7 +104,7 @@ TEST_F(SceneTest, AMissingSoundDoesNotStopTheScreen) {
                                 .height = 120,
                                 .label = "Pressed 0",
                                 .fontSize = 48,
-                                .onRelease = [&](const engine::ButtonEvent& e) {
+                                .whenReleased = [&](const engine::ButtonEvent& e) {
                                   sound.play(click, 200);
                                   e.target->setLabel("Pressed " + std::to_string(++presses));
                                   return true;

@@ -38,15 +38,14 @@ TEST(Browser, OpensOnlyHttpAndHttpsAddresses) {
 TEST(SystemUi, CallsAreKeptAndLogged) {
   std::vector<std::string> console;
   engine::SystemUi ui([&](const std::string& l) { console.push_back(l); });
-  EXPECT_TRUE(ui.property("androidSystemUiVisibility").is_null());
+  EXPECT_TRUE(ui.property("systemBars").is_null());
   ui.setStatusBar(engine::StatusBar::hidden);
-  ui.setProperty("androidSystemUiVisibility", "immersiveSticky");
+  ui.setProperty("systemBars", "immersiveSticky");
   ui.setProperty("prefersHomeIndicatorAutoHidden", true);
   EXPECT_EQ(ui.statusBar(), engine::StatusBar::hidden);
-  EXPECT_EQ(ui.property("androidSystemUiVisibility"), "immersiveSticky");
+  EXPECT_EQ(ui.property("systemBars"), "immersiveSticky");
   EXPECT_EQ(ui.property("prefersHomeIndicatorAutoHidden"), true);
-  EXPECT_EQ(console,
-            (std::vector<std::string>{"native: status bar hidden",
-                                      "native: androidSystemUiVisibility = \"immersiveSticky\"",
-                                      "native: prefersHomeIndicatorAutoHidden = true"}));
+  EXPECT_EQ(console, (std::vector<std::string>{"native: status bar hidden",
+                                               "native: systemBars = \"immersiveSticky\"",
+                                               "native: prefersHomeIndicatorAutoHidden = true"}));
 }

@@ -12,21 +12,21 @@ TEST(EventBus, RegistrationOrderAndHandledResult) {
   auto rt = headlessRuntime();
   auto& bus = rt->bus();
   std::vector<int> order;
-  bus.addEventListener("countryDone", [&](const Event&) {
+  bus.listenFor("countryDone", [&](const Event&) {
     order.push_back(1);
     return false;
   });
-  bus.addEventListener("countryDone", [&](const Event& e) {
+  bus.listenFor("countryDone", [&](const Event& e) {
     order.push_back(2);
     return e.text("country") == "Alhambra";
   });
-  bus.addEventListener("other", [&](const Event&) {
+  bus.listenFor("other", [&](const Event&) {
     order.push_back(99);
     return true;
   });
-  EXPECT_TRUE(bus.dispatchEvent(Event("countryDone", {{"country", "Alhambra"}})));
-  EXPECT_FALSE(bus.dispatchEvent(Event("countryDone", {{"country", "Xingha"}})));
-  EXPECT_FALSE(bus.dispatchEvent(Event("nobody")));
+  EXPECT_TRUE(bus.broadcast(Event("countryDone", {{"country", "Alhambra"}})));
+  EXPECT_FALSE(bus.broadcast(Event("countryDone", {{"country", "Xingha"}})));
+  EXPECT_FALSE(bus.broadcast(Event("nobody")));
   EXPECT_EQ(order, (std::vector<int>{1, 2, 1, 2}));
 }
 
@@ -35,31 +35,31 @@ TEST(EventBus, RemovalDuringDispatchAndNestedDispatch) {
   auto& bus = rt->bus();
   std::vector<std::string> log;
   engine::ListenerId second = 0, self = 0;
-  self = bus.addEventListener("a", [&](const Event&) {
+  self = bus.listenFor("a", [&](const Event&) {
     log.push_back("first");
-    bus.removeEventListener(self);   // itself
-    bus.removeEventListener(second); // one not yet called: must not be called now
-    bus.addEventListener("a", [&](const Event&) {
+    bus.stopListening(self);   // itself
+    bus.stopListening(second); // one not yet called: must not be called now
+    bus.listenFor("a", [&](const Event&) {
       log.push_back("added");
       return false;
     });
-    bus.dispatchEvent(Event("b"));
+    bus.broadcast(Event("b"));
     return false;
   });
-  second = bus.addEventListener("a", [&](const Event&) {
+  second = bus.listenFor("a", [&](const Event&) {
     log.push_back("second");
     return false;
   });
-  bus.addEventListener("b", [&](const Event&) {
+  bus.listenFor("b", [&](const Event&) {
     log.push_back("nested");
     return false;
   });
-  bus.dispatchEvent(Event("a"));
+  bus.broadcast(Event("a"));
   // A listener added during a dispatch waits for the next one.
   EXPECT_EQ(log, (std::vector<std::string>{"first", "nested"}));
-  bus.dispatchEvent(Event("a"));
+  bus.broadcast(Event("a"));
   EXPECT_EQ(log, (std::vector<std::string>{"first", "nested", "added"}));
-  EXPECT_FALSE(bus.removeEventListener(second));
+  EXPECT_FALSE(bus.stopListening(second));
 }
 
 TEST(EventBus, ThrowingListenerIsReportedAndOthersStillRun) {
@@ -67,13 +67,12 @@ TEST(EventBus, ThrowingListenerIsReportedAndOthersStillRun) {
   std::string where;
   rt->errors().set([&](const engine::ErrorInfo& e) { where = e.where; });
   bool ran = false;
-  rt->bus().addEventListener("calculateDecade",
-                             [](const Event&) -> bool { throw std::logic_error("x"); });
-  rt->bus().addEventListener("calculateDecade", [&](const Event&) {
+  rt->bus().listenFor("calculateDecade", [](const Event&) -> bool { throw std::logic_error("x"); });
+  rt->bus().listenFor("calculateDecade", [&](const Event&) {
     ran = true;
     return false;
   });
-  rt->bus().dispatchEvent(Event("calculateDecade"));
+  rt->bus().broadcast(Event("calculateDecade"));
   EXPECT_EQ(where, "bus:calculateDecade");
   EXPECT_TRUE(ran);
 }
@@ -85,14 +84,14 @@ TEST(EventBus, AnIdOfAnEarlierBusNeverRemovesAListenerOfALaterOne) {
   {
     auto rt = headlessRuntime();
     for (int i = 0; i < 3; ++i)
-      earlier.push_back(rt->bus().addEventListener("resetGame", [](const Event&) { return true; }));
+      earlier.push_back(rt->bus().listenFor("resetGame", [](const Event&) { return true; }));
   }
   auto rt = headlessRuntime();
-  rt->bus().addEventListener("resetGame", [](const Event&) { return true; });
+  rt->bus().listenFor("resetGame", [](const Event&) { return true; });
   for (engine::ListenerId id : earlier)
-    EXPECT_FALSE(rt->bus().removeEventListener(id));
+    EXPECT_FALSE(rt->bus().stopListening(id));
   EXPECT_EQ(rt->bus().listenerCount("resetGame"), 1u);
-  EXPECT_TRUE(rt->bus().dispatchEvent(Event("resetGame")));
+  EXPECT_TRUE(rt->bus().broadcast(Event("resetGame")));
 }
 
 TEST(Subscription, RemovesItsListenerWhenItGoesAndOutlivesItsBusHarmlessly) {
@@ -106,7 +105,7 @@ TEST(Subscription, RemovesItsListenerWhenItGoesAndOutlivesItsBusHarmlessly) {
   {
     engine::Subscription s = bus.subscribe("a", count);
     EXPECT_TRUE(s.active());
-    bus.dispatchEvent(Event("a"));
+    bus.broadcast(Event("a"));
   }
   EXPECT_EQ(bus.listenerCount("a"), 0u);
 
@@ -126,12 +125,12 @@ TEST(Subscription, RemovesItsListenerWhenItGoesAndOutlivesItsBusHarmlessly) {
     ++calls;
     return true;
   });
-  bus.dispatchEvent(Event("c"));
-  bus.dispatchEvent(Event("c"));
+  bus.broadcast(Event("c"));
+  bus.broadcast(Event("c"));
   EXPECT_EQ(calls, 2);
 
   // Removed by id, the subscription is no longer active and its reset is harmless.
-  bus.removeEventListener(moved.id());
+  bus.stopListening(moved.id());
   EXPECT_FALSE(moved.active());
   moved.reset();
 

@@ -8,7 +8,7 @@
 TEST(Runtime, AdvanceRunsThirtyFramesASecondAndEnterFrame) {
   auto rt = headlessRuntime();
   int frames = 0;
-  rt->bus().addEventListener("enterFrame", [&](const engine::Event&) {
+  rt->bus().listenFor("frameTick", [&](const engine::Event&) {
     ++frames;
     return false;
   });
@@ -20,7 +20,7 @@ TEST(Runtime, AdvanceRunsThirtyFramesASecondAndEnterFrame) {
 TEST(Runtime, IdleWaitFollowsTheNextTimerAndBusyWork) {
   auto rt = headlessRuntime();
   EXPECT_EQ(engine::idleWaitMs(*rt, false), 1000);
-  rt->performWithDelay(250, [](const engine::TimerEvent&) {});
+  rt->callLater(250, [](const engine::TimerEvent&) {});
   EXPECT_EQ(engine::idleWaitMs(*rt, false), 250);
   EXPECT_EQ(engine::idleWaitMs(*rt, true), 33);
   rt->addPump([] { return true; });

@@ -16,10 +16,10 @@ TEST(Timers, FireInDueOrderTiesInCreationOrderAtTheirOwnTime) {
       log.push_back(tag + "@" + std::to_string(rt->now()));
     };
   };
-  rt->performWithDelay(50, rec("c"));
-  rt->performWithDelay(10, rec("a"));
-  rt->performWithDelay(50, rec("d"));
-  rt->performWithDelay(10, rec("b"));
+  rt->callLater(50, rec("c"));
+  rt->callLater(10, rec("a"));
+  rt->callLater(50, rec("d"));
+  rt->callLater(10, rec("b"));
   rt->advance(49);
   EXPECT_EQ(log, (std::vector<std::string>{"a@10", "b@10"}));
   rt->advance(1);
@@ -30,11 +30,11 @@ TEST(Timers, FireInDueOrderTiesInCreationOrderAtTheirOwnTime) {
 TEST(Timers, RepeatCountAndCancelFromInside) {
   auto rt = headlessRuntime();
   std::vector<int64_t> times;
-  rt->performWithDelay(
+  rt->callLater(
       100, [&](const TimerEvent& e) { times.push_back(e.time); }, 3);
   engine::TimerId forever = 0;
   int foreverCount = 0;
-  forever = rt->performWithDelay(
+  forever = rt->callLater(
       30,
       [&](const TimerEvent& e) {
         ++foreverCount;
@@ -51,14 +51,13 @@ TEST(Timers, RepeatCountAndCancelFromInside) {
 TEST(Timers, CallbackCreatesAndCancelsOthers) {
   auto rt = headlessRuntime();
   std::vector<std::string> log;
-  engine::TimerId victim =
-      rt->performWithDelay(40, [&](const TimerEvent&) { log.push_back("victim"); });
-  rt->performWithDelay(20, [&](const TimerEvent&) {
+  engine::TimerId victim = rt->callLater(40, [&](const TimerEvent&) { log.push_back("victim"); });
+  rt->callLater(20, [&](const TimerEvent&) {
     log.push_back("first");
     rt->timers().cancel(victim);
     // Due within the same advance: fires in it, at its own time.
-    rt->performWithDelay(
-        5, [&](const TimerEvent&) { log.push_back("child@" + std::to_string(rt->now())); });
+    rt->callLater(5,
+                  [&](const TimerEvent&) { log.push_back("child@" + std::to_string(rt->now())); });
   });
   rt->advance(100);
   EXPECT_EQ(log, (std::vector<std::string>{"first", "child@25"}));
@@ -70,8 +69,8 @@ TEST(Timers, ExceptionReachesTheErrorHookAndLaterTimersStillFire) {
   rt->errors().set(
       [&](const engine::ErrorInfo& e) { errors.push_back(e.where + ": " + e.message); });
   bool later = false;
-  rt->performWithDelay(10, [](const TimerEvent&) { throw std::runtime_error("boom"); });
-  rt->performWithDelay(20, [&](const TimerEvent&) { later = true; });
+  rt->callLater(10, [](const TimerEvent&) { throw std::runtime_error("boom"); });
+  rt->callLater(20, [&](const TimerEvent&) { later = true; });
   rt->advance(30);
   EXPECT_EQ(errors, (std::vector<std::string>{"timer: boom"}));
   EXPECT_TRUE(later);

@@ -25,8 +25,8 @@ TEST(Transitions, LinearValuesDelayAndOnComplete) {
   p.to = {{Prop::x, 100}, {Prop::alpha, 0}};
   p.time = 300;
   p.delay = 100;
-  p.onComplete = [&] { ++completed; };
-  rt->transitionTo(box, p);
+  p.whenDone = [&] { ++completed; };
+  rt->startAnimation(box, p);
   auto at = [&](int64_t t) {
     rt->transitions().update(t);
     return box->v[Prop::x];
@@ -51,8 +51,8 @@ TEST(Transitions, DeltaFromIterationsAndCancel) {
   p.time = 100;
   p.iterations = 2;
   int done = 0;
-  p.onComplete = [&] { ++done; };
-  rt->transitionTo(box, p);
+  p.whenDone = [&] { ++done; };
+  rt->startAnimation(box, p);
   rt->transitions().update(0);
   rt->transitions().update(50);
   EXPECT_DOUBLE_EQ(box->v[Prop::x], 20);
@@ -68,9 +68,9 @@ TEST(Transitions, DeltaFromIterationsAndCancel) {
   f.to = {{Prop::alpha, 0}};
   f.from = true;
   f.time = 100;
-  f.onComplete = [&] { ++done; };
+  f.whenDone = [&] { ++done; };
   rt->virtualClock()->set(250);
-  auto id = rt->transitionTo(box, f);
+  auto id = rt->startAnimation(box, f);
   rt->transitions().update(250);
   EXPECT_DOUBLE_EQ(box->v[Prop::alpha], 0); // jumps to the "from" value
   rt->transitions().update(300);
@@ -89,9 +89,9 @@ TEST(Transitions, RemovedOrDestroyedTargetStopsWithoutComplete) {
   engine::TransitionParams p;
   p.to = {{Prop::x, 100}};
   p.time = 100;
-  p.onComplete = [&] { ++done; };
-  rt->transitionTo(removed, p);
-  rt->transitionTo(destroyed, p);
+  p.whenDone = [&] { ++done; };
+  rt->startAnimation(removed, p);
+  rt->startAnimation(destroyed, p);
   rt->transitions().update(10);
   removed->alive = false;
   destroyed.reset();
@@ -107,8 +107,8 @@ TEST(Transitions, RunOnTheFramesOfAnAdvance) {
   p.to = {{Prop::x, 300}};
   p.time = 300;
   bool done = false;
-  p.onComplete = [&] { done = true; };
-  rt->transitionTo(box, p);
+  p.whenDone = [&] { done = true; };
+  rt->startAnimation(box, p);
   rt->advance(100); // frames at 34, 67, 100 ms
   EXPECT_DOUBLE_EQ(box->v[Prop::x], 100);
   rt->advance(234);

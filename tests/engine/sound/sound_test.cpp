@@ -69,9 +69,9 @@ struct SoundTest : ::testing::TestWithParam<bool> {
 } // namespace
 
 TEST_P(SoundTest, MissingFileGivesNoSoundAndOneConsoleLine) {
-  auto missing = sound->loadSound("audio/click.wav");
+  auto missing = sound->loadClip("audio/click.wav");
   EXPECT_FALSE(missing.loaded());
-  EXPECT_FALSE(sound->loadSound("audio/click.wav").loaded());
+  EXPECT_FALSE(sound->loadClip("audio/click.wav").loaded());
   EXPECT_EQ(sound->play(missing), 0u);
   EXPECT_EQ(sound->play(missing, 100), 0u);
   rt->advance(200);
@@ -80,9 +80,9 @@ TEST_P(SoundTest, MissingFileGivesNoSoundAndOneConsoleLine) {
 }
 
 TEST_P(SoundTest, LoadsOnceAndStopsAfterTheGivenTime) {
-  auto a = sound->loadSound("audio/long.wav");
+  auto a = sound->loadClip("audio/long.wav");
   ASSERT_TRUE(a.loaded());
-  EXPECT_EQ(sound->loadSound("audio/long.wav").id, a.id);
+  EXPECT_EQ(sound->loadClip("audio/long.wav").id, a.id);
   auto timed = sound->play(a, 100);
   auto free = sound->play(a);
   ASSERT_NE(timed, 0u);
@@ -98,7 +98,7 @@ TEST_P(SoundTest, LoadsOnceAndStopsAfterTheGivenTime) {
 }
 
 TEST_P(SoundTest, AStaleStopLeavesALaterPlaybackOnTheSameChannelAlone) {
-  auto a = sound->loadSound("audio/long.wav");
+  auto a = sound->loadClip("audio/long.wav");
   auto first = sound->play(a, 300);
   sound->stop(first);
   auto second = sound->play(a); // the mixer gives it the channel the first one freed

@@ -44,8 +44,8 @@ struct FieldTest : SceneTest {
       auto rec = [this](const engine::TextFieldEvent& e) {
         std::string line = e.target->id() + " " + e.phase + " \"" + e.text + "\"";
         if (e.phase == "editing")
-          line += " +\"" + e.newCharacters + "\" at " + std::to_string(e.startPosition) + " -" +
-                  std::to_string(e.numDeleted);
+          line += " +\"" + e.insertedText + "\" at " + std::to_string(e.editStart) + " -" +
+                  std::to_string(e.deletedCount);
         log.push_back(line);
         return true;
       };
@@ -76,13 +76,13 @@ TEST_F(FieldTest, TypedUtf8DeletesByCodePointAndReportsThePhasesInOrder) {
   script("expect \"Your name\"\ntap 960 300\ntype \"a\xC3\xB1\xE2\x82\xAC\xF0\x9F\x98\x80\"\n");
   EXPECT_EQ(field->text(), "a\xC3\xB1\xE2\x82\xAC\xF0\x9F\x98\x80");
   EXPECT_EQ(field->cursor(), 4u);
-  script("expect-not \"Your name\"\nkey deleteBack\n"); // the emoji, all four bytes
+  script("expect-not \"Your name\"\nkey backspace\n"); // the emoji, all four bytes
   EXPECT_EQ(field->text(), "a\xC3\xB1\xE2\x82\xAC");
-  script("key left\nkey left\ntype \"x\"\nkey deleteForward\n"); // cursor 1: "ax", then ñ goes
+  script("key left\nkey left\ntype \"x\"\nkey forwardDelete\n"); // cursor 1: "ax", then ñ goes
   EXPECT_EQ(field->text(), "ax\xE2\x82\xAC");
   script("key home\ntype \"<\"\nkey end\ntype \">\"\nsubmit\n");
   EXPECT_EQ(field->text(), "<ax\xE2\x82\xAC>");
-  engine::setKeyboardFocus(d, nullptr);
+  engine::giveKeyboard(d, nullptr);
   EXPECT_FALSE(field->hasFocus());
   EXPECT_EQ(log, (std::vector<std::string>{
                      "f began \"\"",
@@ -105,7 +105,7 @@ TEST_F(FieldTest, FocusMovesBetweenFieldsAndMultiLineKeepsLineBreaks) {
   script("tap 960 700\n");
   EXPECT_FALSE(field->hasFocus());
   EXPECT_TRUE(other->hasFocus());
-  script("type \" two\"\nsubmit\ntype \"three\"\nkey deleteBack\ntype \"\xFF\"\n");
+  script("type \" two\"\nsubmit\ntype \"three\"\nkey backspace\ntype \"\xFF\"\n");
   EXPECT_EQ(other->text(), "one two\nthre\xEF\xBF\xBD");
   EXPECT_EQ(log[log.size() - 7], "f ended \"linebreak\"");
   EXPECT_EQ(log[log.size() - 6], "g began \"one\"");
@@ -114,7 +114,7 @@ TEST_F(FieldTest, FocusMovesBetweenFieldsAndMultiLineKeepsLineBreaks) {
   const size_t before = log.size();
   other->setText("reset");
   EXPECT_EQ(log.size(), before);
-  other->removeSelf();
+  other->discard();
   other->typeText("x");
   EXPECT_EQ(other->text(), "reset");
   EXPECT_FALSE(d.textFocus());
@@ -139,17 +139,17 @@ TEST_F(FieldTest, ATapOnAFocusedFieldMovesTheCursorAndLongTextShowsItsEnd) {
 
 TEST_F(FieldTest, KeysGoToTheFocusedFieldBeforeTheBus) {
   std::vector<std::string> bus;
-  rt->bus().addEventListener("key", [&](const engine::Event& e) {
+  rt->bus().listenFor("key", [&](const engine::Event& e) {
     bus.push_back(e.text("keyName") + ":" + e.text("phase"));
     return false;
   });
   script("tap 960 300\ntype \"abc\"\nkey left\n");
   EXPECT_EQ(field->cursor(), 2u);
   EXPECT_TRUE(bus.empty()) << "the field's cursor key is not also the back key";
-  script("key deleteBack\nkey enter\n");
+  script("key backspace\nkey enter\n");
   EXPECT_EQ(field->text(), "ac");
   EXPECT_EQ(log.back(), "f submitted \"ac\"");
-  engine::setKeyboardFocus(d, nullptr);
+  engine::giveKeyboard(d, nullptr);
   script("key left\n");
   EXPECT_EQ(field->cursor(), 1u);
   EXPECT_EQ(bus, (std::vector<std::string>{"left:down", "left:up"}));

@@ -22,8 +22,8 @@ struct ButtonTest : SceneTest {
 
   void SetUp() override {
     show([this](BuiltScene& s) {
-      auto below = d.newRect(s.view(), 960, 600, 1920, 1200);
-      below->setFillColor(0, 0, 0);
+      auto below = d.makeRect(s.view(), 960, 600, 1920, 1200);
+      below->setFillTint(0, 0, 0);
       below->addTapListener([this](const engine::TapEvent&) {
         ++tapsBelow;
         return true;
@@ -43,13 +43,13 @@ struct ButtonTest : SceneTest {
                                .fill = {UP, DOWN},
                                .label = "Go",
                                .fontSize = 48,
-                               .labelColor = {{1, 1, 1, 1}, {1, 1, 0, 1}},
-                               .onPress = rec("press"),
-                               .onRelease = rec("release"),
-                               .onEvent = rec("event")});
+                               .labelTint = {{1, 1, 1, 1}, {1, 1, 0, 1}},
+                               .whenPressed = rec("press"),
+                               .whenReleased = rec("release"),
+                               .whenTouched = rec("event")});
     });
   }
-  Color fill() const { return button->background()->fillColor(); }
+  Color fill() const { return button->background()->fillTint(); }
 };
 
 } // namespace
@@ -82,7 +82,7 @@ TEST_F(ButtonTest, WalksThroughItsPressTable) {
     EXPECT_EQ(button->pressed(), s.pressedAfter) << "step " << n;
     EXPECT_EQ(fill(), s.pressedAfter ? DOWN : UP) << "step " << n;
     const Color label = s.pressedAfter ? Color{1, 1, 0, 1} : Color{1, 1, 1, 1};
-    EXPECT_EQ(button->labelText()->fillColor(), label) << "step " << n;
+    EXPECT_EQ(button->labelText()->fillTint(), label) << "step " << n;
     std::vector<std::string> fresh(log.begin() + static_cast<long>(seen), log.end());
     EXPECT_EQ(fresh, s.logged) << "step " << n;
     seen = log.size();
@@ -101,12 +101,12 @@ TEST_F(ButtonTest, PressedDraggedOffAndReleasedDoesNotFireThroughTheDriver) {
 }
 
 TEST_F(ButtonTest, DisabledIgnoresTouchesAndLetsTapsThroughAndLabelChanges) {
-  button->setEnabled(false);
+  button->setAcceptsTouch(false);
   script("tap \"Go\"\n");
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(tapsBelow, 1);
   EXPECT_EQ(fill(), UP);
-  button->setEnabled(true);
+  button->setAcceptsTouch(true);
   button->setLabel("Start Decade 2");
   script("tap \"Start Decade 2\"\nexpect-not \"Go\"\n");
   EXPECT_EQ(std::count(log.begin(), log.end(), "release:ended"), 1);
@@ -120,18 +120,18 @@ TEST_F(ButtonTest, ImageAndFrameButtonsSwapTheirPictures) {
                                    .width = 100,
                                    .height = 100,
                                    .shape = engine::ButtonShape::image,
-                                   .defaultFile = "pics/up.png",
-                                   .overFile = "pics/down.png"});
+                                   .restPicture = "pics/up.png",
+                                   .pressedPicture = "pics/down.png"});
   d.touch(Phase::began, 200, 200);
-  ASSERT_EQ(imgButton->numChildren(), 2u);
-  EXPECT_FALSE(imgButton->child(0)->isVisible());
-  EXPECT_TRUE(imgButton->child(1)->isVisible());
+  ASSERT_EQ(imgButton->childCount(), 2u);
+  EXPECT_FALSE(imgButton->child(0)->isShown());
+  EXPECT_TRUE(imgButton->child(1)->isShown());
   d.touch(Phase::ended, 200, 200);
-  EXPECT_TRUE(imgButton->child(0)->isVisible());
-  EXPECT_FALSE(imgButton->child(1)->isVisible());
+  EXPECT_TRUE(imgButton->child(0)->isShown());
+  EXPECT_FALSE(imgButton->child(1)->isShown());
 
-  auto sheet = d.newImageSheet("pics/sheet.png", engine::Dir::resource,
-                               {.frameWidth = 50, .frameHeight = 50, .numFrames = 4});
+  auto sheet = d.makeSheet("pics/sheet.png", engine::Dir::resource,
+                           {.frameWidth = 50, .frameHeight = 50, .frameCount = 4});
   auto frameButton = Button::create(d, nullptr,
                                     {.x = 600,
                                      .y = 200,
@@ -139,8 +139,8 @@ TEST_F(ButtonTest, ImageAndFrameButtonsSwapTheirPictures) {
                                      .height = 100,
                                      .shape = engine::ButtonShape::frames,
                                      .sheet = sheet,
-                                     .defaultFrame = 1,
-                                     .overFrame = 3});
+                                     .restFrame = 1,
+                                     .pressedFrame = 3});
   auto sprite = std::dynamic_pointer_cast<engine::Image>(frameButton->background());
   ASSERT_TRUE(sprite);
   d.touch(Phase::began, 600, 200);

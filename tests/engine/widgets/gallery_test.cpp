@@ -17,8 +17,8 @@ TEST_F(SceneTest, GalleryOfEveryWidget) {
   TextFieldRef name;
   ActivityIndicatorRef spinner;
   show([&](BuiltScene& s) {
-    auto bg = d.newRect(s.view(), 960, 600, 1920, 1200);
-    bg->setFillColor(0.15, 0.15, 0.15);
+    auto bg = d.makeRect(s.view(), 960, 600, 1920, 1200);
+    bg->setFillTint(0.15, 0.15, 0.15);
     const StateColors blue{{0.2, 0.3, 0.8, 1}, {0.1, 0.15, 0.4, 1}};
     Button::create(d, s.view(),
                    {.x = 250,
@@ -31,7 +31,7 @@ TEST_F(SceneTest, GalleryOfEveryWidget) {
                     .label = "Start Decade 2",
                     .font = "OpenSans-Bold",
                     .fontSize = 40,
-                    .labelColor = {{1, 1, 1, 1}, {1, 1, 1, 0.5}}});
+                    .labelTint = {{1, 1, 1, 1}, {1, 1, 1, 0.5}}});
     pressed = Button::create(d, s.view(),
                              {.x = 670,
                               .y = 90,
@@ -40,10 +40,10 @@ TEST_F(SceneTest, GalleryOfEveryWidget) {
                               .shape = ButtonShape::rect,
                               .fill = blue,
                               .stroke = {{0.7, 0.7, 0.7, 1}, {1, 1, 1, 1}},
-                              .strokeWidth = 4,
+                              .edgeThickness = 4,
                               .label = "Pressed",
                               .fontSize = 40,
-                              .labelColor = {{1, 1, 1, 1}, {1, 1, 0, 1}}});
+                              .labelTint = {{1, 1, 1, 1}, {1, 1, 0, 1}}});
 
     auto sv = ScrollView::create(d, s.view(),
                                  {.left = 60,
@@ -52,15 +52,15 @@ TEST_F(SceneTest, GalleryOfEveryWidget) {
                                   .height = 420,
                                   .backgroundColor = Color{0, 0, 0, 1}});
     for (int i = 0; i < 12; ++i) {
-      auto r = d.newRect(sv->content(), 250, i * 78 + 39, 480, 74);
-      r->setFillColor(i == 2 ? Color{0.3, 0.3, 0.8, 1} : Color{0.5, 0.5, 0.5, 1});
-      d.newText(
+      auto r = d.makeRect(sv->content(), 250, i * 78 + 39, 480, 74);
+      r->setFillTint(i == 2 ? Color{0.3, 0.3, 0.8, 1} : Color{0.5, 0.5, 0.5, 1});
+      d.makeText(
           sv->content(),
           {.text = "Game " + std::to_string(i + 1), .x = 90, .y = i * 78 + 39.0, .fontSize = 40});
-      sv->content()->children().back()->setAnchorX(0);
+      sv->content()->children().back()->setPivotX(0);
     }
     sv->refresh();
-    sv->scrollToY(-39);
+    sv->scrollContentTo(-39);
 
     PickerWheel::create(
         d, s.view(),
@@ -72,8 +72,8 @@ TEST_F(SceneTest, GalleryOfEveryWidget) {
                       .startIndex = 3,
                       .width = 360},
                      {.labels = {"5", "10", "15", "20"}, .startIndex = 2}}});
-    auto band = d.newRect(s.view(), 900, 350, 560, 60);
-    band->setFillColor(0.5, 0.5, 1, 0.4);
+    auto band = d.makeRect(s.view(), 900, 350, 560, 60);
+    band->setFillTint(0.5, 0.5, 1, 0.4);
 
     auto tv = TableView::create(d, s.view(),
                                 {.left = 1240,
@@ -81,35 +81,33 @@ TEST_F(SceneTest, GalleryOfEveryWidget) {
                                  .width = 620,
                                  .height = 560,
                                  .backgroundColor = Color{0.4, 0.4, 0.4, 1},
-                                 .onRowRender = [&](const RowRenderEvent& e) {
-                                   auto t = d.newText(
+                                 .paintRow = [&](const RowPaintEvent& e) {
+                                   auto t = d.makeText(
                                        e.view, {.text = e.row->params.value("text", ""),
                                                 .x = 30,
                                                 .y = e.height / 2,
-                                                .font = e.row->isCategory ? "systemBold" : "system",
+                                                .font = e.row->isHeading ? "systemBold" : "system",
                                                 .fontSize = 40});
-                                   t->setAnchorX(0);
+                                   t->setPivotX(0);
                                  }});
-    tv->insertRow({.rowHeight = 110,
-                   .isCategory = true,
-                   .rowColor = {{0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}},
-                   .lineColor = {0.3, 0.3, 0.3, 1},
-                   .params = {{"text", "Select Topic"}}});
+    tv->addRow({.rowHeight = 110,
+                .isHeading = true,
+                .rowTint = {{0.4, 0.4, 0.4, 1}, {0.4, 0.4, 0.4, 1}},
+                .separatorTint = {0.3, 0.3, 0.3, 1},
+                .params = {{"text", "Select Topic"}}});
     for (const char* t : {"Economics", "History", "Science", "Geography", "Art"})
-      tv->insertRow({.rowHeight = 110,
-                     .rowColor = {{0.4, 0.6, 0.9, 0.8}, {0, 0, 1, 0.5}},
-                     .lineColor = {0, 0, 0, 0},
-                     .params = {{"text", t}}});
+      tv->addRow({.rowHeight = 110,
+                  .rowTint = {{0.4, 0.6, 0.9, 0.8}, {0, 0, 1, 0.5}},
+                  .separatorTint = {0, 0, 0, 0},
+                  .params = {{"text", t}}});
 
-    Switch::create(d, s.view(), {.x = 120, .y = 700, .initialSwitchState = true});
+    Switch::create(d, s.view(), {.x = 120, .y = 700, .startsOn = true});
     Switch::create(d, s.view(), {.x = 250, .y = 700});
-    Switch::create(
-        d, s.view(),
-        {.x = 350, .y = 700, .style = SwitchStyle::checkbox, .initialSwitchState = true});
+    Switch::create(d, s.view(),
+                   {.x = 350, .y = 700, .style = SwitchStyle::checkbox, .startsOn = true});
     Switch::create(d, s.view(), {.x = 430, .y = 700, .style = SwitchStyle::checkbox});
-    auto radios = d.newGroup(s.view());
-    Switch::create(d, radios,
-                   {.x = 520, .y = 700, .style = SwitchStyle::radio, .initialSwitchState = true});
+    auto radios = d.makeGroup(s.view());
+    Switch::create(d, radios, {.x = 520, .y = 700, .style = SwitchStyle::radio, .startsOn = true});
     Switch::create(d, radios, {.x = 600, .y = 700, .style = SwitchStyle::radio});
 
     name = TextField::create(
@@ -128,7 +126,7 @@ TEST_F(SceneTest, GalleryOfEveryWidget) {
          .text = "A comment box\nwith two lines and a long third line that wraps at the edge"});
     spinner = ActivityIndicator::create(d, s.view(), 1550, 900);
   });
-  setKeyboardFocus(d, name);
+  giveKeyboard(d, name);
   script("type \"Velbora \xE2\x82\xAC\"\n");
   spinner->setActive(true);
   rt->advance(5 * ActivityIndicator::STEP_MS);

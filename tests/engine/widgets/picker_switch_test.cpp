@@ -29,7 +29,7 @@ struct PickerTest : SceneTest {
                        {.labels = {"1990", "2000", "2010"},
                         .startIndex = 2,
                         .align = engine::Align::right}},
-           .onValueSelected = [this](int col, const PickerValue& v) {
+           .whenChosen = [this](int col, const PickerValue& v) {
              selected.push_back(std::to_string(col) + ":" + v.value);
            }});
     });
@@ -51,7 +51,7 @@ struct PickerTest : SceneTest {
 } // namespace
 
 TEST_F(PickerTest, SettlesOnTheRowItWasDraggedTo) {
-  EXPECT_EQ(wheel->getValues(), (std::vector<PickerValue>{{"A", 1}, {"2000", 2}}));
+  EXPECT_EQ(wheel->chosenRows(), (std::vector<PickerValue>{{"A", 1}, {"2000", 2}}));
   struct Case {
     double dy; // finger movement; up brings later rows to the middle
     const char* value;
@@ -67,8 +67,8 @@ TEST_F(PickerTest, SettlesOnTheRowItWasDraggedTo) {
   for (const Case& c : cases) {
     restingDrag(c.dy);
     EXPECT_FALSE(wheel->settling());
-    EXPECT_EQ(wheel->getValues()[0], (PickerValue{c.value, c.index})) << c.dy;
-    EXPECT_EQ(wheel->getValues()[1], (PickerValue{"2000", 2})) << "the other column stays";
+    EXPECT_EQ(wheel->chosenRows()[0], (PickerValue{c.value, c.index})) << c.dy;
+    EXPECT_EQ(wheel->chosenRows()[1], (PickerValue{"2000", 2})) << "the other column stays";
   }
   EXPECT_EQ(selected.front(), "1:C");
 }
@@ -76,14 +76,14 @@ TEST_F(PickerTest, SettlesOnTheRowItWasDraggedTo) {
 TEST_F(PickerTest, ATapSettlesOnTheTappedRowAndSelectValueSetsRows) {
   // The driver taps the visible label "B", one row below the middle.
   script("tap \"B\"\nwait 300\n");
-  EXPECT_EQ(wheel->getValues()[0], (PickerValue{"B", 2}));
-  wheel->selectValue(2, 3);
-  wheel->selectValue(1, 99); // clamped to the last row
-  EXPECT_EQ(wheel->getValues(), (std::vector<PickerValue>{{"J", 10}, {"2010", 3}}));
+  EXPECT_EQ(wheel->chosenRows()[0], (PickerValue{"B", 2}));
+  wheel->chooseRow(2, 3);
+  wheel->chooseRow(1, 99); // clamped to the last row
+  EXPECT_EQ(wheel->chosenRows(), (std::vector<PickerValue>{{"J", 10}, {"2010", 3}}));
   // A fling through the driver coasts further than the finger went, and still lands on a row.
-  wheel->selectValue(1, 1);
+  wheel->chooseRow(1, 1);
   script("drag 700 600 700 468 100\nwait 400\n");
-  EXPECT_GT(wheel->getValues()[0].index, 3);
+  EXPECT_GT(wheel->chosenRows()[0].index, 3);
   EXPECT_FALSE(wheel->settling());
 }
 
@@ -116,26 +116,29 @@ struct SwitchTest : SceneTest {
         log.push_back(e.target->id() + ":" + e.phase + ":" + (e.isOn ? "on" : "off"));
         return true;
       };
-      onOff =
-          engine::Switch::create(d, s.view(), {.id = "sw", .x = 300, .y = 300, .onRelease = rec});
+      onOff = engine::Switch::create(d, s.view(),
+                                     {.id = "sw", .x = 300, .y = 300, .whenReleased = rec});
       box = engine::Switch::create(d, s.view(),
                                    {.id = "box",
                                     .x = 500,
                                     .y = 300,
                                     .style = engine::SwitchStyle::checkbox,
-                                    .initialSwitchState = true,
-                                    .onRelease = rec});
-      auto radios = d.newGroup(s.view());
+                                    .startsOn = true,
+                                    .whenReleased = rec});
+      auto radios = d.makeGroup(s.view());
       radio1 = engine::Switch::create(d, radios,
                                       {.id = "r1",
                                        .x = 700,
                                        .y = 300,
                                        .style = engine::SwitchStyle::radio,
-                                       .initialSwitchState = true,
-                                       .onRelease = rec});
-      radio2 = engine::Switch::create(
-          d, radios,
-          {.id = "r2", .x = 800, .y = 300, .style = engine::SwitchStyle::radio, .onRelease = rec});
+                                       .startsOn = true,
+                                       .whenReleased = rec});
+      radio2 = engine::Switch::create(d, radios,
+                                      {.id = "r2",
+                                       .x = 800,
+                                       .y = 300,
+                                       .style = engine::SwitchStyle::radio,
+                                       .whenReleased = rec});
     });
   }
 };
@@ -166,8 +169,8 @@ TEST_F(SwitchTest, TapsToggleRadiosExcludeAndReleasesOffChangeNothing) {
 }
 
 TEST_F(SwitchTest, FramesOfAnImageSheetShowTheState) {
-  auto sheet = d.newImageSheet("pics/checkbox.png", engine::Dir::resource,
-                               {.frameWidth = 64, .frameHeight = 64, .numFrames = 2});
+  auto sheet = d.makeSheet("pics/checkbox.png", engine::Dir::resource,
+                           {.frameWidth = 64, .frameHeight = 64, .frameCount = 2});
   auto sw = engine::Switch::create(d, nullptr,
                                    {.x = 1200,
                                     .y = 300,
@@ -175,8 +178,8 @@ TEST_F(SwitchTest, FramesOfAnImageSheetShowTheState) {
                                     .height = 64,
                                     .style = engine::SwitchStyle::checkbox,
                                     .sheet = sheet,
-                                    .frameOff = 1,
-                                    .frameOn = 2});
+                                    .unlitFrame = 1,
+                                    .litFrame = 2});
   auto sprite = std::dynamic_pointer_cast<engine::Image>(sw->child(0));
   ASSERT_TRUE(sprite);
   EXPECT_EQ(sprite->frame(), 1);
@@ -187,21 +190,21 @@ TEST_F(SwitchTest, FramesOfAnImageSheetShowTheState) {
 TEST_F(SceneTest, ActivityIndicatorSpinsOnlyWhileActive) {
   engine::ActivityIndicatorRef spinner;
   show([&](BuiltScene& s) { spinner = engine::ActivityIndicator::create(d, s.view(), 960, 600); });
-  EXPECT_FALSE(spinner->isVisible());
+  EXPECT_FALSE(spinner->isShown());
   spinner->setActive(true);
-  EXPECT_TRUE(spinner->isVisible());
+  EXPECT_TRUE(spinner->isShown());
   rt->advance(3 * engine::ActivityIndicator::STEP_MS);
   EXPECT_EQ(spinner->step(), 3);
   EXPECT_EQ(spinner->child(3)->alpha(), 1);
   spinner->setActive(false);
   rt->advance(1000);
   EXPECT_EQ(spinner->step(), 3);
-  EXPECT_FALSE(spinner->isVisible());
+  EXPECT_FALSE(spinner->isShown());
   EXPECT_EQ(rt->timers().size(), 0u) << "an idle indicator keeps no timer";
   // It takes no touches: a tap lands on what lies beneath.
   int below = 0;
-  auto under = d.newRect(nullptr, 960, 600, 400, 400);
-  under->toBack();
+  auto under = d.makeRect(nullptr, 960, 600, 400, 400);
+  under->sendToBottom();
   under->addTapListener([&](const engine::TapEvent&) { return ++below > 0; });
   spinner->setActive(true);
   script("tap 960 600\n");

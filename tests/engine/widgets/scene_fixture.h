@@ -43,7 +43,7 @@ struct SceneTest : ::testing::Test {
       s->build = build;
       return s;
     });
-    ASSERT_TRUE(d.scenes().gotoScene("test"));
+    ASSERT_TRUE(d.scenes().showScene("test"));
   }
 
   // Runs driver lines; a failure shows the whole transcript.

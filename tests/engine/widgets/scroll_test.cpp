@@ -30,16 +30,16 @@ struct ScrollTest : SceneTest {
                                            return true;
                                          }});
       for (int i = 1; i <= 20; ++i) {
-        auto row = d.newRect(view->content(), 300, (i - 1) * 100 + 50, 580, 100);
-        row->setFillColor(0.3, 0.4, i % 2 ? 0.6 : 0.8);
+        auto row = d.makeRect(view->content(), 300, (i - 1) * 100 + 50, 580, 100);
+        row->setFillTint(0.3, 0.4, i % 2 ? 0.6 : 0.8);
         row->addTapListener([this, i](const engine::TapEvent&) {
           tapped.push_back(i);
           return true;
         });
-        d.newText(view->content(), {.text = "[" + std::to_string(i) + "]",
-                                    .x = 300,
-                                    .y = (i - 1) * 100.0 + 50,
-                                    .fontSize = 40});
+        d.makeText(view->content(), {.text = "[" + std::to_string(i) + "]",
+                                     .x = 300,
+                                     .y = (i - 1) * 100.0 + 50,
+                                     .fontSize = 40});
       }
       view->refresh();
     });
@@ -81,7 +81,7 @@ TEST_F(ScrollTest, TheViewClipsRowsForPixelsAndTaps) {
   // Row 1 (content 0..100) now stands at 50..150 on the screen, half above the view's top at
   // 100; row 5 at 450..550, half below its bottom at 500. Nothing lies behind the view. The
   // rows span x 110..690 with their labels in the middle, so x 200 shows the rows' colour.
-  view->scrollToY(-50);
+  view->scrollContentTo(-50);
   struct Case {
     int x, y, r, g, b;
   };
@@ -121,20 +121,20 @@ TEST_F(ScrollTest, AFlingCoastsOnSlowsDownAndStopsAtTheEnd) {
   EXPECT_EQ(view->contentY(), -1600);
   bool limit = false;
   for (auto& e : events)
-    limit = limit || e.limitReached;
+    limit = limit || e.atEnd;
   EXPECT_TRUE(limit);
 }
 
 TEST_F(ScrollTest, ScrollToClampsAndEasesOverTheGivenTime) {
-  view->scrollToY(-700, 300);
+  view->scrollContentTo(-700, 300);
   rt->advance(150);
   EXPECT_LT(view->contentY(), 0);
   EXPECT_GT(view->contentY(), -700);
   rt->advance(200);
   EXPECT_EQ(view->contentY(), -700);
-  view->scrollToBottom();
+  view->scrollEnd();
   EXPECT_EQ(view->contentY(), -1600);
-  view->scrollToY(250);
+  view->scrollContentTo(250);
   EXPECT_EQ(view->contentY(), 0);
   // A touch outside the viewport is not the view's.
   d.touch(Phase::began, 900, 300);
@@ -158,25 +158,25 @@ struct TableTest : SceneTest {
                                          .width = 600,
                                          .height = 400,
                                          .backgroundColor = engine::Color{0.4, 0.4, 0.4, 1},
-                                         .onRowRender =
-                                             [this](const engine::RowRenderEvent& e) {
+                                         .paintRow =
+                                             [this](const engine::RowPaintEvent& e) {
                                                ++renders;
-                                               d.newText(e.view,
-                                                         {.text = e.row->params.value("text", ""),
-                                                          .x = e.width / 2,
-                                                          .y = e.height / 2,
-                                                          .fontSize = 30});
+                                               d.makeText(e.view,
+                                                          {.text = e.row->params.value("text", ""),
+                                                           .x = e.width / 2,
+                                                           .y = e.height / 2,
+                                                           .fontSize = 30});
                                              },
-                                         .onRowTouch =
+                                         .rowTouched =
                                              [this](const engine::RowTouchEvent& e) {
                                                touches.push_back(e.phase + " " + e.row->id);
                                                return true;
                                              }});
       for (int i = 1; i <= 30; ++i)
-        table->insertRow({.id = "r" + std::to_string(i),
-                          .rowHeight = 50,
-                          .rowColor = {{0.4, 0.6, 0.9, 0.8}, {0, 0, 1, 0.5}},
-                          .params = {{"text", "Item " + std::to_string(i)}}});
+        table->addRow({.id = "r" + std::to_string(i),
+                       .rowHeight = 50,
+                       .rowTint = {{0.4, 0.6, 0.9, 0.8}, {0, 0, 1, 0.5}},
+                       .params = {{"text", "Item " + std::to_string(i)}}});
     });
   }
 };
@@ -184,12 +184,12 @@ struct TableTest : SceneTest {
 } // namespace
 
 TEST_F(TableTest, TouchCallbackGetsTheRightRowAfterScrolling) {
-  EXPECT_EQ(table->getNumRows(), 30u);
+  EXPECT_EQ(table->rowCount(), 30u);
   EXPECT_EQ(renders, 30);
   // The finger starts 350 into the table, on row 8, which is cancelled once the drag starts.
   d.touch(Phase::began, 400, 450);
   auto r8 = table->row(8);
-  EXPECT_EQ(r8->view->child(0)->fillColor(), (engine::Color{0, 0, 1, 0.5})) << "pressed look";
+  EXPECT_EQ(r8->view->child(0)->fillTint(), (engine::Color{0, 0, 1, 0.5})) << "pressed look";
   rt->advance(100);
   d.touch(Phase::moved, 400, 350);
   rt->advance(100);
@@ -197,7 +197,7 @@ TEST_F(TableTest, TouchCallbackGetsTheRightRowAfterScrolling) {
   rt->advance(200);
   d.touch(Phase::ended, 400, 250);
   EXPECT_EQ(table->contentY(), -200);
-  EXPECT_EQ(r8->view->child(0)->fillColor(), (engine::Color{0.4, 0.6, 0.9, 0.8}));
+  EXPECT_EQ(r8->view->child(0)->fillTint(), (engine::Color{0.4, 0.6, 0.9, 0.8}));
   // y = 125 is 25 into the viewport, 225 into the content: row 5.
   script("tap 400 125\n");
   EXPECT_EQ(touches,
@@ -208,37 +208,36 @@ TEST_F(TableTest, TouchCallbackGetsTheRightRowAfterScrolling) {
 }
 
 TEST_F(TableTest, ScrollToIndexReloadAndDelete) {
-  table->scrollToIndex(10);
+  table->scrollToRow(10);
   EXPECT_EQ(table->contentY(), -450);
-  table->scrollToIndex(30); // as far as the content allows: 400 - 1500
+  table->scrollToRow(30); // as far as the content allows: 400 - 1500
   EXPECT_EQ(table->contentY(), -1100);
   EXPECT_EQ(table->rowAtContentY(1100 + 10)->index, 23);
   table->row(23)->params["text"] = "Changed";
-  table->reloadData();
+  table->redrawRows();
   EXPECT_EQ(renders, 60);
   script("expect \"Changed\"\n");
-  table->deleteAllRows();
-  EXPECT_EQ(table->getNumRows(), 0u);
+  table->clearRows();
+  EXPECT_EQ(table->rowCount(), 0u);
   EXPECT_EQ(table->contentY(), 0);
   script("expect-not \"Item\"\n");
 }
 
 TEST_F(TableTest, CategoryRowsTakeNoTouchAndStayPinnedAtTheTop) {
-  table->deleteAllRows();
+  table->clearRows();
   for (int c = 0; c < 2; ++c) {
-    table->insertRow({.id = "cat" + std::to_string(c),
-                      .rowHeight = 50,
-                      .isCategory = true,
-                      .params = {{"text", "Group " + std::to_string(c)}}});
+    table->addRow({.id = "cat" + std::to_string(c),
+                   .rowHeight = 50,
+                   .isHeading = true,
+                   .params = {{"text", "Group " + std::to_string(c)}}});
     for (int i = 1; i <= 10; ++i)
-      table->insertRow(
-          {.id = "g" + std::to_string(c) + "-" + std::to_string(i),
-           .rowHeight = 50,
-           .params = {{"text", "Entry " + std::to_string(c) + "." + std::to_string(i)}}});
+      table->addRow({.id = "g" + std::to_string(c) + "-" + std::to_string(i),
+                     .rowHeight = 50,
+                     .params = {{"text", "Entry " + std::to_string(c) + "." + std::to_string(i)}}});
   }
   script("tap \"Group 0\"\n");
   EXPECT_TRUE(touches.empty());
-  table->scrollToY(-200);
+  table->scrollContentTo(-200);
   // The heading of the first group stands at the viewport's top while its rows scroll by.
   bool pinned = false;
   for (auto& t : d.visibleTexts())
@@ -257,12 +256,12 @@ TEST_F(ScrollTest, ADragThatStartsOnAButtonInTheContentScrollsInsteadOfPressing)
                                    .width = 400,
                                    .height = 80,
                                    .label = "Inside",
-                                   .onRelease =
+                                   .whenReleased =
                                        [&](const engine::ButtonEvent&) {
                                          log.push_back("release");
                                          return true;
                                        },
-                                   .onEvent =
+                                   .whenTouched =
                                        [&](const engine::ButtonEvent& e) {
                                          log.push_back(e.phase);
                                          return true;

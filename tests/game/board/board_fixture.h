@@ -28,7 +28,8 @@ struct Menu : engine::Scene {};
 // The economy scene until it is built: its exit goes home the way the real one does.
 struct Balance : engine::Scene {
   void create(const engine::SceneEvent&) override {
-    auto exit = display().newImage(view(), "common/pics/exit.png", engine::Dir::resource, 100, 100);
+    auto exit =
+        display().makeImage(view(), "common/pics/exit.png", engine::Dir::resource, 100, 100);
     exit->setPosition(1800, 100);
     exit->addTapListener([](const engine::TapEvent& e) {
       auto ev = common::HookEvent::of(e);

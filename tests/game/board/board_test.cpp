@@ -109,7 +109,7 @@ TEST_F(Board, TheTapOnDoneDoesNotLogInTheCardUnderIt) {
 TEST_F(Board, AllSimulatedRunsTheDecadeOnOneTap) {
   start();
   int all = 0;
-  rt->bus().addEventListener("countryDone", [&](const engine::Event& e) {
+  rt->bus().listenFor("countryDone", [&](const engine::Event& e) {
     all += e.text("country") == "all";
     return false;
   });
@@ -204,14 +204,14 @@ TEST_F(Board, TaxArrowsFollowTheRate) {
     BB.taxChoices[0][model::TaxKind::taxMid] = c.rate;
     BB.step = "taxes";
     home().selectCard(); // offered with the rate
-    EXPECT_EQ(home().upArrows[0]->isVisible(), c.up) << c.rate;
-    EXPECT_EQ(home().downArrows[0]->isVisible(), c.down) << c.rate;
+    EXPECT_EQ(home().upArrows[0]->isShown(), c.up) << c.rate;
+    EXPECT_EQ(home().downArrows[0]->isShown(), c.down) << c.rate;
   }
   // 5, then down: 0 and the down arrow goes; down again is refused.
   display().tapAt(centre(home().downArrows[0]).x, centre(home().downArrows[0]).y);
   EXPECT_EQ(BB.taxChoices[0][model::TaxKind::taxMid], 0);
   EXPECT_EQ(home().taxRates[0]->text(), "0");
-  EXPECT_FALSE(home().downArrows[0]->isVisible());
+  EXPECT_FALSE(home().downArrows[0]->isShown());
   home().tapTaxArrow(model::TaxKind::taxMid, -5);
   EXPECT_EQ(QV.alertQueue().back().head, "Invalid tax");
   EXPECT_EQ(BB.taxChoices[0][model::TaxKind::taxMid], 0);
@@ -238,7 +238,7 @@ TEST_F(Board, OkAndCalculate) {
   EXPECT_TRUE(BB.doneSets[0].taxes);
   EXPECT_EQ(home().title->text(),
             "Alhambra\nTap the graph icon to calculate your changes and end your turn.");
-  EXPECT_FALSE(home().cover->isVisible());
+  EXPECT_FALSE(home().cover->isShown());
   ECONONLY = false;
   run("tap-image pics/calculateBtn.png\nwait 50\nscene balance");
   EXPECT_TRUE(BB.doneSets[0].calculate);
@@ -257,9 +257,9 @@ TEST_F(Board, RestartDuringATurn) {
   EXPECT_TRUE(text(SETUP));
   EXPECT_EQ(BB.taxChoices[0][model::TaxKind::taxTop], 10);
   EXPECT_TRUE(images("images/security.jpg").empty()); // the old offer never comes
-  EXPECT_FALSE(home().cover->isVisible());
+  EXPECT_FALSE(home().cover->isShown());
   EXPECT_FALSE(BB.gameOver);
-  EXPECT_TRUE(home().doneBtn->isVisible());
+  EXPECT_TRUE(home().doneBtn->isShown());
   run("tap-image common/pics/restart.png\nwait 10\nscene menu");
   EXPECT_TRUE(BB.newGame);
 }

@@ -53,22 +53,22 @@ TEST_F(Decade, TheCloseShowsTheNewDecade) {
     toClose();
     EXPECT_EQ(BB.step, "newyear");
     ASSERT_TRUE(text(NEWYEAR));
-    EXPECT_TRUE(home().title->isVisible());
+    EXPECT_TRUE(home().title->isShown());
     EXPECT_TRUE(text("Warnings"));
     EXPECT_EQ(home().warnText->text(), model::utils::getAllWarnings());
     EXPECT_EQ(home().warnText->text(), "\nnone");
     EXPECT_TRUE(text("Start Decade 2"));
-    EXPECT_TRUE(home().showBtn->isVisible());
-    EXPECT_EQ(home().econIcons->isVisible(), every);
+    EXPECT_TRUE(home().showBtn->isShown());
+    EXPECT_EQ(home().econIcons->isShown(), every);
     // The warnings text starts 20 units below its head.
     EXPECT_NEAR(home().warnText->contentBounds().yMin, home().warnHead->contentBounds().yMax + 20,
                 0.5);
 
     // A second restoration within 1950 ms shows no button again by itself.
     home().setCurrentState();
-    nextBtn->setVisible(false);
+    nextBtn->setShown(false);
     rt->advance(30);
-    EXPECT_FALSE(nextBtn->isVisible());
+    EXPECT_FALSE(nextBtn->isShown());
     TearDown();
   }
 }
@@ -209,7 +209,7 @@ TEST_F(Decade, TheLastDecadeEndsTheGame) {
   EXPECT_EQ(home().title->text(), "Game Over!\n3 decades");
   EXPECT_EQ(home().summary->text(), BB.gameSummary);
   EXPECT_FALSE(BB.gameSummary.empty());
-  EXPECT_TRUE(home().econIcons->isVisible());
+  EXPECT_TRUE(home().econIcons->isShown());
   EXPECT_EQ(home().gended, 2); // again 1000 ms later
   EXPECT_EQ(BB.step, "done");
 }
@@ -218,19 +218,19 @@ TEST_F(Decade, ABustEndsTheGameAtItsDecade) {
   begin();
   BB.econState[0][model::Econ::unempl].at(1) = 12;
   bool seen = false;
-  rt->bus().addEventListener("doneSimulation", [&](const engine::Event&) {
+  rt->bus().listenFor("doneSimulation", [&](const engine::Event&) {
     // Heard right after the board's restoration.
     seen = true;
     EXPECT_EQ(BB.step, "done");
-    EXPECT_FALSE(nextBtn->isVisible());
-    EXPECT_FALSE(home().showBtn->isVisible());
+    EXPECT_FALSE(nextBtn->isShown());
+    EXPECT_FALSE(home().showBtn->isShown());
     return false;
   });
   turn();
   rt->advance(1000 + 2000 + 20);
   ASSERT_TRUE(seen);
-  EXPECT_TRUE(home().showBtn->isVisible());
-  EXPECT_FALSE(nextBtn->isVisible());
+  EXPECT_TRUE(home().showBtn->isShown());
+  EXPECT_FALSE(nextBtn->isShown());
   rt->advance(2000);
   const int runs = home().gended;
   run("goto-scene balance\nwait 10\ngoto-scene home\nwait 1100");
@@ -453,7 +453,7 @@ TEST_F(Decade, ReplyDecoder) {
   begin();
   std::vector<std::string> heard;
   for (const char* name : {"myGames", "resetGame", "gameOver"})
-    rt->bus().addEventListener(name, [&heard](const engine::Event& e) {
+    rt->bus().listenFor(name, [&heard](const engine::Event& e) {
       heard.push_back(e.name + ":" + (e.has("result") ? e.fields["result"].dump() : ""));
       return false;
     });
@@ -584,13 +584,13 @@ TEST_F(Decade, BoardIconsReachTheirScreens) {
   std::vector<std::string> calls;
   model::uiHooks().setTradeBal = [&calls] { calls.push_back("setTradeBal"); };
   model::uiHooks().showEconomies = [&calls] { calls.push_back("showEconomies"); };
-  home().showBtn->setVisible(true);
+  home().showBtn->setShown(true);
   run("tap-image pics/bar_graph_icon.png");
   EXPECT_TRUE(text("Priorities Selected")); // under the two overlays
   EXPECT_EQ(calls, (std::vector<std::string>{"setTradeBal", "showEconomies"}));
 
   run("tap-image common/pics/exit.png");
-  home().econIcons->setVisible(true);
+  home().econIcons->setShown(true);
   run("tap-image pics/economy_Sinhasa.png");
   EXPECT_TRUE(text("Economy of Sinhasa")); // the app wires the views' economy view in
   run("tap-image common/pics/exit.png");

@@ -42,11 +42,11 @@ struct ScriptedGameCenter : engine::GameCenterService {
     pending = std::move(l);
   }
   void setEventListener(GameServiceListener l) override { events = std::move(l); }
-  void loadLocalPlayer(GameServiceListener l) override {
+  void fetchSignedInPlayer(GameServiceListener l) override {
     calls.push_back("player");
     pending = std::move(l);
   }
-  void showLeaderboards(const std::string& c) override { calls.push_back("boards " + c); }
+  void openScoreboards(const std::string& c) override { calls.push_back("boards " + c); }
   void setHighScore(const std::string& c, double v, GameServiceListener l) override {
     calls.push_back("high " + c + " " + str(v));
     pending = std::move(l);
@@ -199,11 +199,11 @@ TEST_F(GameSetup, SubmitScoreNeedsLeaderboardsAndBothIdsAndSaysWhatItSet) {
     GameServiceAnswer answer;
     const char* shown; // "" for nothing
   } cases[] = {
-      {{.dailyBest = true}, "alert Congratulations|You set the best leaderboard score!"},
-      {{.weeklyBest = true}, "alert Congratulations|You set the best leaderboard score!"},
-      {{.allTimeBest = true}, "alert Congratulations|You set the best leaderboard score!"},
+      {{.bestToday = true}, "alert Congratulations|You set the best leaderboard score!"},
+      {{.bestThisWeek = true}, "alert Congratulations|You set the best leaderboard score!"},
+      {{.bestEver = true}, "alert Congratulations|You set the best leaderboard score!"},
       {{}, "alert Submitted.|Your score is on the leaderboard."},
-      {{.isError = true, .allTimeBest = true}, ""},
+      {{.isError = true, .bestEver = true}, ""},
   };
   for (const auto& c : cases) {
     ui.calls.clear();

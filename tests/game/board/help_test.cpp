@@ -81,7 +81,7 @@ TEST_F(Help, ContextHelpByObjectStepOrDefault) {
     lines.clear();
     BB.step = c.step;
     engine::TapEvent e;
-    e.target = display().newRect(nullptr, -10, -10, 1, 1);
+    e.target = display().makeRect(nullptr, -10, -10, 1, 1);
     if (!c.own.empty()) e.target->fields["context"] = c.own;
     board::showContextHelp(&e);
     ASSERT_FALSE(QV.alertQueue().empty());

@@ -23,7 +23,7 @@ TEST_F(Hub, BandTitleAndEconomyHeadOfTheCurrentPlayer) {
   EXPECT_TRUE(text("Laucatan Economy"));
   EXPECT_EQ(BB.context, "country");
   // Laucatan's colour is dark: a white title.
-  const auto fill = text("Laucatan")->fillColor();
+  const auto fill = text("Laucatan")->fillTint();
   EXPECT_EQ(fill.r + fill.g + fill.b, 3);
   run("wait 300");
   EXPECT_TRUE(images("pics/economyBtn.png").at(0)->text("context") == "country");
@@ -47,7 +47,7 @@ TEST_F(Hub, TheTradeSurplusOnceEveryCountryIsDone) {
   for (int c = 0; c < 4; ++c)
     BB.doneSets[static_cast<size_t>(c)].calculate = true;
   auto done = [&] {
-    rt->bus().dispatchEvent(
+    rt->bus().broadcast(
         engine::Event("countryDone", {{"value", "calculate"}, {"country", "Bucillo"}}));
   };
   done();
@@ -133,11 +133,11 @@ TEST_F(Hub, ChoiceSceneCoversItsRestartIconInDecadeOneAndOpensTheHub) {
   run("goto-scene simulate\nwait 10");
   EXPECT_TRUE(text("Which Country?"));
   int resets = 0;
-  rt->bus().addEventListener("resetGame", [&](const engine::Event&) { return ++resets, false; });
+  rt->bus().listenFor("resetGame", [&](const engine::Event&) { return ++resets, false; });
   const engine::Point corner = centre(images("common/pics/restart.png").at(0));
   display().tapAt(corner.x, corner.y);
   EXPECT_EQ(resets, 0) << "the settings icon lies over the restart icon";
-  rt->bus().dispatchEvent(engine::Event("hideSettings", {{"action", true}}));
+  rt->bus().broadcast(engine::Event("hideSettings", {{"action", true}}));
   display().tapAt(corner.x, corner.y);
   EXPECT_EQ(resets, 1);
 

@@ -61,7 +61,7 @@ protected:
   };
   std::shared_ptr<Board> standInBoard() {
     auto b = std::make_shared<Board>();
-    display().scenes().removeScene("home");
+    display().scenes().dropScene("home");
     display().scenes().registerScene("home", [b] { return b; });
     return b;
   }

@@ -77,7 +77,7 @@ TEST_F(Screens, VictoryConditionAndPlay) {
   engine::ShapeRef marker;
   for (const auto& o : display().scenes().scene("menu")->view()->children()) {
     auto s = std::dynamic_pointer_cast<engine::Shape>(o);
-    if (s && s->strokeWidth() == 10) marker = s;
+    if (s && s->edgeThickness() == 10) marker = s;
   }
   ASSERT_TRUE(marker);
   EXPECT_DOUBLE_EQ(marker->x(), text("Highest GDP")->x());
@@ -127,7 +127,7 @@ struct LobbyScreen : Screens {
     };
     ALLOWREMOTE = true;
     run("goto-scene home\nwait 600");
-    display().scenes().removeScene("menu");
+    display().scenes().dropScene("menu");
     run("goto-scene menu\nwait 600");
   }
   void TearDown() override {
@@ -152,7 +152,7 @@ TEST_F(LobbyScreen, JoinListsTheGamesAndALaterRecordOfANameWins) {
   EXPECT_TRUE(lobal.flag("remote"));
   nlohmann::json reply = {
       {"mygames", {{1, "alpha", "first"}, {2, "beta"}, "junk", {3, "alpha", "later"}}}};
-  rt->bus().dispatchEvent(engine::Event("myGames", {{"result", reply}}));
+  rt->bus().broadcast(engine::Event("myGames", {{"result", reply}}));
   EXPECT_TRUE(logged("myGames: a game record without a name, skipped"));
   ASSERT_TRUE(text("beta"));
   int alphas = 0;
@@ -166,7 +166,7 @@ TEST_F(LobbyScreen, JoinListsTheGamesAndALaterRecordOfANameWins) {
   EXPECT_EQ(board->remote, "true");
   // A reply without a list empties it.
   run("goto-scene menu\nwait 600");
-  rt->bus().dispatchEvent(engine::Event("myGames", {{"result", nlohmann::json::object()}}));
+  rt->bus().broadcast(engine::Event("myGames", {{"result", nlohmann::json::object()}}));
   EXPECT_FALSE(shows("beta"));
 }
 
@@ -196,12 +196,12 @@ TEST_F(LobbyScreen, HostNamesTheGameAndStartsIt) {
 
 TEST_F(LobbyScreen, TheRepliesListenerIsRegisteredOncePerRun) {
   open();
-  display().scenes().removeScene("menu");
+  display().scenes().dropScene("menu");
   run("goto-scene home\nwait 600\ngoto-scene menu\nwait 600");
   int heard = 0;
-  rt->bus().addEventListener("myGames", [&](const engine::Event&) { return ++heard, true; });
+  rt->bus().listenFor("myGames", [&](const engine::Event&) { return ++heard, true; });
   run("tap \"Join a Remote Game\"\nwait 20");
-  rt->bus().dispatchEvent(engine::Event("myGames", {{"result", {{"mygames", {{1, "solo"}}}}}}));
+  rt->bus().broadcast(engine::Event("myGames", {{"result", {{"mygames", {{1, "solo"}}}}}}));
   int solos = 0;
   for (auto& t : display().visibleTexts())
     solos += t->text() == "solo";

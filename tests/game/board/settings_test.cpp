@@ -31,7 +31,7 @@ struct Settings : menutest::Screens {
 TEST_F(Settings, ConfirmWithoutATapKeepsTheOptionsAndResetsTheGame) {
   open(R"({"experience": 5, "numPlayers": 2, "whenCatTre": 4, "catasProb": 0.7})");
   int resets = 0;
-  rt->bus().addEventListener("resetGame", [&](const engine::Event&) { return ++resets, true; });
+  rt->bus().listenFor("resetGame", [&](const engine::Event&) { return ++resets, true; });
   BB.currentPlayer = 1;
   confirm();
   EXPECT_FALSE(board::settingsGroup());
@@ -66,7 +66,7 @@ TEST_F(Settings, CatastropheChoices) {
   engine::ShapeRef marker;
   for (const auto& o : board::settingsGroup()->children()) {
     auto s = std::dynamic_pointer_cast<engine::Shape>(o);
-    if (s && s->fillColor() == engine::Color{1, 1, 0, 1} && !marker) marker = s;
+    if (s && s->fillTint() == engine::Color{1, 1, 0, 1} && !marker) marker = s;
   }
   ASSERT_TRUE(marker);
   EXPECT_NEAR(marker->x(), halfW - 0.25 * FULLWID - 0.15 * FULLWID, 0.01);
@@ -80,7 +80,7 @@ TEST_F(Settings, StoredValuesBroughtIntoRange) {
   std::vector<engine::ShapeRef> markers;
   for (const auto& o : board::settingsGroup()->children()) {
     auto m = std::dynamic_pointer_cast<engine::Shape>(o);
-    if (m && m->fillColor() == engine::Color{1, 1, 0, 1}) markers.push_back(m);
+    if (m && m->fillTint() == engine::Color{1, 1, 0, 1}) markers.push_back(m);
   }
   ASSERT_EQ(markers.size(), 2u);
   EXPECT_NEAR(markers[1]->x(), text("0.5")->contentBounds().centre().x, 0.01);
@@ -98,13 +98,13 @@ TEST_F(Settings, ImmediateOptions) {
   // Detailed spend, absent: red (off); a tap stores true and shows green.
   engine::ShapeRef red;
   for (const auto& o : board::settingsGroup()->children())
-    if (o->text("setting") == "allPriorities" && o->isVisible() &&
-        o->fillColor() == engine::Color{0.7, 0, 0, 1})
+    if (o->text("setting") == "allPriorities" && o->isShown() &&
+        o->fillTint() == engine::Color{0.7, 0, 0, 1})
       red = std::dynamic_pointer_cast<engine::Shape>(o);
   ASSERT_TRUE(red);
   tap(red);
   EXPECT_EQ(*lobal.find("allPriorities"), true);
-  EXPECT_FALSE(red->isVisible());
+  EXPECT_FALSE(red->isShown());
   tap(red); // now the green one
   EXPECT_EQ(*lobal.find("allPriorities"), false);
 }

@@ -19,10 +19,10 @@ protected:
     advance(10);
     auto& view = d().scenes().scene("fiscal")->view();
     // What a role scene has beneath the keypad: a slider's track and the back icon.
-    auto track = d().newRect(view, 300, 1000, 200, 60);
+    auto track = d().makeRect(view, 300, 1000, 200, 60);
     track->addTapListener([this](const engine::TapEvent&) { return ++sliderTaps, true; });
     track->addTouchListener([this](const engine::TouchEvent&) { return ++sliderTaps, true; });
-    back = d().newImage(view, "common/pics/back_arrow_icon2.png", engine::Dir::resource, 120, 120);
+    back = d().makeImage(view, "common/pics/back_arrow_icon2.png", engine::Dir::resource, 120, 120);
     back->setPosition(CORNERS[0][0] + 60, CORNERS[0][1] + 60);
     back->addTapListener([this](const engine::TapEvent&) { return ++backTaps, true; });
   }

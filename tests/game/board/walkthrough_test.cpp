@@ -97,7 +97,7 @@ TEST(TourScale, UnitsFollowTheAspectRatio) {
     common::MetricsInput in;
     in.visibleWidth = c.w;
     in.visibleHeight = c.h;
-    in.contentHeight = 1200;
+    in.designHeight = 1200;
     common::applyMetrics(in);
     board::resetWTscenes();
     const auto& steps = board::wtScenes();

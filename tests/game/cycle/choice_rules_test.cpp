@@ -24,7 +24,7 @@ int callsStartingWith(const Cycle& g, const std::string& head) {
 void allDone(Cycle& g) {
   for (auto& s : BB.doneSets)
     s.calculate = true;
-  g.tk.rt->bus().dispatchEvent(
+  g.tk.rt->bus().broadcast(
       engine::Event("countryDone", {{"value", "calculate"}, {"country", "Xingha"}}));
 }
 

@@ -37,7 +37,7 @@ public:
       BB.countries[static_cast<size_t>(c)].prio = {Product::security, Product::science};
     reset();
     for (const char* name : {"calculateDecade", "countryDone", "doneSimulation", "gameOver"})
-      tk.rt->bus().addEventListener(name, [this](const engine::Event& e) {
+      tk.rt->bus().listenFor(name, [this](const engine::Event& e) {
         heard.push_back({e.name, e.text("country"), tk.rt->now()});
         return false;
       });
@@ -49,11 +49,11 @@ public:
   }
 
   void calculate(int country) {
-    tk.rt->bus().dispatchEvent(
+    tk.rt->bus().broadcast(
         engine::Event("calculateDecade", {{"country", BB.countryName(country)}}));
   }
   void allSimulatedTap() {
-    tk.rt->bus().dispatchEvent(
+    tk.rt->bus().broadcast(
         engine::Event("countryDone", {{"value", "calculate"}, {"country", "all"}}));
   }
   int count(const std::string& name) const {

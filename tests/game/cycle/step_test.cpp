@@ -190,7 +190,7 @@ TEST(CalculateAction, MasksComputesThenGoesToTheEconomyOnce) {
   model::utils::calculate(engine::Event("tap"));
   const std::vector<std::string> want{"removeCalcOverlay", "openCalcOverlay",
                                       "spinner on",        "spinner off",
-                                      "removeCalcOverlay", "gotoScene balance"};
+                                      "removeCalcOverlay", "showScene balance"};
   EXPECT_EQ(g.ui.calls, want);
   EXPECT_EQ(BB.context, "country");
   EXPECT_EQ(BB.currentPlayer, ALHAMBRA);
@@ -205,7 +205,7 @@ TEST(CalculateAction, MasksComputesThenGoesToTheEconomyOnce) {
   g.ui.calls.clear();
   g.tk.rt->advance(1000);
   for (const auto& c : g.ui.calls)
-    EXPECT_NE(c, "gotoScene balance");
+    EXPECT_NE(c, "showScene balance");
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST(Coordinator, AidRenewsTheBustAndWarningListsFromIndexD) {
 TEST(Coordinator, RestartRebuildsTheSimulatedSetAndTheDecadeOnlyOnReset) {
   Cycle g(2);
   lobal.set("decade", 4);
-  g.tk.rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "other"}}));
+  g.tk.rt->bus().broadcast(engine::Event("resetGame", {{"action", "other"}}));
   // The table's own reset sets the decade to 1 on any action; the coordinator's rule is
   // seen with the table's listener out of the way.
   lobal.set("decade", 4);
@@ -122,7 +122,7 @@ TEST(Coordinator, AllSimulatedTapStartsTheChainAndTheExtraReportRunsTheCloseAgai
   const size_t closes =
       static_cast<size_t>(std::count(g.ui.calls.begin(), g.ui.calls.end(), "showStateButton"));
   EXPECT_EQ(closes, 1u);
-  g.tk.rt->bus().dispatchEvent(
+  g.tk.rt->bus().broadcast(
       engine::Event("countryDone", {{"value", "calculate"}, {"country", "Xingha"}}));
   EXPECT_EQ(std::count(g.ui.calls.begin(), g.ui.calls.end(), "showStateButton"), 2);
 }

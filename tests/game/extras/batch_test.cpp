@@ -41,7 +41,7 @@ protected:
   void bustEveryGame() {
     auto bust = [] { BB.econState[0][Econ::unempl].set(1, 10); };
     bust();
-    rt->bus().addEventListener("resetGame", [bust](const engine::Event&) {
+    rt->bus().listenFor("resetGame", [bust](const engine::Event&) {
       bust();
       return false;
     });

@@ -42,7 +42,7 @@ protected:
     setDefaults();
     model::loadBlackboard({.ui = nullptr, .seed = 11});
     if (withCycle) model::turns::loadTurns();
-    rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+    rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
   }
   void SetUp() override { start(); }
   void TearDown() override {

@@ -42,7 +42,7 @@ TEST(EconomyReset, ButtonActsOnReleaseOrTapThenLeavesForTheMenu) {
   EXPECT_TRUE(resetAll(engine::Event("touch", {{"phase", "ended"}})));
   EXPECT_EQ(lobal.number("taxMid"), 15);
   ASSERT_EQ(m.ui.calls.size(), 1u);
-  EXPECT_EQ(m.ui.calls[0], "gotoScene menu");
+  EXPECT_EQ(m.ui.calls[0], "showScene menu");
   m.tk.rt->advance(49);
   EXPECT_EQ(m.ui.calls.size(), 1u);
   m.tk.rt->advance(1);
@@ -50,7 +50,7 @@ TEST(EconomyReset, ButtonActsOnReleaseOrTapThenLeavesForTheMenu) {
   EXPECT_EQ(m.ui.calls[1], "removePauseGroup");
 
   EXPECT_TRUE(resetAll(engine::Event("tap")));
-  EXPECT_EQ(m.ui.calls.back(), "gotoScene menu");
+  EXPECT_EQ(m.ui.calls.back(), "showScene menu");
 }
 
 TEST(EconomyReset, TitleCase) {

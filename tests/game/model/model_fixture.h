@@ -22,7 +22,7 @@ public:
   }
   ~Model() { BB.ui = nullptr; }
 
-  void reset() { tk.rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}})); }
+  void reset() { tk.rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}})); }
 
   // Writes one country's indicator values at decade d (other indicators stay).
   static void setEcon(int c, int d, std::initializer_list<std::pair<Econ, double>> values) {

@@ -175,7 +175,7 @@ TEST(Reset, StoredEffectOverridesReplaceDefaultsOnlyWithNumbers) {
     EXPECT_TRUE(lobal["tax"].contains(std::string(keyName(k))));
   // The reset does not rebuild them.
   BB.priorityEffects[Product::education][Param::priceIndex] = -0.25;
-  tk.rt->bus().dispatchEvent(engine::Event("resetGame"));
+  tk.rt->bus().broadcast(engine::Event("resetGame"));
   EXPECT_EQ(BB.priorityEffects[Product::education][Param::priceIndex], -0.25);
 }
 

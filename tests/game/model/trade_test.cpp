@@ -56,7 +56,7 @@ TEST(Rebalance, RunsOnTheTradeBalanceEvent) {
   Model m;
   model::calculations::listenTradeBalance(m.tk.rt->bus());
   BB.currentValues[0][Product::agriculture] = 35; // total 115
-  m.tk.rt->bus().dispatchEvent(engine::Event("tradeBalance"));
+  m.tk.rt->bus().broadcast(engine::Event("tradeBalance"));
   EXPECT_EQ(BB.currentValues[0][Product::agriculture], 35); // the largest keeps its value
   EXPECT_NEAR(BB.currentValues[1][Product::agriculture], 20 - 15 * 2.5 / 15, 1e-9);
 }

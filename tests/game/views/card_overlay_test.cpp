@@ -85,7 +85,7 @@ TEST_F(Card, PopulationTextOnlyWhereThePopulationFalls) {
                     g),
               shown)
         << num;
-    g->removeSelf();
+    g->discard();
   }
   model::CardRecord bare;
   bare.cardnum = "52";
@@ -96,7 +96,7 @@ TEST_F(Card, PopulationTextOnlyWhereThePopulationFalls) {
 
 TEST_F(Card, TapsGoToTheReturnFunctionOrNowhere) {
   int below = 0;
-  auto under = s.d().newRect(s.view(), halfW, halfH, FULLWID, FULLHGT);
+  auto under = s.d().makeRect(s.view(), halfW, halfH, FULLWID, FULLHGT);
   under->addTapListener([&](const engine::TapEvent&) { return ++below, true; });
   auto g = show(card("51"));
   s.d().tapAt(100, 1100); // the black background
@@ -122,7 +122,7 @@ TEST_F(Card, ANumberThatIsNotAllDigitsGetsAPlaceholderThatStillTakesTheTap) {
     const int before = returns;
     s.tap(face);
     EXPECT_EQ(returns, before + 1);
-    g->removeSelf();
+    g->discard();
   }
   EXPECT_TRUE(s.logged("card: no picture for card number \"../x\""));
 }

@@ -100,7 +100,7 @@ TEST_F(Charts, LineKindRunsThroughTheFirstTwoValuesUnclipped) {
     auto lines = ofKind(s.dump(views::miniGraph(s.d(), c.values, 5, "line")), "line");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2]["points"], Json::array({{-170, 0}, {0, c.y1}, {170, c.y2}}));
-    EXPECT_EQ(lines[2]["strokeWidth"], 5);
+    EXPECT_EQ(lines[2]["edgeThickness"], 5);
   }
 }
 

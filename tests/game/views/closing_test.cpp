@@ -16,8 +16,7 @@ using namespace viewkit;
 using ClosingTest = StartupTest;
 
 void playDecade(engine::Runtime& rt) {
-  rt.bus().dispatchEvent(
-      engine::Event("countryDone", {{"value", "calculate"}, {"country", "all"}}));
+  rt.bus().broadcast(engine::Event("countryDone", {{"value", "calculate"}, {"country", "all"}}));
   rt.advance(3000);
 }
 
@@ -25,10 +24,10 @@ TEST_F(ClosingTest, ATwoDecadeSimulatedGameEndsWithBothOverlaysAndTheWinnerOnTop
   writeSettings(R"({"numPlayers": 0, "simYears": 2, "winMetric": "tradeBalance"})");
   start({"menu", "home"}, 11);
   rt->advance(2000); // past the start screen
-  display().scenes().gotoScene("home");
+  display().scenes().showScene("home");
   views::resetViews();
   lobal.set("numPlayers", 0);
-  rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+  rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
   // What the board's player setup leaves for a game of five simulated countries.
   BB.NPCs.clear();
   for (int c = 0; c < NUMCOUNTRIES; ++c)

@@ -95,7 +95,7 @@ TEST_P(Driver, AfterATurnTheMenusLeadToTheRoleScenesAndShowTheirTicks) {
   int ticks = 0;
   for (const Json& i : ofKind(
            engine::Display::dumpObject(*display().scenes().scene("policy_menu")->view()), "image"))
-    ticks += i["image"] == "pics/correctCircle.png" && i["isVisible"] == true;
+    ticks += i["image"] == "pics/correctCircle.png" && i["isShown"] == true;
   EXPECT_EQ(ticks, 1);
   EXPECT_TRUE(BB.doneSets[0].has("fedres"));
 }

@@ -72,7 +72,7 @@ TEST_F(EconomyView, ShowsTheTappedCountryOnceAndRefusesUnknownNames) {
     views += c == views::graphSet;
   EXPECT_EQ(views, 1);
 
-  auto target = s.d().newRect(nullptr, 0, 0, 10, 10);
+  auto target = s.d().makeRect(nullptr, 0, 0, 10, 10);
   target->fields["country"] = "Atlantis";
   views::ViewStateEvent e{target, false};
   views::viewState(&e);
@@ -122,7 +122,7 @@ TEST_F(EconomyView, ForeignAidNamesTheFirstGiverAndTheIndicatorWhenKnown) {
 TEST_F(EconomyView, NothingBeneathTheViewTakesATapOrATouch) {
   ViewScreen::setTwo(5, 5);
   int reached = 0;
-  auto board = s.d().newRect(s.d().scenes().scene("home")->view(), halfW, halfH, WIDTH, HEIGHT);
+  auto board = s.d().makeRect(s.d().scenes().scene("home")->view(), halfW, halfH, WIDTH, HEIGHT);
   board->addTapListener([&](const engine::TapEvent&) { return ++reached, true; });
   board->addTouchListener([&](const engine::TouchEvent&) { return ++reached, true; });
   views::viewCountry(0);

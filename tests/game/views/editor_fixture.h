@@ -49,7 +49,7 @@ public:
     BB = model::Blackboard{};
     model::loadBlackboard({nullptr, 99});
     d().scenes().registerScene("home", [] { return std::make_shared<StandIn>(); });
-    d().scenes().gotoScene("home");
+    d().scenes().showScene("home");
     rt->advance(1000);
     lines.clear();
   }

@@ -34,7 +34,7 @@ struct Editor : ::testing::Test {
     for (int i = 0; i < times; ++i)
       s.tap(part(c, "target"));
   }
-  static bool outlined(const engine::GroupRef& c) { return part(c, "outline")->isVisible(); }
+  static bool outlined(const engine::GroupRef& c) { return part(c, "outline")->isShown(); }
   engine::DisplayRef ref(const std::string& name) {
     auto it = views::pmodel->refs.find(name);
     return it == views::pmodel->refs.end()
@@ -90,9 +90,9 @@ TEST_F(Editor, PriorityCellAtZeroKeepsItsOutlineAfterReopeningAndIsSaved) {
   ASSERT_EQ(c->number("value"), 1);
   tapCell(c, 4); // 1 -> -1 -> -0.5 -> -0.25 -> 0
   EXPECT_EQ(c->number("value"), 0);
-  EXPECT_FALSE(part(c, "arrow")->isVisible());
+  EXPECT_FALSE(part(c, "arrow")->isShown());
   EXPECT_EQ(part(c, "arrow")->width(), 0);
-  EXPECT_DOUBLE_EQ(part(c, "target")->fillColor().a, 0.01);
+  EXPECT_DOUBLE_EQ(part(c, "target")->fillTint().a, 0.01);
   EXPECT_TRUE(outlined(c));
   s.tap(ref("exit"));
   EXPECT_FALSE(stands(views::pmodel));
@@ -125,8 +125,8 @@ TEST_F(Editor, ArrowSizeDirectionAndFillFollowTheValue) {
     EXPECT_EQ(arrow->width(), l.w) << l.v;
     EXPECT_EQ(arrow->height(), l.h) << l.v;
     EXPECT_EQ(arrow->rotation(), l.rot) << l.v;
-    EXPECT_TRUE(arrow->isVisible());
-    EXPECT_EQ(part(c, "target")->fillColor(), l.fill) << l.v;
+    EXPECT_TRUE(arrow->isShown());
+    EXPECT_EQ(part(c, "target")->fillTint(), l.fill) << l.v;
   }
 }
 
@@ -163,7 +163,7 @@ TEST_F(Editor, DefaultsRestoresEveryCellAndTheStoredTables) {
 
 TEST_F(Editor, ReadOnlyIgnoresTapsAndLeavesOutTheEditingParagraph) {
   engine::TapEvent e;
-  e.target = s.d().newRect(nullptr, 0, 0, 10, 10); // a button without `action`
+  e.target = s.d().makeRect(nullptr, 0, 0, 10, 10); // a button without `action`
   views::prioritiesModel(&e);
   EXPECT_FALSE(views::pmodel->flag("editable"));
   EXPECT_FALSE(s.has("Defaults"));
@@ -215,7 +215,7 @@ TEST_F(Editor, EditingHelpAddsTheParagraph) {
 
 TEST_F(Editor, TapsOnTheBackgroundStayThereAfterAHelpAlertClosed) {
   int below = 0;
-  auto under = s.d().newRect(s.view(), halfW, halfH, FULLWID, FULLHGT);
+  auto under = s.d().makeRect(s.view(), halfW, halfH, FULLWID, FULLHGT);
   under->addTapListener([&](const engine::TapEvent&) { return ++below, true; });
   views::prioritiesModel();
   editorkit::Screen::each(views::pmodel, [&](const engine::DisplayRef& o) {
@@ -255,7 +255,7 @@ TEST_F(Editor, LabelsAndHeadings) {
 
 TEST_F(Editor, PauseIconOnlyInTheSimulatorOpensTheTransposedView) {
   engine::TapEvent e;
-  e.target = s.d().newRect(nullptr, -50, -50, 1, 1); // the board's button: read-only
+  e.target = s.d().makeRect(nullptr, -50, -50, 1, 1); // the board's button: read-only
   views::prioritiesModel(&e);
   EXPECT_EQ(ref("pause"), nullptr);
   device.isSimulator = true;
@@ -281,10 +281,10 @@ TEST_F(Editor, PauseIconOnlyInTheSimulatorOpensTheTransposedView) {
   ASSERT_TRUE(c);
   tapCell(c);
   EXPECT_EQ(BB.priorityEffects[Product::science][Param::workerSalaries], 1);
-  const size_t before = s.view()->numChildren();
+  const size_t before = s.view()->childCount();
   s.tap(ref("exit"));
   EXPECT_FALSE(stands(views::pmodel));
-  EXPECT_EQ(s.view()->numChildren(), before - 1);
+  EXPECT_EQ(s.view()->childCount(), before - 1);
 }
 
 TEST_F(Editor, OneOverlayOfTheSlotAtATime) {
@@ -323,7 +323,7 @@ TEST(EditorPath, AnEditIsSavedAndReadBackByTheNextStart) {
     editorkit::Screen s;
     common::installSaveOnExit(*s.rt);
     engine::TapEvent e;
-    e.target = s.d().newRect(nullptr, 0, 0, 10, 10);
+    e.target = s.d().makeRect(nullptr, 0, 0, 10, 10);
     e.target->fields["action"] = true;
     views::prioritiesModel(&e);
     // CORPORATIONS / Executive Income, by what the player sees.
@@ -347,7 +347,7 @@ TEST(EditorShots, EditorAndTransposedViewAtBothSizes) {
     device.isSimulator = true;
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     engine::TapEvent e;
-    e.target = s.d().newRect(nullptr, -50, -50, 1, 1);
+    e.target = s.d().makeRect(nullptr, -50, -50, 1, 1);
     views::prioritiesModel(&e);
     EXPECT_EQ(s.outside(views::pmodel), std::vector<std::string>{}) << size;
     EXPECT_TRUE(s.shot("editor_readonly_" + size + ".png"));

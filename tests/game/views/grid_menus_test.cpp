@@ -70,7 +70,7 @@ struct Menus : ::testing::Test {
   std::vector<std::pair<double, double>> ticks(const std::string& scene) {
     std::vector<std::pair<double, double>> out;
     for (const Json& i : ofKind(view(scene), "image"))
-      if (i["image"] == "pics/correctCircle.png" && i["isVisible"] == true)
+      if (i["image"] == "pics/correctCircle.png" && i["isShown"] == true)
         out.emplace_back(i["x"].get<double>(), i["y"].get<double>());
     return out;
   }

@@ -141,7 +141,7 @@ TEST_F(TradeOverlay, BuildingTwiceLeavesOneOverlayAndOneMaskAndItsExitClosesBoth
   views::setTradeBal();
   EXPECT_FALSE(stands(first));
   auto view = s.d().scenes().scene("home")->view();
-  EXPECT_EQ(view->numChildren(), 1u);
+  EXPECT_EQ(view->childCount(), 1u);
   auto mask = common::asDisplay(BB.APPmask);
   ASSERT_TRUE(mask);
   EXPECT_EQ(mask->parent(), views::tbGroup);
@@ -231,7 +231,7 @@ TEST_F(EconomiesOverlay, BarGraphsAlertComesOncePerInstallation) {
 
 TEST_F(EconomiesOverlay, StopsTouchesAndClosesByItsExit) {
   int reached = 0;
-  auto board = s.d().newRect(s.d().scenes().scene("home")->view(), halfW, halfH, WIDTH, HEIGHT);
+  auto board = s.d().makeRect(s.d().scenes().scene("home")->view(), halfW, halfH, WIDTH, HEIGHT);
   board->addTapListener([&](const engine::TapEvent&) { return ++reached, true; });
   lobal.set("barGraphsExplained", true);
   views::showEconomies();

@@ -15,12 +15,12 @@ struct Pickers : ::testing::Test {
   engine::ListenerId listener = 0;
   void SetUp() override {
     BB.currentPlayer = 1; // Laucatan
-    listener = s.rt->bus().addEventListener("priotaxSet", [this](const engine::Event& e) {
+    listener = s.rt->bus().listenFor("priotaxSet", [this](const engine::Event& e) {
       sent.push_back(e);
       return true;
     });
   }
-  void TearDown() override { s.rt->bus().removeEventListener(listener); }
+  void TearDown() override { s.rt->bus().stopListening(listener); }
 
   // The row bar under a label of the given column (0 left, 1 right).
   void tapRow(const std::string& text, int col) {

@@ -36,7 +36,7 @@ TEST_F(Pmodel, TheCalculationOverlayStopsTapsAndGivesWayToTheNextUserOfTheSlot) 
   BB.APPmask = nullptr;
   views::setUpViews();
   int taps = 0;
-  auto button = s.d().newRect(s.d().scenes().scene("home")->view(), 960, 600, 200, 100);
+  auto button = s.d().makeRect(s.d().scenes().scene("home")->view(), 960, 600, 200, 100);
   button->addTapListener([&](const engine::TapEvent&) { return ++taps, true; });
   auto& h = model::uiHooks();
   h.openCalcOverlay();

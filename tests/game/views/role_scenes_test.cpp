@@ -121,7 +121,7 @@ TEST_F(RoleScenes, AResetFlagRecentresEveryVisitAndAGameResetMovesTheStarts) {
   sliders()[0]->set(1); // 3.22
   s.go("home");
   s.advance(100);
-  s.rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+  s.rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
   visit("fedres");
   sliders()[0]->set(0);
   EXPECT_NEAR(lobal.number("govtBonds"), QV.decimalPlaces(3.22 * 0.8, 2), 1e-9);

@@ -26,7 +26,7 @@ public:
     views::resetViews();
     BB = Blackboard{};
     loadBlackboard({&ui, 1234});
-    rt->bus().dispatchEvent(engine::Event("resetGame", {{"action", "reset"}}));
+    rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
     lobal.set("decade", 1);
     lobal.set("winMetric", "tradeBalance");
     go("home");
