@@ -485,12 +485,12 @@ bool onSearchTouch(const engine::TouchEvent& event) {
   comm::State& s = comm::state();
   if (event.phase == engine::Phase::began) {
     s.touchX = event.x;
-    if (engine::Display* d = QV.display()) d->setFocus(event.target, event.id);
+    if (engine::Display* d = QV.display()) d->holdTouch(event.target, event.id);
     return true;
   }
   if (event.phase != engine::Phase::ended) return true;
   QV.console("swiping...");
-  if (engine::Display* d = QV.display()) d->setFocus(nullptr, event.id);
+  if (engine::Display* d = QV.display()) d->holdTouch(nullptr, event.id);
   const double moved = event.x - s.touchX;
   int step = 0;
   if (moved >= s.threshold) step = -1;

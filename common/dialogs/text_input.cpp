@@ -66,7 +66,7 @@ TextInput textInput(engine::Display& d, const TextInputParams& params) {
     box->addTapListener([group](const engine::TapEvent& e) {
       auto g = group.lock();
       if (!g || !e.target) return true;
-      const double b = e.target->contentBounds().yMax;
+      const double b = e.target->designBounds().yMax;
       const double limit = HEIGHT > WIDTH ? 0.5 * FULLHGT : 0.4 * FULLHGT;
       QV.console("input target y: " + str(std::round(b)) + ":" + str(std::round(limit)));
       if (b > limit) g->translate(0, -(b - limit));

@@ -91,10 +91,10 @@ bool SliderGroup::touch(const engine::TouchEvent& e) {
   // The finger's bounds; a slider on a second page is drawn shifted left by the content width.
   const double lo = (vertical_ ? y_ : x_) - w_ / 2 - shift_, hi = lo + w_;
   const double finger = vertical_ ? e.y : e.x;
-  const bool focused = display_ && display_->focus(e.id) == knob_;
+  const bool focused = display_ && display_->touchHolder(e.id) == knob_;
   switch (e.phase) {
   case engine::Phase::began:
-    if (display_) display_->setFocus(knob_, e.id);
+    if (display_) display_->holdTouch(knob_, e.id);
     last_ = std::clamp(finger, lo, hi);
     break;
   case engine::Phase::moved:
@@ -115,7 +115,7 @@ bool SliderGroup::touch(const engine::TouchEvent& e) {
   case engine::Phase::ended:
   case engine::Phase::cancelled:
     if (!focused) break;
-    if (display_) display_->setFocus(nullptr, e.id);
+    if (display_) display_->holdTouch(nullptr, e.id);
     if (auto cb = callBack_) cb(position(), true);
     break;
   }

@@ -21,7 +21,7 @@ std::shared_ptr<ScrollArea> ScrollArea::make(engine::Display& display, double le
   area->setClip(engine::Bounds{0, 0, width, height});
   auto bg = display.makeRect(nullptr, width / 2, height / 2, width, height);
   bg->setFillTint(background);
-  bg->setHitTestable(true);
+  bg->setTakesHiddenTouches(true);
   area->insert(bg);
   area->content_ = display.makeGroup(nullptr);
   area->insert(area->content_);
@@ -31,13 +31,13 @@ std::shared_ptr<ScrollArea> ScrollArea::make(engine::Display& display, double le
     auto self = weak.lock();
     if (!self) return true;
     if (e.phase == engine::Phase::began) {
-      self->display_.setFocus(e.target, e.id);
+      self->display_.holdTouch(e.target, e.id);
       self->lastY_ = e.y;
     } else if (e.phase == engine::Phase::moved) {
       self->scrollBy(e.y - self->lastY_);
       self->lastY_ = e.y;
     } else {
-      self->display_.setFocus(nullptr, e.id);
+      self->display_.holdTouch(nullptr, e.id);
     }
     return true;
   };

@@ -196,7 +196,7 @@ PanelGroup QVPanels::makeDots(int numdots, double yloc, int idx, std::optional<d
 
 bool QVPanels::hasCollidedRect(const PanelObject& a, const PanelObject& b) const {
   if (!a || !b) return false;
-  const auto p = a->contentBounds(), q = b->contentBounds();
+  const auto p = a->designBounds(), q = b->designBounds();
   const bool x = (p.xMin <= q.xMin && p.xMax >= q.xMin) || (p.xMin >= q.xMin && p.xMin <= q.xMax);
   const bool y = (p.yMin <= q.yMin && p.yMax >= q.yMin) || (p.yMin >= q.yMin && p.yMin <= q.yMax);
   return x && y;
@@ -204,7 +204,7 @@ bool QVPanels::hasCollidedRect(const PanelObject& a, const PanelObject& b) const
 
 bool QVPanels::hasCollidedCloseR(const PanelObject& a, const PanelObject& b) const {
   if (!a || !b) return false;
-  const auto p = a->contentBounds(), q = b->contentBounds();
+  const auto p = a->designBounds(), q = b->designBounds();
   const bool x = (p.xMin <= q.xMin && p.xMax - 0.2 * p.width() > q.xMin) ||
                  (p.xMin > q.xMin && p.xMin < q.xMax - 0.2 * q.width());
   const bool y = (p.yMin < q.yMin && p.yMax - 0.2 * p.height() > q.yMin) ||

@@ -117,7 +117,7 @@ PanelGroup QVPanels::newMask(const Colour& rgb, double alpha, const std::string&
   look.edgeThickness = 1;
   makePressable(d, cover, look);
   // Alpha 0 must still stop touches.
-  cover->setHitTestable(true);
+  cover->setTakesHiddenTouches(true);
   if (!msg.empty()) {
     auto t = d.makeText(group, {.text = msg,
                                 .x = halfW,
@@ -139,7 +139,7 @@ bool QVPanels::dummy(const engine::TapEvent& event) const {
 bool QVPanels::isWithinObj(const engine::ObjectRef& ref, double x, double y) const {
   auto obj = asDisplay(ref);
   if (!obj) return false;
-  const auto b = obj->contentBounds();
+  const auto b = obj->designBounds();
   return x > b.xMin && x < b.xMax && y > b.yMin && y < b.yMax;
 }
 
@@ -150,7 +150,7 @@ PanelGroup QVPanels::mask(const std::optional<Colour>& colors, std::optional<dou
   group->setPosition(xloc.value_or(halfW), yloc.value_or(halfH));
   auto r = d.makeRect(group, 0, 0, FULLWID, FULLHGT);
   r->setFillTint(colors ? engine::Color::fromList(*colors) : engine::Color{1, 1, 1, 1});
-  r->setHitTestable(true);
+  r->setTakesHiddenTouches(true);
   group->addTapListener([this](const engine::TapEvent& e) { return dummy(e); });
   return group;
 }

@@ -37,10 +37,10 @@ inline void makePressable(engine::Display& display, const std::shared_ptr<engine
       s->setFillTint(pressed ? look.pressedFill : look.fill);
       s->setEdgeTint(pressed ? look.pressedStroke : look.stroke);
     };
-    const bool over = s->contentBounds().contains(e.x, e.y);
+    const bool over = s->designBounds().contains(e.x, e.y);
     switch (e.phase) {
     case engine::Phase::began:
-      d->setFocus(s, e.id);
+      d->holdTouch(s, e.id);
       setLook(true);
       break;
     case engine::Phase::moved:
@@ -48,12 +48,12 @@ inline void makePressable(engine::Display& display, const std::shared_ptr<engine
       break;
     case engine::Phase::ended:
       setLook(false);
-      d->setFocus(nullptr, e.id);
+      d->holdTouch(nullptr, e.id);
       if (over && whenReleased) whenReleased(e);
       break;
     case engine::Phase::cancelled:
       setLook(false);
-      d->setFocus(nullptr, e.id);
+      d->holdTouch(nullptr, e.id);
       break;
     }
     return true;

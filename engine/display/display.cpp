@@ -161,7 +161,7 @@ void collectHits(const DisplayRef& obj, const Affine& parentM, double parentAlph
     if (hitAny) out.push_back(obj);
     return;
   }
-  if (alpha <= 0 && !obj->isHitTestable()) return;
+  if (alpha <= 0 && !obj->takesHiddenTouches()) return;
   if (m.det() == 0) return;
   Point local = m.inverse().apply(p);
   if (obj->localBox().contains(local.x, local.y)) {
@@ -193,7 +193,7 @@ void Display::touch(Phase phase, double x, double y, int64_t id) {
   Touch t = touches_[id];
   if (std::hypot(x - t.downX, y - t.downY) > TAP_TOLERANCE) touches_[id].tapOk = t.tapOk = false;
   const bool ends = phase == Phase::ended || phase == Phase::cancelled;
-  if (!inputBlocked() || focus(id)) dispatchTouch(phase, x, y, id, t);
+  if (!inputBlocked() || touchHolder(id)) dispatchTouch(phase, x, y, id, t);
   if (ends) {
     touches_.erase(id);
     focus_.erase(id);
@@ -203,7 +203,7 @@ void Display::touch(Phase phase, double x, double y, int64_t id) {
 
 void Display::dispatchTouch(Phase phase, double x, double y, int64_t id, const Touch& t) {
   TouchEvent e{phase, x, y, t.downX, t.downY, id, rt_.now(), nullptr};
-  if (auto f = focus(id)) {
+  if (auto f = touchHolder(id)) {
     e.target = f;
     f->dispatchTouch(e, rt_.errors());
     return;
@@ -212,7 +212,7 @@ void Display::dispatchTouch(Phase phase, double x, double y, int64_t id, const T
     if (obj->removed() || !obj->hasTouchListeners()) continue;
     e.target = obj;
     if (obj->dispatchTouch(e, rt_.errors())) break;
-    if (focus(id)) break; // a listener took the focus without claiming the event
+    if (touchHolder(id)) break; // a listener took the focus without claiming the event
   }
 }
 
@@ -263,14 +263,14 @@ bool Display::key(const std::string& keyName, const std::string& phase) {
   return rt_.bus().broadcast(e);
 }
 
-void Display::setFocus(const DisplayRef& obj, int64_t touchId) {
+void Display::holdTouch(const DisplayRef& obj, int64_t touchId) {
   if (!obj || obj->removed())
     focus_.erase(touchId);
   else
     focus_[touchId] = obj;
 }
 
-DisplayRef Display::focus(int64_t touchId) const {
+DisplayRef Display::touchHolder(int64_t touchId) const {
   auto it = focus_.find(touchId);
   if (it == focus_.end()) return nullptr;
   auto obj = it->second.lock();
@@ -296,7 +296,7 @@ void collectVisible(const DisplayRef& obj, Kind a, Kind b, const Bounds& area,
     auto& kids = g.children();
     for (size_t i = kids.size(); i-- > 0;)
       collectVisible(kids[i], a, b, inner, out);
-  } else if ((obj->kind() == a || obj->kind() == b) && obj->contentBounds().intersects(area)) {
+  } else if ((obj->kind() == a || obj->kind() == b) && obj->designBounds().intersects(area)) {
     out.push_back(std::static_pointer_cast<T>(obj));
   }
 }
@@ -334,7 +334,7 @@ Json Display::dumpObject(const DisplayObject& o) {
   if (o.kind() == Kind::group)
     if (const auto& c = static_cast<const Group&>(o).clip())
       j["clip"] = {{"xMin", c->xMin}, {"yMin", c->yMin}, {"xMax", c->xMax}, {"yMax", c->yMax}};
-  Bounds b = o.contentBounds();
+  Bounds b = o.designBounds();
   j["bounds"] = {{"xMin", b.xMin}, {"yMin", b.yMin}, {"xMax", b.xMax}, {"yMax", b.yMax}};
   switch (o.kind()) {
   case Kind::group: {

@@ -108,8 +108,8 @@ public:
   bool key(const std::string& keyName, const std::string& phase);
   // While an object has the focus for a touch id, every phase of that touch goes to it.
   // A null object releases it. The focus also ends with its touch.
-  void setFocus(const DisplayRef& obj, int64_t touchId = 0);
-  DisplayRef focus(int64_t touchId = 0) const;
+  void holdTouch(const DisplayRef& obj, int64_t touchId = 0);
+  DisplayRef touchHolder(int64_t touchId = 0) const;
   // Touches and taps are ignored while a scene change runs its effect.
   bool inputBlocked() const;
 

@@ -126,16 +126,16 @@ Affine DisplayObject::worldTransform() const {
   return m;
 }
 
-Bounds DisplayObject::contentBounds() const { return worldTransform().map(localBox()); }
+Bounds DisplayObject::designBounds() const { return worldTransform().map(localBox()); }
 
 std::optional<Bounds> DisplayObject::clippedBounds() const {
-  std::optional<Bounds> b = contentBounds();
+  std::optional<Bounds> b = designBounds();
   for (auto p = parent(); p && b; p = p->parent())
     if (p->clip_) b = b->intersect(p->worldTransform().map(*p->clip_));
   return b;
 }
 
-Point DisplayObject::contentToLocal(double x, double y) const {
+Point DisplayObject::designToLocal(double x, double y) const {
   Affine m = worldTransform();
   if (m.det() == 0) return {0, 0};
   return m.inverse().apply({x, y});
@@ -346,7 +346,7 @@ Bounds Group::childBounds() const {
   return any && clip_ ? cutTo(b, *clip_) : b;
 }
 
-Bounds Group::contentBounds() const {
+Bounds Group::designBounds() const {
   if (children_.empty()) {
     Point p = worldTransform().apply({0, 0});
     return {p.x, p.y, p.x, p.y};
@@ -354,7 +354,7 @@ Bounds Group::contentBounds() const {
   bool any = false;
   Bounds b;
   for (auto& c : children_) {
-    Bounds cb = c->contentBounds();
+    Bounds cb = c->designBounds();
     b = any ? b.unite(cb) : cb;
     any = true;
   }

@@ -69,8 +69,8 @@ public:
   bool isShown() const { return visible_; }
   void setShown(bool v);
   // Alpha 0 objects take no events unless this is set; invisible ones never do.
-  bool isHitTestable() const { return hitTestable_; }
-  void setHitTestable(bool v) { hitTestable_ = v; }
+  bool takesHiddenTouches() const { return hitTestable_; }
+  void setTakesHiddenTouches(bool v) { hitTestable_ = v; }
 
   // Size in local units before scaling. Shapes and images take a new size; a group's size is
   // that of its children's bounds; a text's is its box.
@@ -103,12 +103,12 @@ public:
   // Local to content coordinates, through every parent up to the root.
   Affine worldTransform() const;
   // Bounds in content coordinates.
-  virtual Bounds contentBounds() const;
+  virtual Bounds designBounds() const;
   // The content bounds cut by the clip of every group above; nullopt when a clip leaves
   // nothing of the object.
   std::optional<Bounds> clippedBounds() const;
-  Point localToContent(double x, double y) const { return worldTransform().apply({x, y}); }
-  Point contentToLocal(double x, double y) const;
+  Point localToDesign(double x, double y) const { return worldTransform().apply({x, y}); }
+  Point designToLocal(double x, double y) const;
   // Whether it is drawn at all: in a tree under the root, visible and not fully transparent,
   // with every parent likewise.
   bool effectivelyVisible() const;
@@ -201,7 +201,7 @@ public:
   double width() const override { return childBounds().width(); }
   double height() const override { return childBounds().height(); }
   Bounds localBox() const override { return childBounds(); }
-  Bounds contentBounds() const override;
+  Bounds designBounds() const override;
 
 private:
   friend class DisplayObject;

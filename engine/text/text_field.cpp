@@ -45,7 +45,7 @@ void TextField::build() {
     background_->setEdgeThickness(2);
   } else {
     background_->setFillTint(0, 0, 0, 0);
-    background_->setHitTestable(true);
+    background_->setTakesHiddenTouches(true);
   }
   TextOptions to{
       .text = "", .font = options_.font, .fontSize = options_.fontSize, .align = options_.align};
@@ -228,7 +228,7 @@ bool TextField::onTap(const TapEvent& e) {
   }
   if (options_.multiline) return true;
   // Put the cursor between the two shown characters nearest to the tap.
-  const Point p = contentToLocal(e.x, e.y);
+  const Point p = designToLocal(e.x, e.y);
   const double left = label_->x();
   const size_t n = codePointCount(text_);
   size_t best = viewStart_;

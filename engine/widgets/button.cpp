@@ -124,11 +124,11 @@ bool Button::onTouch(const TouchEvent& e) {
   if (!options_.acceptsTouch || removed()) return false;
   // Keep the button alive through handlers that remove it.
   auto keep = std::static_pointer_cast<DisplayObject>(shared_from_this());
-  const bool on = contentBounds().contains(e.x, e.y);
+  const bool on = designBounds().contains(e.x, e.y);
   switch (e.phase) {
   case Phase::began:
     tracking_ = true;
-    display_.setFocus(keep, e.id);
+    display_.holdTouch(keep, e.id);
     showPressed(true);
     call(options_.whenPressed, "began", e);
     call(options_.whenTouched, "began", e);
@@ -142,7 +142,7 @@ bool Button::onTouch(const TouchEvent& e) {
           tracking_ = false;
           showPressed(false);
           call(options_.whenTouched, "cancelled", e);
-          view->takeFocus(e);
+          view->handOverTouch(e);
           return true;
         }
       }
@@ -155,7 +155,7 @@ bool Button::onTouch(const TouchEvent& e) {
     if (!tracking_) return true;
     tracking_ = false;
     showPressed(false);
-    display_.setFocus(nullptr, e.id);
+    display_.holdTouch(nullptr, e.id);
     if (e.phase == Phase::ended && on) {
       call(options_.whenReleased, "ended", e);
       call(options_.whenTouched, "ended", e);

@@ -27,7 +27,7 @@ void PickerWheel::build() {
     bg->setFillTint(*options_.backgroundColor);
   } else {
     bg->setFillTint(0, 0, 0, 0);
-    bg->setHitTestable(true);
+    bg->setTakesHiddenTouches(true);
   }
   double fixed = 0;
   int shares = 0;
@@ -147,7 +147,7 @@ void PickerWheel::settle(size_t ci, int row) {
 
 bool PickerWheel::onTouch(const TouchEvent& e) {
   auto keep = std::static_pointer_cast<DisplayObject>(shared_from_this());
-  const Point p = contentToLocal(e.x, e.y);
+  const Point p = designToLocal(e.x, e.y);
   const double rh = options_.rowHeight;
   switch (e.phase) {
   case Phase::began: {
@@ -162,7 +162,7 @@ bool PickerWheel::onTouch(const TouchEvent& e) {
     }
     Col& c = cols_[static_cast<size_t>(active_)];
     c.anim->stop();
-    display_.setFocus(keep, e.id);
+    display_.holdTouch(keep, e.id);
     dragging_ = false;
     startY_ = lastY_ = e.y;
     lastT_ = e.time;
@@ -192,7 +192,7 @@ bool PickerWheel::onTouch(const TouchEvent& e) {
     if (active_ < 0) return true;
     const size_t ci = static_cast<size_t>(active_);
     active_ = -1;
-    display_.setFocus(nullptr, e.id);
+    display_.holdTouch(nullptr, e.id);
     Col& c = cols_[ci];
     const double last = static_cast<double>(c.def.labels.size()) - 1;
     double aim = c.offset;

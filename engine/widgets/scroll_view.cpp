@@ -28,7 +28,7 @@ void ScrollView::build() {
     background_->setFillTint(*options_.backgroundColor);
   } else {
     background_->setFillTint(0, 0, 0, 0);
-    background_->setHitTestable(true);
+    background_->setTakesHiddenTouches(true);
   }
   content_ = display_.makeGroup(self);
   std::weak_ptr<ScrollView> weak = std::static_pointer_cast<ScrollView>(shared_from_this());
@@ -100,10 +100,10 @@ void ScrollView::scrollContentTo(double y, int64_t timeMs) {
   });
 }
 
-void ScrollView::takeFocus(const TouchEvent& e) {
+void ScrollView::handOverTouch(const TouchEvent& e) {
   if (options_.frozen) return;
   auto keep = std::static_pointer_cast<DisplayObject>(shared_from_this());
-  display_.setFocus(keep, e.id);
+  display_.holdTouch(keep, e.id);
   animator_.stop();
   tracking_ = true;
   dragging_ = false;
@@ -119,18 +119,18 @@ bool ScrollView::onTouch(const TouchEvent& e) {
   auto keep = std::static_pointer_cast<DisplayObject>(shared_from_this());
   switch (e.phase) {
   case Phase::began: {
-    const Point p = contentToLocal(e.x, e.y);
+    const Point p = designToLocal(e.x, e.y);
     if (options_.frozen || p.x < 0 || p.y < 0 || p.x > options_.width || p.y > options_.height)
       return false;
     animator_.stop();
-    display_.setFocus(keep, e.id);
+    display_.holdTouch(keep, e.id);
     tracking_ = true;
     dragging_ = false;
     startY_ = lastY_ = e.y;
     lastT_ = e.time;
     velocity_ = 0;
     startContentY_ = content_->y();
-    const Point c = content_->contentToLocal(e.x, e.y);
+    const Point c = content_->designToLocal(e.x, e.y);
     contentPressed(c.x, c.y, e);
     return true;
   }
@@ -160,7 +160,7 @@ bool ScrollView::onTouch(const TouchEvent& e) {
   case Phase::cancelled: {
     if (!tracking_) return true;
     tracking_ = false;
-    display_.setFocus(nullptr, e.id);
+    display_.holdTouch(nullptr, e.id);
     if (!dragging_) {
       if (e.phase == Phase::ended) {
         contentReleased(e);

@@ -16,7 +16,7 @@
 // | began outside the viewport, or locked  | not handled                                         |
 //
 // A content object with its own touch listener gets the touch first; it hands a drag over
-// with takeFocus(event). The view clips its content to the viewport, for drawing and for
+// with handOverTouch(event). The view clips its content to the viewport, for drawing and for
 // touches alike; content objects wholly outside it are also hidden (and shown again when
 // they come back in).
 #pragma once
@@ -84,7 +84,7 @@ public:
   // wholly outside.
   void refresh();
   // A content object hands its touch to the view, which drags from the event's start.
-  void takeFocus(const TouchEvent& e);
+  void handOverTouch(const TouchEvent& e);
 
 protected:
   // Hooks for views built on this one (the table view): a touch that began on the content

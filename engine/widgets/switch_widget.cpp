@@ -99,11 +99,11 @@ void Switch::call(const SwitchHandler& fn, const char* phase) {
 bool Switch::onTouch(const TouchEvent& e) {
   if (removed()) return false;
   auto keep = std::static_pointer_cast<DisplayObject>(shared_from_this());
-  const bool inside = contentBounds().contains(e.x, e.y);
+  const bool inside = designBounds().contains(e.x, e.y);
   switch (e.phase) {
   case Phase::began:
     tracking_ = true;
-    display_.setFocus(keep, e.id);
+    display_.holdTouch(keep, e.id);
     setAlpha(PRESSED_ALPHA);
     call(options_.whenPressed, "began");
     call(options_.whenTouched, "began");
@@ -118,7 +118,7 @@ bool Switch::onTouch(const TouchEvent& e) {
     if (!tracking_) return true;
     tracking_ = false;
     setAlpha(1);
-    display_.setFocus(nullptr, e.id);
+    display_.holdTouch(nullptr, e.id);
     if (e.phase == Phase::ended && inside) {
       if (options_.style == SwitchStyle::radio) {
         if (auto p = parent()) {

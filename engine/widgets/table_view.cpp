@@ -119,7 +119,7 @@ bool TableView::emit(const char* phase, const TableRowRef& row, double x, double
 
 void TableView::contentPressed(double, double y, const TouchEvent& e) {
   // A pinned category row covers the rows beneath it.
-  if (pinnedRow_ && contentToLocal(e.x, e.y).y < pinnedRow_->height) return;
+  if (pinnedRow_ && designToLocal(e.x, e.y).y < pinnedRow_->height) return;
   auto r = rowAtContentY(y);
   if (!r || r->isHeading) return;
   pressed_ = r;

@@ -85,7 +85,7 @@ void Home::setPriorityBoxes() {
       auto b = weak.lock();
       if (!b) return true;
       if (e.phase == engine::Phase::began) {
-        display().setFocus(b, e.id);
+        display().holdTouch(b, e.id);
         *start = {b->x(), b->y()};
         return true;
       }
@@ -94,7 +94,7 @@ void Home::setPriorityBoxes() {
         // A box left off the screen could never reach a card again.
         x = std::clamp(x, LEFTEDGE + SIDE / 2, RIGHTEDGE - SIDE / 2);
         y = std::clamp(y, TOPEDGE + SIDE / 2, BOTEDGE - SIDE / 2);
-        display().setFocus(nullptr, e.id);
+        display().holdTouch(nullptr, e.id);
       }
       b->setPosition(x, y);
       return true;
@@ -142,10 +142,10 @@ void Home::confirmBoxes() {
   if (finished) {
     const auto cards = offeredCards(cardSet);
     for (const auto& box : priorityBoxes) {
-      const engine::Point c = box->contentBounds().centre();
+      const engine::Point c = box->designBounds().centre();
       std::optional<model::Product> under;
       for (const auto& card : cards) {
-        const engine::Bounds b = card->contentBounds();
+        const engine::Bounds b = card->designBounds();
         if (c.x > b.xMin && c.x < b.xMax && c.y > b.yMin && c.y < b.yMax) {
           under = priorityOf(card->text("value"));
           break;

@@ -129,7 +129,7 @@ void Home::showCatastrophe(const model::CardRecord& card) {
   auto help = display().makeImage(catastropheOverlay, "common/pics/help_icon.png",
                                   engine::Dir::resource, 0.8 * B, 0.8 * B);
   const engine::Point at =
-      catastropheOverlay->contentToLocal(CORNERS[3][0] + 0.4 * B, CORNERS[3][1] - 0.4 * B);
+      catastropheOverlay->designToLocal(CORNERS[3][0] + 0.4 * B, CORNERS[3][1] - 0.4 * B);
   help->setPosition(at.x, at.y);
   help->addTapListener([this](const engine::TapEvent& e) {
     QV.pressButton(e.target);

@@ -81,14 +81,14 @@ engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view
     auto o = weak.lock();
     if (!o) return true;
     if (e.phase == engine::Phase::began) {
-      d.setFocus(o, e.id);
+      d.holdTouch(o, e.id);
       *startY = o->y();
       return true;
     }
     const double lowest = 1.5 * FULLHGT - o->height();
     o->setY(std::clamp(*startY + (e.y - e.downY), std::min(lowest, halfH), halfH));
     if (e.phase == engine::Phase::ended || e.phase == engine::Phase::cancelled)
-      d.setFocus(nullptr, e.id);
+      d.holdTouch(nullptr, e.id);
     return true;
   });
   return g;

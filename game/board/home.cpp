@@ -260,7 +260,7 @@ void Home::buildControls() {
       text("Warnings", halfW, halfH - 0.1 * FULLHGT, 52, 0, engine::Align::center, labelFontB);
   warnText = text("", halfW, 0, 48, 0.45 * FULLWID, engine::Align::center, labelFontR);
   warnText->setPivot(0.5, 0);
-  warnText->setY(warnHead->contentBounds().yMax + 20);
+  warnText->setY(warnHead->designBounds().yMax + 20);
   warnHead->setShown(false);
   warnText->setShown(false);
 

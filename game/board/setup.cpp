@@ -70,7 +70,7 @@ void Home::namesInColumns(int64_t ms) {
     QV.remove(infoIcons[c]);
     infoIcons[c] = nullptr;
     const bool simulated = BB.isSimulated[c];
-    const double x0 = names[c]->contentBounds().centre().x;
+    const double x0 = names[c]->designBounds().centre().x;
     // Changing the anchor keeps the text where it stands, then it moves to its column.
     if (simulated) {
       names[c]->setPivotX(1);

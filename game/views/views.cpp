@@ -61,7 +61,7 @@ void removeCalcOverlay() {
 void addBlocker(engine::Display& d, const engine::GroupRef& group) {
   auto cover = d.makeRect(group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
   cover->setAlpha(0);
-  cover->setHitTestable(true);
+  cover->setTakesHiddenTouches(true);
   cover->addTouchListener([](const engine::TouchEvent&) { return true; });
   cover->addTapListener([](const engine::TapEvent&) { return true; });
 }

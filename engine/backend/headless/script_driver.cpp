@@ -170,7 +170,7 @@ CommandResult ScriptDriver::tap(const std::vector<std::string>& a) {
   for (auto& t : display_.visibleTexts()) {
     if (t->text() != a[0]) continue;
     // The middle of what shows: a text half scrolled out of a clipped view is tapped inside.
-    Point c = t->clippedBounds().value_or(t->contentBounds()).centre();
+    Point c = t->clippedBounds().value_or(t->designBounds()).centre();
     display_.tapAt(c.x, c.y);
     return CommandResult::pass("tap " + quoted(a[0]) + " at " + fmt(c.x) + " " + fmt(c.y));
   }
@@ -182,7 +182,7 @@ CommandResult ScriptDriver::tapImage(const std::vector<std::string>& a) {
   for (auto& img : display_.visibleImages()) {
     const std::string& f = img->file();
     if (f != a[0] && !(f.size() > a[0].size() && f.ends_with("/" + a[0]))) continue;
-    Point c = img->clippedBounds().value_or(img->contentBounds()).centre();
+    Point c = img->clippedBounds().value_or(img->designBounds()).centre();
     display_.tapAt(c.x, c.y);
     return CommandResult::pass("tap-image " + a[0] + " at " + fmt(c.x) + " " + fmt(c.y));
   }

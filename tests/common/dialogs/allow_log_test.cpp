@@ -27,9 +27,9 @@ protected:
       if (t->text() == s) return t;
     return nullptr;
   }
-  double centreY(const std::string& s) const { return text(s)->contentBounds().centre().y; }
+  double centreY(const std::string& s) const { return text(s)->designBounds().centre().y; }
   void tap(const std::string& s) {
-    auto p = text(s)->contentBounds().centre();
+    auto p = text(s)->designBounds().centre();
     display->tapAt(p.x, p.y);
   }
   common::Json stored() const {
@@ -71,8 +71,7 @@ TEST_F(AllowLogTest, TheTextsOfEitherPageStayApartAndClearOfTheButtons) {
       auto page = open(*display);
       std::vector<engine::Bounds> boxes;
       for (const auto& t : display->visibleTexts())
-        if (t->text() != "ALLOW" && t->text() != "DO NOT ALLOW")
-          boxes.push_back(t->contentBounds());
+        if (t->text() != "ALLOW" && t->text() != "DO NOT ALLOW") boxes.push_back(t->designBounds());
       std::sort(boxes.begin(), boxes.end(),
                 [](const auto& a, const auto& b) { return a.yMin < b.yMin; });
       ASSERT_GE(boxes.size(), 2u);

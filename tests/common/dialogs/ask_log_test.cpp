@@ -22,7 +22,7 @@ TEST_F(AskLogTest, AnUnnamedAppIsThisAppAndTheAnswerIsKept) {
                       "a crash or freeze."));
     for (const auto& t : display->visibleTexts())
       if (t->text() == c.button) {
-        auto p = t->contentBounds().centre();
+        auto p = t->designBounds().centre();
         display->tapAt(p.x, p.y);
         break;
       }

@@ -11,7 +11,7 @@ protected:
   // The centre of the visible text, in content coordinates.
   engine::Point centreOf(const std::string& text) {
     for (const auto& t : display->visibleTexts())
-      if (t->text() == text) return t->contentBounds().centre();
+      if (t->text() == text) return t->designBounds().centre();
     ADD_FAILURE() << "no text " << text;
     return {};
   }
@@ -124,7 +124,7 @@ TEST_F(ChoosersTest, TheTableCoverLiesWhereTheTouchMaskWouldAndTakesItsFill) {
   auto cover = std::dynamic_pointer_cast<engine::DisplayObject>(t.group->children().front());
   auto maskRect = std::dynamic_pointer_cast<engine::DisplayObject>(mask->children().front());
   ASSERT_TRUE(cover && maskRect);
-  const engine::Bounds a = cover->contentBounds(), b = maskRect->contentBounds();
+  const engine::Bounds a = cover->designBounds(), b = maskRect->designBounds();
   EXPECT_EQ(std::tie(a.xMin, a.yMin, a.xMax, a.yMax), std::tie(b.xMin, b.yMin, b.xMax, b.yMax));
   EXPECT_EQ(cover->fillTint().b, 1);
   EXPECT_DOUBLE_EQ(cover->fillTint().a, 0.3);

@@ -29,7 +29,7 @@ protected:
   void tapText(const std::string& s) {
     for (const auto& t : display->visibleTexts())
       if (t->text() == s) {
-        auto p = t->contentBounds().centre();
+        auto p = t->designBounds().centre();
         display->tapAt(p.x, p.y);
         return;
       }

@@ -78,7 +78,7 @@ TEST(Shapes, CircleThroughItsPoints) {
   const auto& pts = line->points();
   ASSERT_EQ(pts.size(), expected.size());
   for (size_t i = 0; i < pts.size(); ++i) {
-    auto p = line->localToContent(pts[i].x, pts[i].y);
+    auto p = line->localToDesign(pts[i].x, pts[i].y);
     EXPECT_NEAR(p.x, expected[i].first, 1e-9) << i;
     EXPECT_NEAR(p.y, expected[i].second, 1e-9) << i;
   }

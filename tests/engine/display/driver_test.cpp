@@ -44,7 +44,7 @@ struct Home : Scene {
     });
     knob = d.makeCircle(view(), 200, 600, 40);
     knob->addTouchListener([this](const TouchEvent& e) {
-      if (e.phase == Phase::began) display().setFocus(e.target, e.id);
+      if (e.phase == Phase::began) display().holdTouch(e.target, e.id);
       knob->setPosition(e.x, e.y);
       return true;
     });

@@ -72,7 +72,7 @@ TEST(HitTest, VisibilityAlphaAndHitTestable) {
     auto r = s.d().makeRect(nullptr, 300, 300, 100, 100);
     r->setAlpha(c.alpha);
     r->setShown(c.visible);
-    r->setHitTestable(c.hitTestable);
+    r->setTakesHiddenTouches(c.hitTestable);
     r->addTapListener([&](const TapEvent&) { return ++got, true; });
     s.d().tapAt(300, 300);
     EXPECT_EQ(got == 1, c.receives) << c.name;
@@ -117,7 +117,7 @@ TEST(Touch, FocusKeepsEveryPhaseOnItsObject) {
   other->addTouchListener(log.touch("other", true));
   auto focusing = knob->addTouchListener([&](const TouchEvent& e) {
     log.lines.push_back(std::string("knob:") + phaseName(e.phase));
-    if (e.phase == Phase::began) s.d().setFocus(e.target, e.id);
+    if (e.phase == Phase::began) s.d().holdTouch(e.target, e.id);
     EXPECT_EQ(e.downX, 200);
     return true;
   });
@@ -127,7 +127,7 @@ TEST(Touch, FocusKeepsEveryPhaseOnItsObject) {
   s.d().touch(Phase::ended, 600, 200);
   EXPECT_EQ(log.lines,
             (std::vector<std::string>{"knob:began", "knob:moved", "knob:moved", "knob:ended"}));
-  EXPECT_EQ(s.d().focus(), nullptr); // the focus ends with its touch
+  EXPECT_EQ(s.d().touchHolder(), nullptr); // the focus ends with its touch
 
   // Without focus, later phases go to whatever lies under the finger.
   log.lines.clear();
@@ -205,14 +205,14 @@ TEST(HitTest, AClipHidesChildrenOutsideItAndCutsTheGroupsBounds) {
   s.d().tapAt(450, 250); // the child's part right of the clip
   s.d().tapAt(300, 320); // and below it
   EXPECT_EQ(log.lines, (std::vector<std::string>{"child", "under", "under"}));
-  EXPECT_EQ(g->contentBounds(), (Bounds{200, 200, 400, 300}));
+  EXPECT_EQ(g->designBounds(), (Bounds{200, 200, 400, 300}));
   EXPECT_DOUBLE_EQ(g->width(), 100);
 
   // A text wholly outside is not visible; one that is partly inside is tapped inside.
   auto hidden = s.d().makeText(g, {.text = "Hidden", .x = 50, .y = 120, .fontSize = 20});
   auto half = s.d().makeText(g, {.text = "Half", .x = 90, .y = 25, .fontSize = 20});
   half->setPivotX(0.2); // its middle lies right of the clip
-  ASSERT_GT(half->contentBounds().centre().x, 400);
+  ASSERT_GT(half->designBounds().centre().x, 400);
   EXPECT_FALSE(hidden->clippedBounds());
   std::vector<std::string> shown;
   for (auto& t : s.d().visibleTexts())
@@ -222,7 +222,7 @@ TEST(HitTest, AClipHidesChildrenOutsideItAndCutsTheGroupsBounds) {
   EXPECT_TRUE(s.driver().runLine("tap \"Half\"").ok);
   EXPECT_EQ(log.lines, std::vector<std::string>{"child"});
   g->setClip(std::nullopt);
-  EXPECT_EQ(g->contentBounds().xMax, 500);
+  EXPECT_EQ(g->designBounds().xMax, 500);
 }
 
 TEST(Keys, GoOutOnTheBus) {

@@ -51,23 +51,23 @@ TEST(Objects, BoundsFollowAnchorsAndParents) {
   g->setScale(2, 2);
   auto r = s.d().makeRect(g, 100, 100, 200, 100);
   r->setPivot(0, 0);
-  Bounds b = r->contentBounds();
+  Bounds b = r->designBounds();
   EXPECT_DOUBLE_EQ(b.xMin, 250);
   EXPECT_DOUBLE_EQ(b.yMin, 220);
   EXPECT_DOUBLE_EQ(b.xMax, 650);
   EXPECT_DOUBLE_EQ(b.yMax, 420);
   // A centred circle of radius 30 at (0, 0) in the group: 60 wide, scaled to 120.
   auto c = s.d().makeCircle(g, 0, 0, 30);
-  EXPECT_DOUBLE_EQ(c->contentBounds().xMin, 50 - 60);
+  EXPECT_DOUBLE_EQ(c->designBounds().xMin, 50 - 60);
   // The group's bounds are its children's.
-  EXPECT_DOUBLE_EQ(g->contentBounds().xMin, -10);
-  EXPECT_DOUBLE_EQ(g->contentBounds().xMax, 650);
+  EXPECT_DOUBLE_EQ(g->designBounds().xMin, -10);
+  EXPECT_DOUBLE_EQ(g->designBounds().xMax, 650);
   EXPECT_DOUBLE_EQ(g->width(), 330); // local: -30 .. 300
   // A line's position is its first point.
   auto l = s.d().makeLine(nullptr, {{10, 10}, {110, 60}});
   l->append(60, 160);
   EXPECT_DOUBLE_EQ(l->x(), 10);
-  EXPECT_DOUBLE_EQ(l->contentBounds().yMax, 160);
+  EXPECT_DOUBLE_EQ(l->designBounds().yMax, 160);
   EXPECT_DOUBLE_EQ(l->width(), 100);
 }
 

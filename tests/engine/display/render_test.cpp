@@ -98,7 +98,7 @@ TEST(Render, TextIsRasterisedOnceUntilItChanges) {
   }
   EXPECT_EQ(s.canvas().textRasterisations(), once);
   // Some pixel inside the text's box is white, and none outside it.
-  Bounds b = t->contentBounds();
+  Bounds b = t->designBounds();
   int lit = 0;
   for (int x = static_cast<int>(b.xMin); x < b.xMax; x += 2)
     lit += s.canvas().pixel(x, static_cast<int>(b.centre().y)).r > 200;

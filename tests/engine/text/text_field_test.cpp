@@ -124,7 +124,7 @@ TEST_F(FieldTest, ATapOnAFocusedFieldMovesTheCursorAndLongTextShowsItsEnd) {
   script("tap 960 300\ntype \"abcdef\"\n");
   // The text starts at the field's left edge plus the padding: 660 + 8.
   const auto* t = field->textObject().get();
-  const double left = t->contentBounds().xMin;
+  const double left = t->designBounds().xMin;
   EXPECT_NEAR(left, 668, 1);
   script("tap " + std::to_string(left + 1) + " 300\n");
   EXPECT_EQ(field->cursor(), 0u);
@@ -134,7 +134,7 @@ TEST_F(FieldTest, ATapOnAFocusedFieldMovesTheCursorAndLongTextShowsItsEnd) {
   const std::string shown = field->textObject()->text();
   EXPECT_LT(shown.size(), 206u);
   EXPECT_EQ(shown.back(), 'w');
-  EXPECT_LE(field->textObject()->contentBounds().xMax, 960 + 300);
+  EXPECT_LE(field->textObject()->designBounds().xMax, 960 + 300);
 }
 
 TEST_F(FieldTest, KeysGoToTheFocusedFieldBeforeTheBus) {

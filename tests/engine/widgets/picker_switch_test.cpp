@@ -99,8 +99,8 @@ TEST_F(PickerTest, RowsAtTheEdgeAreCutByTheWheel) {
   }
   EXPECT_TRUE(c);
   EXPECT_FALSE(dd);
-  ASSERT_TRUE(label && label->contentBounds().yMax > 752);
-  for (auto& hit : d.hitTest(label->contentBounds().centre().x, 752))
+  ASSERT_TRUE(label && label->designBounds().yMax > 752);
+  for (auto& hit : d.hitTest(label->designBounds().centre().x, 752))
     EXPECT_NE(hit, wheel) << "below the wheel, on the cut-off part of C";
 }
 

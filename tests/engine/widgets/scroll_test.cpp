@@ -241,7 +241,7 @@ TEST_F(TableTest, CategoryRowsTakeNoTouchAndStayPinnedAtTheTop) {
   // The heading of the first group stands at the viewport's top while its rows scroll by.
   bool pinned = false;
   for (auto& t : d.visibleTexts())
-    if (t->text() == "Group 0") pinned = std::abs(t->contentBounds().centre().y - 125) < 1;
+    if (t->text() == "Group 0") pinned = std::abs(t->designBounds().centre().y - 125) < 1;
   EXPECT_TRUE(pinned);
   // A tap on the pinned heading does not reach the row beneath it.
   script("tap 400 125\n");

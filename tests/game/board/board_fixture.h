@@ -67,7 +67,7 @@ protected:
   board::Home& home() {
     return *std::dynamic_pointer_cast<board::Home>(display().scenes().scene("home"));
   }
-  static engine::Point centre(const engine::DisplayRef& o) { return o->contentBounds().centre(); }
+  static engine::Point centre(const engine::DisplayRef& o) { return o->designBounds().centre(); }
   // Setup with the given countries tapped, Done, and the login offer.
   void setUp(const std::vector<std::string>& humans) {
     for (const auto& h : humans)

@@ -80,7 +80,7 @@ TEST_F(Board, DoneWithOneHuman) {
       label = label || t->text() == "Alhambra";
   EXPECT_TRUE(label);
   // A simulated name ends at the right column.
-  EXPECT_NEAR(text("Laucatan")->contentBounds().xMax, 1632, 0.5);
+  EXPECT_NEAR(text("Laucatan")->designBounds().xMax, 1632, 0.5);
 }
 
 // A lower-row login card comes up under the Done button: the tap that ends the touch on Done
@@ -291,14 +291,14 @@ TEST_F(Board, StrategyChooser) {
          {"Corporate", "Health", "Security", "Entertainment", "Knowledge", "Random"}) {
       auto t = text(title);
       ASSERT_TRUE(t) << title;
-      const engine::Bounds b = t->contentBounds();
+      const engine::Bounds b = t->designBounds();
       EXPECT_GE(b.xMin, LEFTEDGE) << title << " " << w;
       EXPECT_LE(b.xMax, RIGHTEDGE) << title << " " << w;
     }
     for (auto& i : display().visibleImages())
       if (i->file().ends_with("_icon.png") && i->parent() == home().chooser) {
-        EXPECT_GE(i->contentBounds().xMin, LEFTEDGE) << i->file();
-        EXPECT_LE(i->contentBounds().xMax, RIGHTEDGE) << i->file();
+        EXPECT_GE(i->designBounds().xMin, LEFTEDGE) << i->file();
+        EXPECT_LE(i->designBounds().xMax, RIGHTEDGE) << i->file();
       }
     run("tap-image common/pics/exit.png");
     EXPECT_FALSE(common::stands(home().chooser));

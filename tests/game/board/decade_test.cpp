@@ -61,7 +61,7 @@ TEST_F(Decade, TheCloseShowsTheNewDecade) {
     EXPECT_TRUE(home().showBtn->isShown());
     EXPECT_EQ(home().econIcons->isShown(), every);
     // The warnings text starts 20 units below its head.
-    EXPECT_NEAR(home().warnText->contentBounds().yMin, home().warnHead->contentBounds().yMax + 20,
+    EXPECT_NEAR(home().warnText->designBounds().yMin, home().warnHead->designBounds().yMax + 20,
                 0.5);
 
     // A second restoration within 1950 ms shows no button again by itself.
@@ -316,11 +316,11 @@ TEST_F(Boxes, OkNeedsEveryBoxOnACard) {
   EXPECT_FALSE(text("tap highest spend priority"));
   put(0, 19, "images/education.jpg");
   drag(19, 2500, -300); // dropped off the screen: put back inside
-  const engine::Bounds b = home().priorityBoxes[19]->contentBounds();
+  const engine::Bounds b = home().priorityBoxes[19]->designBounds();
   EXPECT_LE(b.xMax, RIGHTEDGE);
   EXPECT_GE(b.yMin, TOPEDGE);
   // On a card's edge is on no card.
-  const engine::Bounds sci = card("images/science.jpg")->contentBounds();
+  const engine::Bounds sci = card("images/science.jpg")->designBounds();
   home().priorityBoxes[19]->setPosition(sci.xMin, (sci.yMin + sci.yMax) / 2);
   run("tap-image common/pics/correctCircle.png\nwait 19");
   EXPECT_FALSE(BB.prioritySelections[0].has_value()); // nothing half done is kept
@@ -355,7 +355,7 @@ TEST_F(Boxes, ADistributionComesBackNextDecade) {
   toClose();
   startDecade();
   auto countOn = [&](const std::string& file) {
-    const engine::Bounds b = card(file)->contentBounds();
+    const engine::Bounds b = card(file)->designBounds();
     int n = 0;
     for (auto& box : home().priorityBoxes) {
       const engine::Point c = centre(box);

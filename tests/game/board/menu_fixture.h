@@ -68,7 +68,7 @@ protected:
 
   bool shows(const std::string& s) { return text(s) != nullptr; }
   void tap(const engine::DisplayRef& o) {
-    const auto c = o->contentBounds().centre();
+    const auto c = o->designBounds().centre();
     display().tapAt(c.x, c.y);
   }
   // Every visible text and image outside the visible area (a text's line spacing may pass the
@@ -77,7 +77,7 @@ protected:
     std::vector<std::string> out;
     auto check = [&](const engine::DisplayRef& o, const std::string& name) {
       // What a clip (the help's scroll view) leaves of it.
-      auto b = o->clippedBounds().value_or(o->contentBounds());
+      auto b = o->clippedBounds().value_or(o->designBounds());
       // A wrapped text's ink: its lines may be shorter than the box.
       if (auto t = std::dynamic_pointer_cast<engine::Text>(o)) {
         const double spare = b.width() - t->textSize().x;

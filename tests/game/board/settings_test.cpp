@@ -18,9 +18,8 @@ struct Settings : menutest::Screens {
   // The choice button labelled `label` under the heading at x.
   void choose(const std::string& label, double headingX) {
     for (auto& t : display().visibleTexts())
-      if (t->text() == label &&
-          std::abs(t->contentBounds().centre().x - headingX) < 0.2 * FULLWID &&
-          t->contentBounds().centre().y > halfH + 250) {
+      if (t->text() == label && std::abs(t->designBounds().centre().x - headingX) < 0.2 * FULLWID &&
+          t->designBounds().centre().y > halfH + 250) {
         tap(t);
         return;
       }
@@ -83,7 +82,7 @@ TEST_F(Settings, StoredValuesBroughtIntoRange) {
     if (m && m->fillTint() == engine::Color{1, 1, 0, 1}) markers.push_back(m);
   }
   ASSERT_EQ(markers.size(), 2u);
-  EXPECT_NEAR(markers[1]->x(), text("0.5")->contentBounds().centre().x, 0.01);
+  EXPECT_NEAR(markers[1]->x(), text("0.5")->designBounds().centre().x, 0.01);
   confirm();
   EXPECT_EQ(lobal.number("catasProb"), 0.5);
   EXPECT_EQ(lobal.integer("whenCatTre"), 5);

@@ -108,7 +108,7 @@ public:
   }
   // A tap through hit testing at the centre of an object, as a finger would give it.
   void tap(const engine::DisplayRef& obj) {
-    const auto b = obj->contentBounds();
+    const auto b = obj->designBounds();
     d().tapAt(b.centre().x, b.centre().y);
   }
   bool tapText(const std::string& text) {
@@ -132,7 +132,7 @@ public:
     each(root, [&](const engine::DisplayRef& o) {
       if (o->kind() != engine::Kind::text && o->kind() != engine::Kind::image) return;
       if (!o->effectivelyVisible() || o->width() == 0) return;
-      const auto b = o->contentBounds();
+      const auto b = o->designBounds();
       const bool cornerExit = o->kind() == engine::Kind::image && o->width() == 105 &&
                               std::abs(b.xMax - RIGHTEDGE - 15) < 0.5 &&
                               std::abs(b.yMin - TOPEDGE + 15) < 0.5;
