@@ -145,49 +145,72 @@ bool parseSize(const std::string& s, int& w, int& h) {
   return in.peek() == EOF;
 }
 
-// The seed, read before the errors are listed, since a bad seed is one of them.
-std::optional<app::StartupOptions> startupOptions(const engine::CommandLine& cl) {
-  app::StartupOptions options;
-  if (auto seed = cl.integer("seed")) options.seed = static_cast<uint64_t>(*seed);
-  if (!cl.errors().empty()) {
-    for (const auto& e : cl.errors())
-      std::fprintf(stderr, "velbora: %s\n", e.c_str());
-    return std::nullopt;
+// The command line: every option of the game and its test tools.
+struct Args {
+  bool headless = false, simulator = false;
+  std::string size, seed, documents, resources, script, network, caFile, platform;
+};
+
+std::optional<int> parseArgs(int argc, char** argv, Args& a) {
+  CLI::App cli("Velbora, the economics and policy game.", "velbora");
+  cli.footer(
+      "usage: velbora [--documents DIR] [--resources DIR] [--simulator] [--seed N]\n"
+      "       velbora --headless [--size WxH] [--seed N] [--documents DIR] [--resources DIR]\n"
+      "               [--simulator] [--network real] [--ca-file FILE] [--platform NAME]\n"
+      "               --script FILE");
+  cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  cli.add_flag("--headless", a.headless, "run without a window, driven by --script");
+  cli.add_option("--script", a.script, "the headless run's script")->type_name("FILE");
+  cli.add_option("--size", a.size, "the headless screen, in pixels")
+      ->type_name("WxH")
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            int w = 0, h = 0;
+            return parseSize(s, w, h) ? std::string() : "wants WxH, not \"" + s + "\"";
+          },
+          ""));
+  cli.add_option("--seed", a.seed, "seed of the random generator")
+      ->type_name("N")
+      ->check(engine::cli::unsignedWhole());
+  cli.add_option("--documents", a.documents, "the folder of the settings file")->type_name("DIR");
+  cli.add_option("--resources", a.resources, "the resource folder")->type_name("DIR");
+  cli.add_flag("--simulator", a.simulator, "run as the desktop simulator");
+  cli.add_option("--network", a.network, "headless: the real network or the stub (default)")
+      ->check(CLI::IsMember({"real", "stub"}));
+  cli.add_option("--ca-file", a.caFile, "one more certificate authority to trust")
+      ->type_name("FILE");
+  cli.add_option("--platform", a.platform, "run as if on another platform (\"win32\", ...)")
+      ->type_name("NAME");
+  if (auto code = engine::cli::parse(cli, argc, argv)) return code;
+  if (a.headless && a.script.empty()) {
+    std::fprintf(stderr, "velbora: --headless needs --script FILE\n%s", cli.help().c_str());
+    return 2;
   }
+  return std::nullopt;
+}
+
+app::StartupOptions startupOptions(const Args& args) {
+  app::StartupOptions options;
+  if (!args.seed.empty()) options.seed = engine::cli::unsignedNumber(args.seed);
   return options;
 }
 
-int runHeadless(const engine::CommandLine& cl, engine::Folders folders, engine::SystemInfo info) {
-  auto script = cl.value("script");
-  if (!script) {
-    std::fprintf(stderr, "velbora: --headless needs --script FILE\n");
-    return 2;
-  }
+int runHeadless(const Args& cl, engine::Folders folders, engine::SystemInfo info) {
   int w = 1920, h = 1200;
-  if (auto size = cl.value("size"); size && !parseSize(*size, w, h)) {
-    std::fprintf(stderr, "velbora: --size wants WxH, not %s\n", size->c_str());
-    return 2;
-  }
+  if (!cl.size.empty()) parseSize(cl.size, w, h);
   info.pixelWidth = w, info.pixelHeight = h;
   auto rt = engine::Runtime::headless(std::move(folders), std::move(info));
   const auto options = startupOptions(cl);
-  if (!options) return 2;
   engine::HeadlessScreen screen(*rt, w, h);
-  auto text = engine::readFile(*script);
+  auto text = engine::readFile(cl.script);
   if (!text) {
-    std::cout << "script failed at line 0: cannot read " << *script << "\n";
+    std::cout << "script failed at line 0: cannot read " << cl.script << "\n";
     return 1;
   }
   NetChoice net;
-  if (auto n = cl.value("network")) {
-    if (*n != "real" && *n != "stub") {
-      std::fprintf(stderr, "velbora: --network wants real or stub, not %s\n", n->c_str());
-      return 2;
-    }
-    net.real = *n == "real";
-  }
-  net.caFile = cl.value("ca-file").value_or("");
-  auto app = startApp(*rt, screen.display(), screen.canvas(), &screen.driver(), *options, net);
+  net.real = cl.network == "real";
+  net.caFile = cl.caFile;
+  auto app = startApp(*rt, screen.display(), screen.canvas(), &screen.driver(), options, net);
   HoldLastLine hold(std::cout);
   std::ostream out(&hold);
   auto result = screen.driver().runText(*text, out);
@@ -200,7 +223,7 @@ int runHeadless(const engine::CommandLine& cl, engine::Folders folders, engine::
   return result.passed ? 0 : 1;
 }
 
-int runWindowed(const engine::CommandLine& cl, engine::Folders folders, engine::SystemInfo info) {
+int runWindowed(const Args& cl, engine::Folders folders, engine::SystemInfo info) {
   auto rt = engine::Runtime::realtime(std::move(folders), std::move(info));
   engine::Display display(*rt);
   std::string error;
@@ -211,10 +234,8 @@ int runWindowed(const engine::CommandLine& cl, engine::Folders folders, engine::
   }
   rt->system().pixelWidth = display.content().pixelWidth;
   rt->system().pixelHeight = display.content().pixelHeight;
-  const auto options = startupOptions(cl);
-  if (!options) return 2;
-  auto app = startApp(*rt, display, window->canvas(), nullptr, *options,
-                      {true, cl.value("ca-file").value_or("")});
+  auto app =
+      startApp(*rt, display, window->canvas(), nullptr, startupOptions(cl), {true, cl.caFile});
   engine::runFrameLoop(*rt, *window);
   QV.detachDisplay();
   QV.logOutput = nullptr;
@@ -224,23 +245,21 @@ int runWindowed(const engine::CommandLine& cl, engine::Folders folders, engine::
 } // namespace
 
 int main(int argc, char** argv) {
-  engine::CommandLine cl(argc, argv, {"headless", "simulator"});
-  for (const auto& e : cl.errors())
-    std::fprintf(stderr, "velbora: %s\n", e.c_str());
-  if (!cl.errors().empty()) return 2;
+  // --help and bad arguments end here, before any folder is touched.
+  Args cl;
+  if (auto code = parseArgs(argc, argv, cl)) return *code;
 
   std::error_code ec;
   auto exe = std::filesystem::canonical("/proc/self/exe", ec);
   auto folders = engine::Folders::defaults(ec ? std::filesystem::current_path() : exe.parent_path(),
-                                           cl.value("documents").value_or(""),
-                                           cl.value("resources").value_or(""));
+                                           cl.documents, cl.resources);
   std::string why;
   if (!folders.ensure(&why)) std::fprintf(stderr, "velbora: %s\n", why.c_str());
   auto info = engine::SystemInfo::detect();
-  if (cl.has("simulator")) info.environment = "simulator";
+  if (cl.simulator) info.environment = "simulator";
   // A test tool: runs as if on another platform ("win32", "android", ...).
-  if (auto platform = cl.value("platform")) info.platform = *platform;
+  if (!cl.platform.empty()) info.platform = cl.platform;
 
-  return cl.has("headless") ? runHeadless(cl, std::move(folders), std::move(info))
-                            : runWindowed(cl, std::move(folders), std::move(info));
+  return cl.headless ? runHeadless(cl, std::move(folders), std::move(info))
+                     : runWindowed(cl, std::move(folders), std::move(info));
 }

@@ -1,31 +1,30 @@
-// A small parser for "--name value" and "--flag" command lines.
+// Command-line helpers shared by the executables: whole and real numbers read strictly in
+// decimal within a range, and one way to answer --help and bad input.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-namespace engine {
+#include <CLI/CLI.hpp>
 
-class CommandLine {
-public:
-  // flags: the names that take no value ("headless", "simulator", ...). Everything else
-  // starting with "--" takes the next argument; a repeated option keeps every value.
-  CommandLine(int argc, const char* const* argv, const std::vector<std::string>& flags);
+namespace engine::cli {
 
-  bool has(const std::string& name) const { return values_.count(name) != 0; }
-  std::optional<std::string> value(const std::string& name) const;
-  std::vector<std::string> values(const std::string& name) const;
-  // A value that does not read as a whole number is an error, not a silent default.
-  std::optional<long long> integer(const std::string& name) const;
-  const std::vector<std::string>& errors() const { return errors_; }
-  const std::vector<std::string>& positional() const { return positional_; }
+// A decimal whole number from min to max: no sign for min >= 0, no spaces, no other base;
+// nullopt for anything else, including a number past the range of the type.
+std::optional<int64_t> wholeNumber(const std::string& text, int64_t min, int64_t max);
+std::optional<uint64_t> unsignedNumber(const std::string& text, uint64_t max = UINT64_MAX);
+// A finite number from min to max, written in decimal (an exponent is allowed).
+std::optional<double> realNumber(const std::string& text, double min, double max);
 
-private:
-  std::map<std::string, std::vector<std::string>> values_;
-  std::vector<std::string> positional_;
-  mutable std::vector<std::string> errors_;
-};
+// Checks for options read as text and converted after the parse with the functions above.
+CLI::Validator whole(int64_t min, int64_t max);
+CLI::Validator unsignedWhole(uint64_t max = UINT64_MAX);
+CLI::Validator real(double min, double max);
 
-} // namespace engine
+// Parses the arguments. --help prints the options to stdout and gives 0; an unknown option or
+// a bad value prints "NAME: what is wrong" and the options to stderr and gives 2; nullopt when
+// the run goes on.
+std::optional<int> parse(CLI::App& app, int argc, const char* const* argv);
+
+} // namespace engine::cli

@@ -1,7 +1,7 @@
 // The help screen, its paragraphs and text dump, and the context help alerts.
 #include "game/board/custom_help.h"
 
-#include <fstream>
+#include <string>
 
 #include "common/app_vars.h"
 #include "common/device.h"
@@ -9,6 +9,7 @@
 #include "common/panels/panel_util.h"
 #include "common/qv.h"
 #include "engine/display/display.h"
+#include "engine/runtime/files.h"
 #include "engine/widgets/scroll_view.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
@@ -67,9 +68,16 @@ common::PanelObject closeIcon;
 void dumpText() {
   engine::Runtime* rt = QV.runtime();
   if (!rt) return;
-  std::ofstream out(rt->folders().temporary() / "help_text.txt", std::ios::trunc);
-  for (const auto& p : helpMessage)
-    out << "\n" << helpParagraph(p).text << "\n";
+  std::string text;
+  for (const auto& p : helpMessage) {
+    text += '\n';
+    text += helpParagraph(p).text;
+    text += '\n';
+  }
+  // Written beside and renamed, so a full disk leaves the earlier dump whole.
+  std::string error;
+  const auto file = rt->folders().temporary() / "help_text.txt";
+  if (!engine::writeFileAtomic(file, text, &error)) QV.console("help text not written: " + error);
 }
 
 void closeHelp() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <tuple>
 
 #include "common/app_vars.h"
 #include "common/device.h"
@@ -27,6 +28,8 @@ namespace {
 
 struct Module {
   bool rerunPending = false;
+  int unrecordedGames = 0; // games of which a record could not be written
+  std::string lastWriteError;
 };
 Module M;
 
@@ -89,6 +92,24 @@ void playYear(int year, bool record) {
 
   // The coordinator's close has rebalanced the year already; trade is rebalanced once a decade.
   if (turns::closes() == closesBefore) balanceTrade();
+}
+
+// Adds a whole record or nothing: the file with the record is written beside and renamed over
+// the old one, so a full disk or a failed write leaves the earlier records as they were.
+bool appendRecord(const std::filesystem::path& path, const std::string& record,
+                  std::string* error) {
+  std::string text;
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) || ec) {
+    auto old = engine::readFile(path);
+    if (!old) {
+      *error = "cannot read " + path.string() + " to add a record to it";
+      return false;
+    }
+    text = std::move(*old);
+  }
+  text += record;
+  return engine::writeFileAtomic(path, text, error);
 }
 
 int choicesBound() {
@@ -205,13 +226,20 @@ void writeBatchResult() {
   engine::Runtime* rt = QV.runtime();
   if (!rt) return;
   const auto& folders = rt->folders();
-  // A file that cannot be opened is not written to; the batch goes on.
+  // A file that cannot be written keeps its records; the batch goes on and counts the game.
   const auto winners = findWinners();
-  engine::appendFile(folders.path(SIMWINNERS, engine::Dir::temporary),
-                     resultFragment(winners.first.country, winners.second.country));
   const auto losers = findLosers();
-  engine::appendFile(folders.path(SIMLOSERS, engine::Dir::temporary),
-                     resultFragment(losers.first.country, losers.second.country));
+  bool recorded = true;
+  for (const auto& [name, record] :
+       {std::pair{SIMWINNERS, resultFragment(winners.first.country, winners.second.country)},
+        std::pair{SIMLOSERS, resultFragment(losers.first.country, losers.second.country)}}) {
+    std::string error;
+    if (appendRecord(folders.path(name, engine::Dir::temporary), record, &error)) continue;
+    QV.console("simulation result not saved: " + error);
+    M.lastWriteError = error;
+    recorded = false;
+  }
+  if (!recorded) ++M.unrecordedGames;
 
   --NUMSIMS;
   QV.console("sim remaining: " + str(NUMSIMS));
@@ -228,11 +256,34 @@ int runBatch(engine::Runtime& rt, int games, std::ostream& report) {
   device.isSimulator = true;
   rt.folders().ensure();
   TESTSTRAT = false;
-  if (lobal.text("winMetric") != "tradeBalance")
-    report << "batch: winMetric is \"" << lobal.text("winMetric")
-           << "\"; results are recorded only under \"tradeBalance\"\n";
+  const auto& folders = rt.folders();
+  const std::string where = (folders.temporary() / SIMWINNERS).string() + " and " + SIMLOSERS;
+  if (lobal.text("winMetric") != "tradeBalance") {
+    report << "batch: games under winMetric \"" << lobal.text("winMetric")
+           << "\" are not recorded (only under \"tradeBalance\"); no game played\n";
+    return 2;
+  }
+
+  // The analysis reads copies of the result files from a data folder; the records counted
+  // before the games are those of earlier runs.
+  auto analyse = [&folders] {
+    std::error_code ignored;
+    std::filesystem::create_directories(folders.temporary() / "data", ignored);
+    for (const char* name : {SIMWINNERS, SIMLOSERS}) {
+      auto text = engine::readFile(folders.path(name, engine::Dir::temporary));
+      engine::writeFileAtomic(folders.temporary() / "data" / name, text.value_or(""));
+    }
+    StrategyAnalysis analysis;
+    analysis.loadWinLoseData(engine::Dir::temporary);
+    return analysis;
+  };
+  auto size = [](const nlohmann::json& list) {
+    return list.is_array() ? static_cast<int>(list.size()) : -1;
+  };
+  const StrategyAnalysis before = analyse();
 
   int status = 0;
+  M.unrecordedGames = 0;
   NUMSIMS = games;
   if (games > 0) {
     simulate();
@@ -246,28 +297,34 @@ int runBatch(engine::Runtime& rt, int games, std::ostream& report) {
       status = 1;
     }
   }
-
-  // The analysis reads copies of the result files from a data folder.
-  const auto& folders = rt.folders();
-  std::error_code ignored;
-  std::filesystem::create_directories(folders.temporary() / "data", ignored);
-  for (const char* name : {SIMWINNERS, SIMLOSERS}) {
-    auto text = engine::readFile(folders.path(name, engine::Dir::temporary));
-    engine::writeFileAtomic(folders.temporary() / "data" / name, text.value_or(""));
+  const int played = games - std::max(NUMSIMS, 0);
+  if (M.unrecordedGames > 0) {
+    report << "batch: the records of " << M.unrecordedGames << " of " << played
+           << " games could not be written: " << M.lastWriteError << "\n";
+    status = 1;
   }
 
   const bool debugWas = DEBUG;
   auto outputWas = QV.logOutput;
   setDebug(true);
   QV.logOutput = [&report](const std::string& line) { report << line << "\n"; };
-  StrategyAnalysis analysis;
-  analysis.loadWinLoseData(engine::Dir::temporary);
+  StrategyAnalysis analysis = analyse();
+  for (const auto& [which, list, earlier] :
+       {std::tuple{"winners", &analysis.winners, &before.winners},
+        std::tuple{"losers", &analysis.losers, &before.losers}}) {
+    const int n = size(*list), old = size(*earlier);
+    if (n < 0)
+      report << "batch: the " << which << "' records could not be read\n";
+    else
+      report << "batch: the " << which << "' tally reads " << n
+             << " records: " << (old < 0 ? n : n - old) << " of this run, " << std::max(old, 0)
+             << " of earlier runs\n";
+  }
   analysis.showWinDistribs("winners");
   analysis.showWinDistribs("losers");
   QV.logOutput = std::move(outputWas);
   setDebug(debugWas);
-  report << "batch: " << (games - std::max(NUMSIMS, 0)) << " games recorded in "
-         << folders.temporary().string() << "\n";
+  report << "batch: " << (played - M.unrecordedGames) << " games recorded in " << where << "\n";
   return status;
 }
 

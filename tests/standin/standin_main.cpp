@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/runtime/command_line.h"
 #include "tests/standin/cloud_service.h"
 #include "tests/standin/standin.h"
 
@@ -120,38 +123,40 @@ int main(int argc, char** argv) {
   standin::Options options;
   std::filesystem::path docs;
   int maxSeconds = 120;
-  std::vector<std::string> command;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto next = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v, v2;
-    if (a == "--") {
-      for (++i; i < argc; ++i)
-        command.emplace_back(argv[i]);
-    } else if (a == "--documents" && next(v)) {
-      docs = v;
-    } else if (a == "--content" && next(v)) {
-      options.content = v;
-    } else if (a == "--journal" && next(v)) {
-      options.journal = v;
-    } else if (a == "--replies" && next(v)) {
-      std::string error;
-      auto replies = standin::readReplies(v, &error);
-      if (!replies) return usage(error);
-      options.replies = *replies;
-    } else if (a == "--tls" && next(v) && next(v2)) {
-      options.tlsCert = v;
-      options.tlsKey = v2;
-    } else if (a == "--max-seconds" && next(v)) {
-      maxSeconds = std::atoi(v.c_str());
-      if (maxSeconds < 1) return usage("--max-seconds wants a positive number");
-    } else {
-      return usage("unknown or incomplete option " + a);
-    }
+  // Everything after the first "--" is the command, whatever it looks like.
+  int own = 1;
+  while (own < argc && std::string(argv[own]) != "--")
+    ++own;
+  std::vector<std::string> command(argv + std::min(own + 1, argc), argv + argc);
+
+  std::string replies, maxText;
+  std::vector<std::string> tls;
+  CLI::App cli("Serves the maker's pages on 127.0.0.1 around one command, for tests.",
+               "velbora-standin");
+  cli.footer("usage: velbora-standin --documents DIR [OPTIONS] -- COMMAND...");
+  cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  cli.add_option("--documents", docs, "the run's documents folder")->type_name("DIR");
+  cli.add_option("--content", options.content, "the content files served")->type_name("DIR");
+  cli.add_option("--replies", replies, "the scripted replies")->type_name("FILE");
+  cli.add_option("--journal", options.journal, "where every request is written")->type_name("FILE");
+  cli.add_option("--tls", tls, "serve https with this certificate and key")
+      ->type_name("CERT KEY")
+      ->expected(2);
+  cli.add_option("--max-seconds", maxText, "end the command after this long (120)")
+      ->type_name("N")
+      ->check(engine::cli::whole(1, INT_MAX));
+  if (auto code = engine::cli::parse(cli, own, argv)) return *code;
+  if (!maxText.empty())
+    maxSeconds = static_cast<int>(*engine::cli::wholeNumber(maxText, 1, INT_MAX));
+  if (tls.size() == 2) {
+    options.tlsCert = tls[0];
+    options.tlsKey = tls[1];
+  }
+  if (!replies.empty()) {
+    std::string error;
+    auto read = standin::readReplies(replies, &error);
+    if (!read) return usage(error);
+    options.replies = *read;
   }
   if (docs.empty()) return usage("--documents is required");
   if (command.empty()) return usage("no command after --");

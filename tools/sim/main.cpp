@@ -1,26 +1,31 @@
 // velbora-sim: plays whole games with every country simulated, headless, on the virtual clock.
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "engine/runtime/clock.h"
 #include "engine/runtime/command_line.h"
+#include "game/model/vocabulary.h"
 #include "tools/sim/sim.h"
 
 namespace {
-
-constexpr const char* USAGE =
-    "usage: velbora-sim [--seed N] [--decades N] [--catas-prob P] [--when-catas D] [--win-metric "
-    "KEY]\n"
-    "                   [--strategy COUNTRY=KEY]... [--aid GIVER=BENEFICIARY] [--teststrat]\n"
-    "                   [--resources DIR] [--documents DIR] [--trace FILE] [--games N] [--quiet]\n"
-    "       velbora-sim --batch [--games N]   (the developer batch run, 20 games by default)\n";
 
 bool splitPair(const std::string& text, std::pair<std::string, std::string>& out) {
   const size_t eq = text.find('=');
   if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) return false;
   out = {text.substr(0, eq), text.substr(eq + 1)};
   return true;
+}
+
+CLI::Validator pair(const std::string& form) {
+  return CLI::Validator(
+      [form](std::string& s) {
+        std::pair<std::string, std::string> p;
+        return splitPair(s, p) ? std::string() : "wants " + form + ", not \"" + s + "\"";
+      },
+      "");
 }
 
 std::filesystem::path executableDir(const char* argv0) {
@@ -30,77 +35,90 @@ std::filesystem::path executableDir(const char* argv0) {
   return self.parent_path();
 }
 
-int usageError(const std::string& why) {
-  std::fprintf(stderr, "velbora-sim: %s\n%s", why.c_str(), USAGE);
-  return 2;
+// "G games/s" with enough digits that a slow run does not read as 0.
+std::string rate(double perSecond) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, perSecond >= 100 ? "%.0f" : "%.3g", perSecond);
+  return buf;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  const engine::CommandLine cl(argc, argv, {"teststrat", "quiet", "help", "batch"});
-  if (cl.has("help")) {
-    std::fputs(USAGE, stdout);
-    return 0;
-  }
+  struct {
+    std::string seed, decades, catasProb, whenCatas, games, aid, winMetric;
+    std::vector<std::string> strategies;
+    bool batch = false;
+  } a;
   sim::Options opt;
-  if (!cl.positional().empty()) return usageError("unexpected argument " + cl.positional().front());
+  CLI::App cli("Plays whole games with every country simulated, headless.", "velbora-sim");
+  cli.footer(
+      "usage: velbora-sim [--seed N] [--decades N] [--catas-prob P] [--when-catas D] [--win-metric "
+      "KEY]\n"
+      "                   [--strategy COUNTRY=KEY]... [--aid GIVER=BENEFICIARY] [--teststrat]\n"
+      "                   [--resources DIR] [--documents DIR] [--trace FILE] [--games N] "
+      "[--quiet]\n"
+      "       velbora-sim --batch [--games N] [--decades N] [--documents DIR]");
+  cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  cli.add_option("--seed", a.seed, "seed of the random generator")
+      ->type_name("N")
+      ->check(engine::cli::unsignedWhole());
+  cli.add_option("--decades", a.decades, "decades a game lasts (10)")
+      ->type_name("N")
+      ->check(engine::cli::whole(1, INT_MAX));
+  cli.add_option("--catas-prob", a.catasProb, "probability of a catastrophe")
+      ->type_name("P")
+      ->check(engine::cli::real(0, 1));
+  cli.add_option("--when-catas", a.whenCatas, "first decade of catastrophes")
+      ->type_name("D")
+      ->check(engine::cli::whole(1, INT_MAX));
+  std::vector<std::string> metrics;
+  for (auto m : model::Vocabulary::winMetrics)
+    metrics.emplace_back(m);
+  cli.add_option("--win-metric", a.winMetric, "the victory metric")
+      ->type_name("KEY")
+      ->check(CLI::IsMember(metrics));
+  cli.add_option("--strategy", a.strategies, "a country's strategy; repeat for more")
+      ->type_name("COUNTRY=KEY")
+      ->check(pair("COUNTRY=KEY"))
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  cli.add_option("--aid", a.aid, "foreign aid every decade")
+      ->type_name("GIVER=BENEFICIARY")
+      ->check(pair("GIVER=BENEFICIARY"));
+  cli.add_flag("--teststrat", opt.teststrat, "the strategy test switch");
+  cli.add_option("--resources", opt.resources, "the resource folder")->type_name("DIR");
+  cli.add_option("--documents", opt.documents, "the folder of Defaults.json")->type_name("DIR");
+  cli.add_option("--trace", opt.trace, "one JSON line per draw, reset and step")->type_name("FILE");
+  cli.add_option("--games", a.games, "games to play, then their rate")
+      ->type_name("N")
+      ->check(engine::cli::whole(1, INT_MAX));
+  cli.add_flag("--quiet", opt.quiet, "no console lines");
+  cli.add_flag("--batch", a.batch, "the developer batch run (20 games unless --games)");
+  if (auto code = engine::cli::parse(cli, argc, argv)) return *code;
 
-  auto whole = [&](const char* name, long long min, long long& out) -> bool {
-    if (!cl.has(name)) return true;
-    const auto v = cl.integer(name);
-    if (!v || *v < min) return false;
-    out = *v;
-    return true;
-  };
-  long long n = 0;
-  if (cl.has("seed")) {
-    if (!whole("seed", 0, n)) return usageError("--seed needs a whole number of 0 or more");
-    opt.seed = static_cast<uint64_t>(n);
-  }
-  n = opt.decades;
-  if (!whole("decades", 1, n)) return usageError("--decades needs a whole number of 1 or more");
-  opt.decades = static_cast<int>(n);
-  if (cl.has("when-catas")) {
-    if (!whole("when-catas", 1, n)) return usageError("--when-catas needs a decade of 1 or more");
-    opt.whenCatas = static_cast<int>(n);
-  }
-  if (cl.has("games")) {
-    if (!whole("games", 1, n)) return usageError("--games needs a whole number of 1 or more");
-    opt.games = static_cast<int>(n);
-  }
-  if (auto p = cl.value("catas-prob")) {
-    try {
-      size_t used = 0;
-      const double v = std::stod(*p, &used);
-      if (used != p->size() || !(v >= 0 && v <= 1)) throw std::invalid_argument(*p);
-      opt.catasProb = v;
-    } catch (const std::exception&) {
-      return usageError("--catas-prob needs a number from 0 to 1");
-    }
-  }
-  if (auto m = cl.value("win-metric")) opt.winMetric = *m;
-  for (const auto& s : cl.values("strategy")) {
+  // The checks above let only valid numbers through.
+  if (!a.seed.empty()) opt.seed = engine::cli::unsignedNumber(a.seed);
+  if (!a.decades.empty())
+    opt.decades = static_cast<int>(*engine::cli::wholeNumber(a.decades, 1, INT_MAX));
+  if (!a.catasProb.empty()) opt.catasProb = engine::cli::realNumber(a.catasProb, 0, 1);
+  if (!a.whenCatas.empty())
+    opt.whenCatas = static_cast<int>(*engine::cli::wholeNumber(a.whenCatas, 1, INT_MAX));
+  if (!a.games.empty())
+    opt.games = static_cast<int>(*engine::cli::wholeNumber(a.games, 1, INT_MAX));
+  if (!a.winMetric.empty()) opt.winMetric = a.winMetric;
+  for (const auto& s : a.strategies) {
     std::pair<std::string, std::string> pr;
-    if (!splitPair(s, pr)) return usageError("--strategy needs COUNTRY=KEY");
+    splitPair(s, pr);
     opt.strategies.push_back(pr);
   }
-  if (auto a = cl.value("aid")) {
+  if (!a.aid.empty()) {
     std::pair<std::string, std::string> pr;
-    if (!splitPair(*a, pr)) return usageError("--aid needs GIVER=BENEFICIARY");
+    splitPair(a.aid, pr);
     opt.aid = pr;
   }
-  opt.teststrat = cl.has("teststrat");
-  opt.quiet = cl.has("quiet");
-  if (auto t = cl.value("trace")) opt.trace = *t;
-  const auto exeDir = executableDir(argv[0]);
-  opt.resources = cl.value("resources") ? std::filesystem::path(*cl.value("resources"))
-                                        : exeDir.parent_path().parent_path() / "resources";
-  opt.documents = cl.value("documents")
-                      ? std::filesystem::path(*cl.value("documents"))
-                      : std::filesystem::temp_directory_path() / "velbora-sim" / "documents";
-  for (const auto& e : cl.errors())
-    return usageError(e);
+  if (opt.resources.empty())
+    opt.resources = executableDir(argv[0]).parent_path().parent_path() / "resources";
+  if (opt.documents.empty()) opt.documents = sim::temporaryRoot() / "velbora-sim" / "documents";
 
   sim::Runner runner(opt);
   std::string error;
@@ -109,27 +127,30 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (cl.has("batch")) return runner.runBatch(opt.games > 0 ? opt.games : 20);
+  if (a.batch) return runner.runBatch(opt.games > 0 ? opt.games : 20);
 
+  auto stalled = [&runner](const std::string& which) {
+    if (!runner.failure().empty())
+      std::fprintf(stderr, "velbora-sim: %s\n", runner.failure().c_str());
+    else
+      std::fprintf(stderr, "velbora-sim: %s stalled before \"gameOver\"\n", which.c_str());
+    return 1;
+  };
   if (opt.games == 0) {
-    if (!runner.playGame()) {
-      std::fprintf(stderr, "velbora-sim: the game stalled before \"gameOver\"\n");
-      return 1;
-    }
+    if (!runner.playGame()) return stalled("the game");
     std::printf("%s\n", runner.summary().c_str());
     return 0;
   }
 
-  engine::SystemClock wall;
-  const int64_t t0 = wall.nowMs();
-  for (int g = 0; g < opt.games; ++g) {
-    if (!runner.playGame()) {
-      std::fprintf(stderr, "velbora-sim: game %d stalled before \"gameOver\"\n", g + 1);
-      return 1;
-    }
-  }
-  const double secs = static_cast<double>(wall.nowMs() - t0) / 1000.0;
-  std::printf("%d games in %.3f s, %.0f games/s\n", opt.games, secs,
-              secs > 0 ? opt.games / secs : 0.0);
+  // The rate is a measurement of the machine, so it reads the wall clock.
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int g = 0; g < opt.games; ++g)
+    if (!runner.playGame()) return stalled("game " + std::to_string(g + 1));
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (secs > 0)
+    std::printf("%d games in %.3f s, %s games/s\n", opt.games, secs,
+                rate(opt.games / secs).c_str());
+  else
+    std::printf("%d games in under a microsecond\n", opt.games);
   return 0;
 }

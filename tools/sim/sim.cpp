@@ -23,6 +23,12 @@ using namespace model;
 // Headless nothing is shown; the runner reads what it needs from BB.
 struct Runner::NullUi final : ModelUi {};
 
+std::filesystem::path temporaryRoot() {
+  std::error_code ec;
+  auto root = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path("/tmp") : root;
+}
+
 Runner::Runner(Options options) : opt_(std::move(options)), ui_(std::make_unique<NullUi>()) {}
 
 Runner::~Runner() {
@@ -37,8 +43,7 @@ bool Runner::setUp(std::string* error) {
     if (error) *error = why;
     return false;
   };
-  engine::Folders folders(opt_.documents, opt_.resources,
-                          std::filesystem::temp_directory_path() / "velbora-sim");
+  engine::Folders folders(opt_.documents, opt_.resources, temporaryRoot() / "velbora-sim");
   rt_ = engine::Runtime::headless(folders, engine::SystemInfo{});
   QV.setUp(*rt_);
   setDebug(!opt_.quiet);
@@ -171,6 +176,7 @@ bool Runner::playGame() {
     if (due > clock.nowMs()) clock.set(due);
   };
   while (!ended_) {
+    if (!trace_.error().empty()) return false;
     if (decadeClosed_) {
       decadeClosed_ = false;
       if (BB.gameOver) continue; // the board shows "done"; "gameOver" is on its way
@@ -186,7 +192,7 @@ bool Runner::playGame() {
     // Straight to the next timer: no frames are needed without a screen.
     rt_->timers().fireDue(*due, setClock);
   }
-  return true;
+  return trace_.error().empty();
 }
 
 } // namespace sim

@@ -31,6 +31,9 @@ struct Options {
   bool quiet = false;
 };
 
+// The system's folder for temporary files; /tmp when TMPDIR names none, as for the game.
+std::filesystem::path temporaryRoot();
+
 class Runner {
 public:
   explicit Runner(Options options);
@@ -38,12 +41,15 @@ public:
 
   // Builds the runtime, settings, card table and model; false with a message on bad input.
   bool setUp(std::string* error);
-  // Plays one game from its own reset to "gameOver"; false when the game stalls.
+  // Plays one game from its own reset to "gameOver"; false when the game stalls or its trace
+  // cannot be written.
   bool playGame();
 
   engine::Runtime& runtime() { return *rt_; }
   // The developer batch run (--batch): `games` batch games after a first reset; its exit code.
   int runBatch(int games);
+  // Why the run cannot go on (a trace that could not be written); empty while it can.
+  std::string failure() const { return trace_.error(); }
   // The end-of-game head and summary of the latest game.
   std::string summary() const;
 

@@ -67,16 +67,22 @@ Trace::~Trace() {
 }
 
 bool Trace::open(const std::string& path, std::string* error) {
+  path_ = path;
   file_ = std::fopen(path.c_str(), "w");
   if (!file_ && error) *error = "cannot write the trace " + path + ": " + std::strerror(errno);
   return file_ != nullptr;
 }
 
+void Trace::fail() {
+  error_ = "cannot write the trace " + path_ + ": " + std::strerror(errno);
+  std::fclose(file_);
+  file_ = nullptr;
+}
+
 void Trace::line(const OJson& j) {
   if (!file_) return;
-  const std::string text = j.dump();
-  std::fwrite(text.data(), 1, text.size(), file_);
-  std::fputc('\n', file_);
+  const std::string text = j.dump() + "\n";
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail();
 }
 
 void Trace::draw(const engine::Draw& d) {
@@ -171,6 +177,8 @@ void Trace::end() {
       {"winner", OJson::array({w.value, BB.countryName(w.country)})},
       {"summary", BB.gameSummary},
   });
+  // A game's lines are on the disk when it ends, or the run hears why not.
+  if (file_ && std::fflush(file_) != 0) fail();
 }
 
 } // namespace sim

@@ -21,6 +21,9 @@ public:
   // False (with a message) when the file cannot be written.
   bool open(const std::string& path, std::string* error);
   bool isOpen() const { return file_ != nullptr; }
+  // Why a line could not be written (a full disk); empty while every line went out. The trace
+  // writes nothing more after a failure.
+  const std::string& error() const { return error_; }
 
   void draw(const engine::Draw& d);
   void reset();
@@ -31,7 +34,9 @@ public:
 
 private:
   void line(const nlohmann::ordered_json& j);
+  void fail();
   std::FILE* file_ = nullptr;
+  std::string path_, error_;
 };
 
 } // namespace sim

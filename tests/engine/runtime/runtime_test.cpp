@@ -1,6 +1,10 @@
 // Frames on the virtual clock, the idle wait and the command line.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
+#include <vector>
+
 #include "engine/runtime/command_line.h"
 #include "engine/runtime/frame_loop.h"
 #include "fixture.h"
@@ -65,22 +69,73 @@ TEST(Runtime, LifecycleListenersSeeEventsAndSurviveThrows) {
   EXPECT_EQ(rt->errors().reported(), 2);
 }
 
-TEST(CommandLine, FlagsValuesRepeatsAndErrors) {
-  const char* argv[] = {"velbora",
-                        "--headless",
-                        "--seed",
-                        "12",
-                        "--strategy",
-                        "Alhambra=random",
-                        "--strategy=Xingha=knowledge",
-                        "--size",
-                        "x",
-                        "--documents"};
-  engine::CommandLine cl(10, argv, {"headless"});
-  EXPECT_TRUE(cl.has("headless"));
-  EXPECT_EQ(cl.integer("seed").value(), 12);
-  EXPECT_EQ(cl.values("strategy"),
-            (std::vector<std::string>{"Alhambra=random", "Xingha=knowledge"}));
-  EXPECT_FALSE(cl.integer("size").has_value());
-  EXPECT_EQ(cl.errors().size(), 2u); // --documents without a value, --size not a number
+TEST(CommandLine, NumbersAreDecimalAndInRange) {
+  using namespace engine::cli;
+  struct Case {
+    const char* text;
+    std::optional<int64_t> value; // from 1 to INT_MAX
+  };
+  for (const Case& c : std::vector<Case>{{"7", 7},
+                                         {"2147483647", 2147483647},
+                                         {"2147483648", std::nullopt},
+                                         {"4294967297", std::nullopt},
+                                         {"0", std::nullopt},
+                                         {"-3", std::nullopt},
+                                         {"010", 10}, // decimal, not octal
+                                         {"0x10", std::nullopt},
+                                         {"+5", std::nullopt},
+                                         {" 5", std::nullopt},
+                                         {"5x", std::nullopt},
+                                         {"", std::nullopt},
+                                         {"99999999999999999999", std::nullopt}})
+    EXPECT_EQ(wholeNumber(c.text, 1, INT_MAX), c.value) << c.text;
+  EXPECT_EQ(unsignedNumber("18446744073709551615"), UINT64_MAX);
+  EXPECT_FALSE(unsignedNumber("18446744073709551616"));
+  EXPECT_FALSE(unsignedNumber("-1"));
+  EXPECT_EQ(realNumber("0.25", 0, 1), 0.25);
+  EXPECT_EQ(realNumber("1e-1", 0, 1), 0.1);
+  for (const char* bad : {"nan", "inf", "1.5", "-0.1", "0.5 ", "x"})
+    EXPECT_FALSE(realNumber(bad, 0, 1)) << bad;
+}
+
+TEST(CommandLine, HelpUnknownOptionsAndBadValues) {
+  struct Case {
+    std::vector<const char*> args;
+    std::optional<int> code; // nullopt: the run goes on
+  };
+  for (const Case& c : std::vector<Case>{{{"--games", "3", "--games=4"}, std::nullopt},
+                                         {{"--help"}, 0},
+                                         {{"--bogus"}, 2},
+                                         {{"stray"}, 2},
+                                         {{"--games", "2147483648"}, 2},
+                                         {{"--games"}, 2},
+                                         {{"--games", "-5"}, 2}}) {
+    CLI::App app("test", "tool");
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string games;
+    bool flag = false;
+    app.add_option("--games", games)->check(engine::cli::whole(1, INT_MAX));
+    app.add_flag("--flag", flag);
+    std::vector<const char*> argv{"tool"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const auto code = engine::cli::parse(app, static_cast<int>(argv.size()), argv.data());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.code) << c.args.front();
+    if (!c.code) {
+      EXPECT_EQ(games, "4"); // the last of a repeated option counts
+    }
+    // Help on stdout; a fault names itself and then the options on stderr.
+    if (c.code == 0) {
+      EXPECT_NE(out.find("--games"), std::string::npos);
+    } else {
+      EXPECT_EQ(out, "");
+    }
+    if (c.code == 2) {
+      EXPECT_EQ(err.rfind("tool: ", 0), 0u) << err;
+      EXPECT_NE(err.find("--games"), std::string::npos) << err;
+    }
+  }
 }

@@ -4,6 +4,7 @@
 
 #include "common/app_vars.h"
 #include "common/device.h"
+#include "tests/full_disk.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST(HelpText, EveryAtIsRemovedAndOnlyALeadingOneMakesAHeading) {
   EXPECT_EQ(board::helpParagraph("a m@iddle"), (board::HelpParagraph{"a middle", false}));
 }
 
-TEST_F(Help, TheSimulatorDumpIsWrittenAnewWithTheSameContent) {
+TEST_F(Help, TheSimulatorDumpIsWrittenAnewAndAFullDiskLeavesTheEarlierOneWhole) {
   start(R"({"experience": 5})", 1920, 1200, true);
   ASSERT_TRUE(device.isSimulator);
   board::showHelp();
@@ -57,6 +58,15 @@ TEST_F(Help, TheSimulatorDumpIsWrittenAnewWithTheSameContent) {
   EXPECT_EQ(first, second);
   EXPECT_EQ(first.rfind("\nBasics\n", 0), 0u);
   EXPECT_EQ(first.find('@'), std::string::npos);
+
+  // A disk with room for half the text leaves the earlier dump whole.
+  std::ofstream(file) << "earlier dump";
+  {
+    testkit::FullDisk full(first.size() / 2);
+    board::showHelp();
+  }
+  std::ifstream c(file);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(c)), {}), "earlier dump");
 }
 
 TEST_F(Help, TheTourFromTheHelpScreenReturnsToTheStartScreenWithTheHelpOpen) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/runtime/files.h"
@@ -119,6 +120,101 @@ TEST(Sim, BadOptionsAreRefusedWithAMessage) {
        {"--strategy Atlantis=random", "--strategy Alhambra=greedy", "--catas-prob 2",
         "--win-metric happiness", "--decades 0", "--aid Alhambra"})
     EXPECT_NE(std::system((bin + args + " > /dev/null 2>&1").c_str()), 0) << args;
+}
+
+struct Output {
+  int code = -1;
+  std::string out, err;
+};
+
+// The runner with its own temporary folder (TMPDIR); `args` after the common ones.
+Output runSim(const std::string& tmpdir, const std::string& args) {
+  const fs::path dir = fs::temp_directory_path() / ("velbora-sim-out-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string cmd = "TMPDIR=" + tmpdir + " " + VELBORA_BIN_DIR +
+                          "/tools/sim/velbora-sim --resources " + VELBORA_RESOURCE_DIR + " " +
+                          args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
+  Output o;
+  const int status = std::system(cmd.c_str());
+  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = engine::readFile(dir / "out").value_or("");
+  o.err = engine::readFile(dir / "err").value_or("");
+  fs::remove_all(dir);
+  return o;
+}
+
+TEST(Sim, NumbersPastTheirRangeAreRefusedWithTheUsage) {
+  for (const char* args : {"--decades 4294967297", "--games 2147483648", "--when-catas 2147483648",
+                           "--decades 2147483648", "--seed -1", "--seed 18446744073709551616",
+                           "--catas-prob nan", "--games 0", "--win-metric happiness"}) {
+    const Output o = runSim(fs::temp_directory_path().string(), std::string("--quiet ") + args);
+    EXPECT_EQ(o.code, 2) << args << "\n" << o.out << o.err;
+    const std::string option = std::string(args).substr(0, std::string(args).find(' '));
+    EXPECT_EQ(o.err.rfind("velbora-sim: " + option, 0), 0u) << args << "\n" << o.err;
+    EXPECT_NE(o.err.find("--trace"), std::string::npos) << o.err; // the usage follows
+    EXPECT_EQ(o.out, "") << args;
+  }
+}
+
+TEST(Sim, AMissingTemporaryFolderFallsBackAsTheGameDoes) {
+  const fs::path docs =
+      fs::temp_directory_path() / ("velbora-sim-notmp-" + std::to_string(getpid()));
+  fs::create_directories(docs);
+  const Output o = runSim("/nonexistent/velbora-no-tmp",
+                          "--quiet --seed 2 --decades 2 --documents " + docs.string());
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("Game Over!\n2 decades", 0), 0u) << o.out;
+  fs::remove_all(docs);
+}
+
+TEST(Sim, AFullDiskEndsATracedRunWithAMessage) {
+  const Output o =
+      runSim(fs::temp_directory_path().string(), "--quiet --seed 2 --games 3 --trace /dev/full");
+  EXPECT_EQ(o.code, 1) << o.out;
+  EXPECT_NE(o.err.find("cannot write the trace /dev/full: No space left on device"),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.out.find("games in"), std::string::npos) << o.out;
+}
+
+TEST(Sim, AShortRunNeverRatesZeroGamesASecond) {
+  const Output o = runSim(fs::temp_directory_path().string(), "--quiet --games 1 --decades 1");
+  ASSERT_EQ(o.code, 0) << o.err;
+  ASSERT_EQ(o.out.rfind("1 games in ", 0), 0u) << o.out;
+  const size_t comma = o.out.find(", ");
+  ASSERT_NE(comma, std::string::npos) << o.out;
+  EXPECT_GT(std::stod(o.out.substr(comma + 2)), 0) << o.out;
+}
+
+TEST(Sim, BatchRunsSayWhatTheyRecordedAndWhatTheTalliesRead) {
+  const fs::path tmp =
+      fs::temp_directory_path() / ("velbora-sim-batch-" + std::to_string(getpid()));
+  fs::remove_all(tmp);
+  fs::create_directories(tmp / "docs");
+  const std::string common = "--quiet --decades 2 --documents " + (tmp / "docs").string();
+
+  // Games under another victory metric would not be recorded: none is played.
+  const Output gdp = runSim(tmp.string(), common + " --batch --games 2 --win-metric GDP");
+  EXPECT_EQ(gdp.code, 2);
+  EXPECT_NE(gdp.out.find("games under winMetric \"GDP\" are not recorded"), std::string::npos)
+      << gdp.out;
+  EXPECT_FALSE(fs::exists(tmp / "velbora-sim" / "simWinners.json"));
+
+  const Output first = runSim(tmp.string(), common + " --batch --games 2");
+  EXPECT_EQ(first.code, 0) << first.out << first.err;
+  EXPECT_NE(first.out.find("batch: the winners' tally reads 2 records: 2 of this run, 0 of "
+                           "earlier runs"),
+            std::string::npos)
+      << first.out;
+  const Output second = runSim(tmp.string(), common + " --batch --games 3");
+  EXPECT_EQ(second.code, 0) << second.out << second.err;
+  for (const char* which : {"winners", "losers"})
+    EXPECT_NE(second.out.find(std::string("batch: the ") + which +
+                              "' tally reads 5 records: 3 of this run, 2 of earlier runs"),
+              std::string::npos)
+        << second.out;
+  EXPECT_NE(second.out.find("batch: 3 games recorded in "), std::string::npos) << second.out;
+  fs::remove_all(tmp);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Tests of the developer batch run: whole games, their result files, losers, "enlightened".
+#include <algorithm>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "game/model/data_file.h"
 #include "game/model/model_ui.h"
 #include "game/model/turns.h"
+#include "tests/full_disk.h"
 
 using model::Econ;
 using model::Product;
@@ -233,4 +235,43 @@ TEST_F(BatchTest, RunBatchSaysWhenAGameCannotEnd) {
   std::ostringstream report;
   EXPECT_EQ(runBatch(*rt, 2, report), 1);
   EXPECT_NE(report.str().find("a game did not end"), std::string::npos);
+}
+
+TEST_F(BatchTest, AFullDiskKeepsTheEarlierRecordsWholeAndFailsTheRun) {
+  gameLength(2);
+  std::ostringstream first;
+  ASSERT_EQ(runBatch(*rt, 2, first), 0);
+  const std::string winners = file(SIMWINNERS), losers = file(SIMLOSERS);
+  ASSERT_EQ(count(winners, "\n\n{\"compet\": "), 2u);
+
+  // A new batch after a reset, with room for a few more bytes, not for a record.
+  rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
+  std::ostringstream report;
+  {
+    testkit::FullDisk full(std::min(winners.size(), losers.size()) + 8);
+    EXPECT_EQ(runBatch(*rt, 1, report), 1);
+  }
+  EXPECT_EQ(file(SIMWINNERS), winners);
+  EXPECT_EQ(file(SIMLOSERS), losers);
+  const std::string text = report.str();
+  EXPECT_NE(text.find("batch: the records of 1 of 1 games could not be written: "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("tally reads 2 records: 0 of this run, 2 of earlier runs"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("batch: 0 games recorded in "), std::string::npos) << text;
+}
+
+TEST_F(BatchTest, AResultFileThatCannotBeWrittenIsReportedNotCountedAsRecorded) {
+  gameLength(2);
+  std::filesystem::create_directories(temporary() / SIMLOSERS); // a folder in the way
+  std::ostringstream report;
+  EXPECT_EQ(runBatch(*rt, 3, report), 1);
+  const std::string text = report.str();
+  EXPECT_NE(text.find("batch: the records of 3 of 3 games could not be written: "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("batch: 0 games recorded in "), std::string::npos) << text;
+  // The other file has every game's record.
+  EXPECT_EQ(count(file(SIMWINNERS), "\n\n{\"compet\": "), 3u);
 }
