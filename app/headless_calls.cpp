@@ -26,6 +26,7 @@
 #include "engine/display/display.h"
 #include "engine/net/network.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/stop_signals.h"
 #include "engine/text/text_field.h"
 
 namespace app {
@@ -258,6 +259,7 @@ void addHeadlessCommands(engine::ScriptDriver& driver, engine::Runtime& rt,
     const auto start = std::chrono::steady_clock::now();
     // Real time passes for the transfers; the virtual clock stands still.
     while (network.inFlight() > 0 || comm::inFlight() > 0) {
+      if (engine::stopSignal()) return engine::CommandResult::fail("stopped by a signal");
       if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(ms))
         return engine::CommandResult::fail("requests still in flight after " + a[0] + " ms");
       rt.tick();

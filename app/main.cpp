@@ -25,6 +25,7 @@
 #include "engine/runtime/command_line.h"
 #include "engine/runtime/frame_loop.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/stop_signals.h"
 #include "engine/sound/sound.h"
 
 namespace {
@@ -199,6 +200,8 @@ int runHeadless(const Args& cl, engine::Folders folders, engine::SystemInfo info
   int w = 1920, h = 1200;
   if (!cl.size.empty()) parseSize(cl.size, w, h);
   info.pixelWidth = w, info.pixelHeight = h;
+  // Before the sound starts: SIGTERM and SIGINT end the run, with its exit save.
+  engine::catchStopSignals();
   auto rt = engine::Runtime::headless(std::move(folders), std::move(info));
   const auto options = startupOptions(cl);
   engine::HeadlessScreen screen(*rt, w, h);
@@ -220,6 +223,7 @@ int runHeadless(const Args& cl, engine::Folders folders, engine::SystemInfo info
   hold.release();
   QV.detachDisplay();
   QV.logOutput = nullptr;
+  if (const int sig = engine::stopSignal()) return 128 + sig;
   return result.passed ? 0 : 1;
 }
 

@@ -45,6 +45,7 @@
 #include "game/board/records.h"
 #include "game/board/unlock.h"
 #include "game/model/blackboard.h"
+#include "game/model/card_table.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
 #include "game/model/turns.h"
@@ -57,18 +58,20 @@ namespace {
 const std::string WIDE_SPLASH = "KDR_splash_screen_wide.png";
 const std::string XWIDE_SPLASH = "KDR_splash_screen_xwide.png";
 
-// The card table's rows as the model keeps them.
-std::vector<model::CardRecord> toCards(const common::QVTable::Records& rows) {
-  std::vector<model::CardRecord> cards;
-  cards.reserve(rows.size());
-  auto field = [](const std::map<std::string, std::string>& row, const char* key) {
-    auto it = row.find(key);
-    return it == row.end() ? std::string() : it->second;
-  };
-  for (const auto& row : rows)
-    cards.push_back({field(row, "topic"), field(row, "subtopic"), field(row, "priority"),
-                     field(row, "qrcode"), field(row, "cardnum"), field(row, "helper")});
-  return cards;
+// The card table into `cards` of BB. A table the board cannot take its country names from is
+// told to the player once; the board then keeps the default names.
+void readCardTable(engine::Runtime& rt) {
+  const std::string rel = "topics/Velbora.csv";
+  const auto rows = QV.parseCSVFile("Velbora.csv", engine::Dir::resource, "topics/");
+  BB.cards = model::cardsFromRows(rows);
+  std::string problem = model::cardTableProblem(rows, BB.cards);
+  if (problem.empty()) return;
+  std::error_code ec;
+  if (rows.empty() && !std::filesystem::exists(rt.folders().path(rel, engine::Dir::resource), ec))
+    problem = "is missing";
+  QV.console("card table " + rel + " " + problem);
+  QV.alert("Card table", "The card table " + rel + " " + problem +
+                             ". The board keeps the default country names.");
 }
 
 // The trade prices of the countries that have any, by country and product name.
@@ -220,7 +223,7 @@ void Game::start() {
     ALERTBG = common::Colour{(*board)[0], (*board)[1], (*board)[2]};
   labelFontI = "OpenSans-Italic";
 
-  BB.cards = toCards(QV.parseCSVFile("Velbora.csv", engine::Dir::resource, "topics/"));
+  readCardTable(rt_);
 
   // A stored "abc", 0 or 1e9 would end no game or loop it: the decades rule of the start screen.
   BB.MAXCYCLES = board::decadesFrom(lobal.find("simYears"));

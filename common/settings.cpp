@@ -1,13 +1,17 @@
 // The settings table lobal, its forgiving typed reads and its file "Defaults.json".
 #include "common/settings.h"
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "common/app_vars.h"
 #include "common/qv.h"
+#include "engine/runtime/clip.h"
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"
 
@@ -20,6 +24,14 @@ namespace {
 
 std::filesystem::path g_folder;
 bool g_folderSet = false;
+// A damaged file that could not be kept aside is the player's only copy: no save replaces it.
+bool g_leaveFile = false;
+
+// Copies of damaged files kept side by side: Defaults.json.bad, .bad.1, ... .bad.4.
+constexpr int BAD_COPIES = 5;
+// Texts the screens show in a line: a currency sign, names.
+constexpr size_t SHORT_TEXT = 64;
+const char* const SHORT_TEXT_KEYS[] = {"currency", "alias", "partner"};
 
 // The store loads before the console exists, so its lines go to the plain log.
 void plainLog(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
@@ -204,15 +216,67 @@ std::string encodeJson(const Json& value, int indent) {
   return withoutNulls(value).dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<Json> decodeSettings(const std::string& text) {
-  bool tooDeep = false;
-  Json::parser_callback_t cb = [&](int depth, Json::parse_event_t, Json&) {
-    if (depth > MAX_DEPTH) tooDeep = true;
-    return !tooDeep;
+namespace {
+
+// Every number token outside strings that no double can hold (1e400, a 100,000-digit number)
+// becomes null, which counts as no value; whether any did is told through `replaced`.
+std::string withoutHugeNumbers(const std::string& text, bool& replaced) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"') {
+      size_t j = i + 1;
+      while (j < text.size() && text[j] != '"')
+        j += text[j] == '\\' ? 2 : 1;
+      j = std::min(j + 1, text.size());
+      out.append(text, i, j - i);
+      i = j;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      size_t j = i;
+      while (j < text.size() &&
+             (std::isdigit(static_cast<unsigned char>(text[j])) || std::strchr("+-.eE", text[j])))
+        ++j;
+      double v = 0;
+      const auto r = std::from_chars(text.data() + i, text.data() + j, v);
+      if (r.ec == std::errc::result_out_of_range && r.ptr == text.data() + j) {
+        out += "null";
+        replaced = true;
+      } else {
+        out.append(text, i, j - i);
+      }
+      i = j;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+std::optional<Json> decodeSettings(const std::string& text, bool* dropped) {
+  if (dropped) *dropped = false;
+  auto parse = [](const std::string& t) -> std::optional<Json> {
+    bool tooDeep = false;
+    Json::parser_callback_t cb = [&](int depth, Json::parse_event_t, Json&) {
+      if (depth > MAX_DEPTH) tooDeep = true;
+      return !tooDeep;
+    };
+    Json j = Json::parse(t, cb, /*allow_exceptions=*/false);
+    if (tooDeep || j.is_discarded() || !j.is_object()) return std::nullopt;
+    return withoutNulls(j);
   };
-  Json j = Json::parse(text, cb, /*allow_exceptions=*/false);
-  if (tooDeep || j.is_discarded() || !j.is_object()) return std::nullopt;
-  return withoutNulls(j);
+  if (auto j = parse(text)) return j;
+  // The reader refuses the whole file for one number out of range; that value alone is lost.
+  bool replaced = false;
+  const std::string mended = withoutHugeNumbers(text, replaced);
+  if (!replaced) return std::nullopt;
+  auto j = parse(mended);
+  if (j && dropped) *dropped = true;
+  return j;
 }
 
 std::filesystem::path settingsPath() { return g_folder / prefsFile; }
@@ -231,28 +295,72 @@ void installSaveOnExit(engine::Runtime& rt) {
 
 } // namespace common
 
+namespace {
+
+// Keeps a damaged file's content beside the settings file, in the first free copy name, or
+// over the oldest copy when all are taken. False (with the reason) when it could not be kept.
+bool keepAside(const std::filesystem::path& path, const std::string& content, std::string& name,
+               std::string& err) {
+  namespace fs = std::filesystem;
+  fs::path chosen, oldest;
+  fs::file_time_type oldestTime = fs::file_time_type::max();
+  for (int i = 0; i < common::BAD_COPIES && chosen.empty(); ++i) {
+    fs::path p = path;
+    p += i == 0 ? std::string(".bad") : ".bad." + std::to_string(i);
+    std::error_code ec;
+    const auto st = fs::symlink_status(p, ec);
+    if (!fs::exists(st)) {
+      chosen = p;
+    } else if (fs::is_regular_file(st)) {
+      const auto t = fs::last_write_time(p, ec);
+      if (!ec && t < oldestTime) oldestTime = t, oldest = p;
+    }
+  }
+  if (chosen.empty()) chosen = oldest;
+  if (chosen.empty()) {
+    err = "every name from " + path.filename().string() + ".bad on is taken";
+    return false;
+  }
+  name = chosen.filename().string();
+  return engine::writeFileAtomic(chosen, content, &err);
+}
+
+} // namespace
+
 void loadDefaults(const std::filesystem::path& documentsFolder) {
   using namespace common;
   g_folder = documentsFolder;
   g_folderSet = true;
+  g_leaveFile = false;
   lobal.replace(Json::object());
   plainLog("loading state");
   const auto path = settingsPath();
+  if (const int stale = engine::removeStaleTemporaries(path))
+    plainLog("removed " + std::to_string(stale) + " temporary file(s) of killed saves");
   const auto content = engine::readFile(path);
+  bool dropped = false;
   if (!content) {
     plainLog("defaults file not found");
-  } else if (auto decoded = decodeSettings(*content)) {
+  } else if (auto decoded = decodeSettings(*content, &dropped); decoded && !dropped) {
     lobal.replace(std::move(*decoded));
   } else {
+    if (decoded) lobal.replace(std::move(*decoded));
     // Keep the player's old file for recovery by hand before the next save replaces it.
-    std::filesystem::path bad = path;
-    bad += ".bad";
-    std::string err;
-    if (engine::writeFileAtomic(bad, *content, &err))
-      plainLog("defaults file could not be read; kept as " + bad.filename().string());
-    else
-      plainLog("defaults file could not be read, nor kept aside: " + err);
+    std::string name, err;
+    const std::string what =
+        dropped ? "held numbers out of range, which take their defaults" : "could not be read";
+    if (keepAside(path, *content, name, err)) {
+      plainLog("defaults file " + what + "; kept as " + name);
+    } else {
+      g_leaveFile = true;
+      plainLog("defaults file " + what + ", nor kept aside (" + err +
+               "); running on defaults and leaving the file as it is");
+    }
   }
+  // Texts shown in a line of the screens; a hand-edited megabyte would freeze them.
+  for (const char* key : SHORT_TEXT_KEYS)
+    if (const Json* v = lobal.find(key); v && v->is_string())
+      lobal.set(key, engine::clipUtf8(v->get<std::string>(), SHORT_TEXT));
   setDefaults();
 }
 
@@ -268,6 +376,7 @@ bool saveDefaults() {
     plainLog("saving defaults: the settings were never loaded");
     return false;
   }
+  if (g_leaveFile) return false;
   std::string err;
   if (!engine::writeFileAtomic(settingsPath(), encodeJson(lobal.data()), &err)) {
     plainLog("saving defaults failed: " + err);

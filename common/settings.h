@@ -70,8 +70,9 @@ bool asFlag(const Json* v, bool def, std::string_view what = {});
 // JSON text that never throws: invalid UTF-8 is replaced, nulls inside maps are dropped.
 std::string encodeJson(const Json& value, int indent = -1);
 // The decoded settings file, or nothing when the text is not a JSON object (damaged, cut,
-// empty, a list, nested absurdly deep).
-std::optional<Json> decodeSettings(const std::string& text);
+// empty, a list, nested absurdly deep). A number out of range counts as no value; `dropped`
+// tells whether any was.
+std::optional<Json> decodeSettings(const std::string& text, bool* dropped = nullptr);
 
 // Where the store reads and writes; set by loadDefaults.
 std::filesystem::path settingsPath();
@@ -85,8 +86,10 @@ extern common::Settings lobal;
 extern const std::string prefsFile; // "Defaults.json"
 
 // Reads "Defaults.json" from the documents folder into lobal and fills the defaults. A file
-// that cannot be decoded to a map is kept aside as "Defaults.json.bad" and the defaults are
-// used.
+// that cannot be decoded to a map, or that lost numbers out of range, is kept aside as
+// "Defaults.json.bad" (then .bad.1 to .bad.4, the oldest copy replaced when all are taken).
+// When it cannot be kept aside the run goes on and no save replaces it. Temporary files of
+// killed saves are removed; the currency and names are cut to 64 characters.
 void loadDefaults(const std::filesystem::path& documentsFolder);
 // Copies into lobal every globalist key that it lacks (a stored false, 0 or "" stays).
 void setDefaults();

@@ -261,6 +261,10 @@ ServiceConfig parseServiceConfig(const std::string& text, std::string* problems)
     note(problems, SERVICES_FILE + " is not a JSON object; services stay off");
     return cfg;
   }
+  // gameServices and cloud say so themselves.
+  for (const char* section : {"remoteLog", "analytics", "server", "developer", "help"})
+    if (auto s = obj.find(section); s != obj.end() && !s->is_object())
+      note(problems, std::string(section) + " is not an object; ignored");
   std::string host = textAt(obj, "remoteLog", "host");
   std::string token = textAt(obj, "remoteLog", "token");
   if (!host.empty() && !isHostName(host))

@@ -2,6 +2,7 @@
 #include "engine/runtime/files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,15 +50,42 @@ const fs::path& Folders::base(Dir d) const {
   return documents_;
 }
 
-bool Folders::ensure(std::string* error) const {
-  for (const auto* p : {&documents_, &temporary_}) {
-    std::error_code ec;
-    fs::create_directories(*p, ec);
-    if (ec && !fs::is_directory(*p)) {
-      if (error) *error = "cannot create " + p->string() + ": " + ec.message();
-      return false;
-    }
+namespace {
+
+// A folder that this user owns and nobody else may enter, so no one else can plant or swap
+// files in it. One of ours that others could only look into (made by an earlier version) is
+// closed to them and kept.
+bool privateFolder(const fs::path& p) {
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return false;
+  if ((st.st_mode & 077) == 0) return true;
+  return (st.st_mode & 022) == 0 && ::chmod(p.c_str(), 0700) == 0;
+}
+
+} // namespace
+
+bool Folders::ensure(std::string* error) {
+  std::error_code ec;
+  fs::create_directories(documents_, ec);
+  if (ec && !fs::is_directory(documents_)) {
+    if (error) *error = "cannot create " + documents_.string() + ": " + ec.message();
+    return false;
   }
+  // The temporary folder sits in a folder that every user shares: it is made private, and one
+  // that someone else could have prepared is not used.
+  fs::create_directories(temporary_.parent_path(), ec);
+  if (::mkdir(temporary_.c_str(), 0700) == 0 || privateFolder(temporary_)) return true;
+  std::string fresh = (temporary_.parent_path() / (temporary_.filename().string() + "-XXXXXX"));
+  if (::mkdtemp(fresh.data()) == nullptr) {
+    if (error)
+      *error = "cannot make a private temporary folder beside " + temporary_.string() + ": " +
+               std::strerror(errno);
+    return false;
+  }
+  std::fprintf(stderr, "velbora: %s is not a private folder of this user; using %s\n",
+               temporary_.c_str(), fresh.c_str());
+  temporary_ = fresh;
   return true;
 }
 
@@ -75,18 +103,47 @@ std::optional<std::string> readFile(const fs::path& path) {
   return out;
 }
 
+namespace {
+
+fs::path temporaryFor(const fs::path& path) {
+  fs::path tmp = path;
+  tmp += ".tmp" + std::to_string(getpid());
+  return tmp;
+}
+
+// Makes the temporary file afresh: whatever already sits at its name (a file left by a
+// killed run whose process number came back, or a planted link) is removed, never opened.
+int createTemporary(const fs::path& tmp, unsigned mode) {
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), flags, static_cast<mode_t>(mode));
+  if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0)
+    fd = ::open(tmp.c_str(), flags, static_cast<mode_t>(mode));
+  return fd;
+}
+
+// Makes the rename itself durable. A file system that cannot sync a folder says EINVAL.
+bool syncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return ok;
+}
+
+} // namespace
+
 bool writeFileAtomic(const fs::path& path, const std::string& data, std::string* error,
                      unsigned mode) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + " " + path.string() + ": " + std::strerror(errno);
     return false;
   };
-  fs::path tmp = path;
-  tmp += ".tmp" + std::to_string(getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  const fs::path tmp = temporaryFor(path);
+  int fd = createTemporary(tmp, mode);
   if (fd < 0) return fail("cannot create a temporary file for");
-  // A temporary file left by an earlier run keeps its old bits through O_CREAT; a private
-  // file is made private whatever it was.
+  // The umask may have taken bits away; a private file is exactly what was asked for.
   if (mode != 0644 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
     int saved = errno;
     ::close(fd);
@@ -109,19 +166,44 @@ bool writeFileAtomic(const fs::path& path, const std::string& data, std::string*
     p += w;
     left -= static_cast<size_t>(w);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    int saved = errno;
+  // The handle is closed whether or not the sync worked.
+  const bool synced = ::fsync(fd) == 0;
+  int saved = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
+    if (synced) saved = errno;
     ::unlink(tmp.c_str());
     errno = saved;
     return fail("cannot flush");
   }
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    int saved = errno;
+    saved = errno;
     ::unlink(tmp.c_str());
     errno = saved;
     return fail("cannot replace");
   }
+  if (!syncFolder(path.parent_path())) return fail("cannot sync the folder of");
   return true;
+}
+
+int removeStaleTemporaries(const fs::path& path) {
+  const std::string prefix = path.filename().string() + ".tmp";
+  int removed = 0;
+  std::error_code ec;
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    // A save of another running copy of the game is left to finish.
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid != getpid() && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    std::error_code rm;
+    if (entry.is_regular_file(rm) && !entry.is_symlink(rm) && fs::remove(entry.path(), rm))
+      ++removed;
+  }
+  return removed;
 }
 
 bool appendFile(const fs::path& path, const std::string& data) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/runtime/stop_signals.h"
+
 namespace engine {
 
 Runtime::Runtime(std::unique_ptr<Clock> clock, VirtualClock* virt, Folders folders, SystemInfo info)
@@ -73,6 +75,8 @@ void Runtime::advance(int64_t ms) {
     int64_t nextFrame = ((frames_ + 1) * 1000 + FPS - 1) / FPS;
     if (nextFrame <= virtual_->nowMs()) nextFrame = virtual_->nowMs() + 1;
     if (nextFrame > target) break;
+    // A stop signal ends a long wait at the frame it arrives in.
+    if (stopSignal() != 0) return;
     timers_.fireDue(nextFrame, setClock);
     virtual_->set(nextFrame);
     tick();

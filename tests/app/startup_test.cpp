@@ -1,5 +1,7 @@
 // Start-up on the virtual clock with a temporary documents folder: its order, its timings, the
 // settings it repairs and the hooks it defines.
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "common/i18n.h"
@@ -109,6 +111,42 @@ TEST_F(StartupTest, ADamagedSettingsFileStartsAndIsReplacedAtTheExitSave) {
   EXPECT_EQ(saved["experience"], 0);
   EXPECT_EQ(saved["alias"], saved["UID"]);
   EXPECT_TRUE(saved["prio"].is_object());
+}
+
+TEST_F(StartupTest, ACardTableTheBoardCannotUseIsToldToThePlayerOnce) {
+  const fs::path res = docs.parent_path() / (docs.filename().string() + "-res");
+  const std::string header = "topic,subtopic,priority,qrcode,cardnum,helper\n";
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, "is missing"},
+      {"", "holds no cards"},
+      {"\x01\x02garbage\x7f\n\xff\xfe junk\n", "has no topic column"},
+      {"topic,priority\nCOUNTRY,x\nCOUNTRY,y\nCOUNTRY,z\nCOUNTRY,v\nCOUNTRY,w\n",
+       "has no subtopic column"},
+      {header + "COUNTRY,,,,,\nCOUNTRY,,,,,\nCOUNTRY,,,,,\nCOUNTRY,,,,,\nCOUNTRY,,,,,\n",
+       "has a COUNTRY card without a name (card 1)"},
+  };
+  for (const auto& [table, problem] : cases) {
+    fs::remove_all(res);
+    fs::create_directories(res / "topics");
+    if (table) std::ofstream(res / "topics" / "Velbora.csv", std::ios::binary) << *table;
+    testkit::Launch l;
+    l.resources = res;
+    for (const char* s : {"menu", "home"})
+      l.scenes.emplace_back(s, [] { return std::make_shared<Blank>(); });
+    launch(std::move(l));
+    rt->advance(1500);
+    EXPECT_EQ(scene(), "menu") << problem;
+    ASSERT_EQ(QV.alertQueue().size(), 1u) << problem;
+    EXPECT_EQ(QV.alertQueue()[0].head, "Card table");
+    EXPECT_EQ(QV.alertQueue()[0].msg, "The card table topics/Velbora.csv " + problem +
+                                          ". The board keeps the default country names.");
+    EXPECT_EQ(BB.countryNames[0], "Alhambra");
+  }
+  fs::remove_all(res);
+  // The shipped table says nothing.
+  start();
+  rt->advance(1500);
+  EXPECT_TRUE(QV.alertQueue().empty());
 }
 
 TEST_F(StartupTest, TheFirstResetReachesOnlyTheGameStateTable) {

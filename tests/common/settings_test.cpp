@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/app_vars.h"
@@ -120,6 +121,109 @@ TEST(Settings, UnreadableFilesGiveDefaultsAndAreKeptAside) {
     EXPECT_EQ(fileJson(tk.documents() / "Defaults.json"), globalist);
     EXPECT_EQ(readText(tk.documents() / "Defaults.json.bad"), content); // still there
   }
+}
+
+TEST(Settings, ADamagedFileThatCannotBeKeptAsideIsNeverSavedOver) {
+  testkit::Toolkit tk;
+  const std::string damaged = "{\"alias\": \"Mia\", \"sound\": fal";
+  writeText(tk.documents() / "Defaults.json", damaged);
+  // Every name a copy could take is a folder.
+  fs::create_directory(tk.documents() / "Defaults.json.bad");
+  for (int i = 1; i < 5; ++i)
+    fs::create_directory(tk.documents() / ("Defaults.json.bad." + std::to_string(i)));
+  tk.load();
+  EXPECT_EQ(lobal.data(), globalist);
+  lobal.set("alias", "Changed");
+  EXPECT_FALSE(saveDefaults());
+  lobal.set("sound", true);
+  EXPECT_FALSE(saveDefaults());
+  EXPECT_EQ(readText(tk.documents() / "Defaults.json"), damaged);
+  // Once a copy can be kept, the next start keeps it and saves again.
+  fs::remove(tk.documents() / "Defaults.json.bad.3");
+  tk.load();
+  EXPECT_EQ(readText(tk.documents() / "Defaults.json.bad.3"), damaged);
+  EXPECT_TRUE(saveDefaults());
+  EXPECT_EQ(fileJson(tk.documents() / "Defaults.json"), globalist);
+}
+
+TEST(Settings, EachDamagedStartKeepsItsOwnCopyUpToFive) {
+  testkit::Toolkit tk;
+  const fs::path docs = tk.documents();
+  const std::string names[] = {"Defaults.json.bad", "Defaults.json.bad.1", "Defaults.json.bad.2",
+                               "Defaults.json.bad.3", "Defaults.json.bad.4"};
+  for (int i = 0; i < 5; ++i) {
+    writeText(docs / "Defaults.json", "damaged " + std::to_string(i));
+    tk.load();
+    ASSERT_TRUE(saveDefaults());
+    // Distinct times, oldest first, whatever the clock's grain.
+    fs::last_write_time(docs / names[i],
+                        fs::file_time_type::clock::now() - std::chrono::hours(10 - i));
+  }
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(readText(docs / names[i]), "damaged " + std::to_string(i));
+  // A sixth replaces the oldest copy only.
+  writeText(docs / "Defaults.json", "damaged 5");
+  tk.load();
+  EXPECT_EQ(readText(docs / names[0]), "damaged 5");
+  for (int i = 1; i < 5; ++i)
+    EXPECT_EQ(readText(docs / names[i]), "damaged " + std::to_string(i));
+}
+
+TEST(Settings, NumbersOutOfRangeTakeTheirDefaultsAndKeepTheRest) {
+  testkit::Toolkit tk;
+  const std::string content =
+      R"({"alias": "Mia", "sound": false, "simYears": 1e400, "note": "1e400",)"
+      R"( "catasProb": )" +
+      std::string(100000, '9') + R"(, "prio": {"a": -2E+999, "b": 3}, "list": [1, 1e999, 2]})";
+  writeText(tk.documents() / "Defaults.json", content);
+  tk.load();
+  EXPECT_EQ(lobal.text("alias"), "Mia");
+  EXPECT_FALSE(lobal.flag("sound", true));
+  EXPECT_EQ(lobal.text("note"), "1e400");
+  EXPECT_EQ(lobal.number("simYears"), 10);
+  EXPECT_EQ(lobal.number("catasProb"), 0.33);
+  EXPECT_EQ(lobal.table("prio"), (Json{{"b", 3}}));
+  EXPECT_EQ(lobal.table("list"), (Json{1, nullptr, 2}));
+  EXPECT_EQ(readText(tk.documents() / "Defaults.json.bad"), content);
+  // A file with nothing out of range is not kept aside.
+  testkit::Toolkit fine;
+  writeText(fine.documents() / "Defaults.json", R"({"catasProb": 1e-400, "simYears": 12})");
+  fine.load();
+  EXPECT_EQ(lobal.number("simYears"), 12);
+  EXPECT_EQ(lobal.number("catasProb", 5), 0);
+  EXPECT_FALSE(fs::exists(fine.documents() / "Defaults.json.bad"));
+}
+
+TEST(Settings, CurrencyAndNamesAreCutToSixtyFourCharacters) {
+  testkit::Toolkit tk;
+  std::string euros;
+  for (int i = 0; i < 100; ++i)
+    euros += "\u20ac";
+  const std::string stray(1000, '\x80');
+  Json file = {{"currency", std::string(10000, '$')}, {"alias", euros}, {"partner", "Ana"}};
+  writeText(tk.documents() / "Defaults.json", file.dump());
+  tk.load();
+  EXPECT_EQ(lobal.text("currency"), std::string(64, '$'));
+  EXPECT_EQ(lobal.text("alias").size(), 64u * 3); // 64 signs of three bytes each
+  EXPECT_EQ(lobal.text("alias").substr(0, 3), "\u20ac");
+  EXPECT_EQ(lobal.text("partner"), "Ana");
+  // Bytes that are no characters at all are held to four a character.
+  lobal.set("alias", stray);
+  ASSERT_TRUE(saveDefaults());
+  tk.load();
+  EXPECT_LE(lobal.text("alias").size(), 256u);
+}
+
+TEST(Settings, TheNextStartRemovesTemporaryFilesOfKilledSaves) {
+  testkit::Toolkit tk;
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  const fs::path left = tk.documents() / ("Defaults.json.tmp" + std::to_string(child));
+  writeText(left, std::string(1 << 20, 'x'));
+  tk.load();
+  EXPECT_FALSE(fs::exists(left));
 }
 
 TEST(Settings, AFailedSaveLeavesTheOldFileAndTheTable) {

@@ -11,6 +11,7 @@
 #include "game/model/batch.h"
 #include "game/model/blackboard.h"
 #include "game/model/calculations.h"
+#include "game/model/card_table.h"
 #include "game/model/decade_start.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
@@ -65,17 +66,11 @@ bool Runner::setUp(std::string* error) {
   WHENCATAS = static_cast<int>(lobal.integer("whenCatTre", WHENCATAS));
   WHENTREATY = WHENCATAS;
 
-  BB.cards.clear();
-  for (const auto& rec : QV.parseCSVFile("Velbora.csv", engine::Dir::resource, "topics/")) {
-    auto field = [&](const char* k) {
-      auto it = rec.find(k);
-      return it == rec.end() ? std::string() : it->second;
-    };
-    BB.cards.push_back({field("topic"), field("subtopic"), field("priority"), field("qrcode"),
-                        field("cardnum"), field("helper")});
-  }
-  if (BB.cards.empty())
-    return fail("no card table at " + (opt_.resources / "topics" / "Velbora.csv").string());
+  const auto rows = QV.parseCSVFile("Velbora.csv", engine::Dir::resource, "topics/");
+  BB.cards = cardsFromRows(rows);
+  if (const std::string problem = cardTableProblem(rows, BB.cards); !problem.empty())
+    return fail("card table " + (opt_.resources / "topics" / "Velbora.csv").string() + " " +
+                problem);
 
   loadBlackboard({ui_.get(), opt_.seed});
   BB.MAXCYCLES = opt_.decades;

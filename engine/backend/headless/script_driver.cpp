@@ -7,6 +7,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/runtime/stop_signals.h"
+
 namespace engine {
 
 namespace {
@@ -260,6 +262,11 @@ ScriptResult ScriptDriver::run(std::istream& in, std::ostream& out) {
       return {false, n, r.line};
     }
     if (!r.line.empty()) out << r.line << "\n";
+    if (const int sig = stopSignal()) {
+      const std::string why = "stopped by signal " + std::to_string(sig);
+      out << "script stopped at line " << n << ": " << why << "\n";
+      return {false, n, why};
+    }
   }
   out << "script passed\n";
   return {true, 0, ""};

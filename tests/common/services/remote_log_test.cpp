@@ -161,4 +161,21 @@ TEST(ServiceConfig, AcceptsOnlyWellFormedValuesAndNeverEchoesThem) {
   EXPECT_FALSE(common::loadServiceConfig("/nonexistent").remoteLogConfigured());
 }
 
+TEST(ServiceConfig, ASectionOfTheWrongTypeIsDroppedWithALine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"server":"x"})", "server is not an object; ignored\n"},
+      {R"({"remoteLog":5})", "remoteLog is not an object; ignored\n"},
+      {R"({"developer":"x"})", "developer is not an object; ignored\n"},
+      {R"({"help":[]})", "help is not an object; ignored\n"},
+      {R"({"analytics":true})", "analytics is not an object; ignored\n"},
+      {R"({"gameServices":1})", "gameServices is not an object; ignored\n"},
+  };
+  for (const auto& [text, line] : cases) {
+    std::string problems;
+    const auto cfg = common::parseServiceConfig(text, &problems);
+    EXPECT_EQ(problems, line) << text;
+    EXPECT_FALSE(cfg.remoteLogConfigured()) << text;
+  }
+}
+
 } // namespace

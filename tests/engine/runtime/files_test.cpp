@@ -1,7 +1,9 @@
-// Whole-file writes: atomic replace, failure leaves the old file.
+// Whole-file writes: atomic replace, failure leaves the old file; the private temporary folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/runtime/files.h"
@@ -65,4 +67,98 @@ TEST(Files, DefaultFoldersFollowXdgAndOverrides) {
   EXPECT_EQ(o.path("topics/Velbora.csv", engine::Dir::resource),
             fs::path("/res/topics/Velbora.csv"));
   unsetenv("XDG_DATA_HOME");
+}
+
+namespace {
+mode_t modeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st.st_mode;
+}
+} // namespace
+
+TEST(Files, TemporaryFolderIsPrivateAndOneOthersCouldTouchIsNotUsed) {
+  const fs::path d = freshDir("private");
+  struct Case {
+    const char* what;
+    void (*prepare)(const fs::path& tmp);
+    bool sameFolder;
+  };
+  const Case cases[] = {
+      {"absent", [](const fs::path&) {}, true},
+      {"open to all, with a planted file",
+       [](const fs::path& tmp) {
+         fs::create_directory(tmp);
+         fs::permissions(tmp, fs::perms::all);
+         std::FILE* f = std::fopen((tmp / "planted.png").c_str(), "wb");
+         std::fclose(f);
+       },
+       false},
+      {"a link to a folder",
+       [](const fs::path& tmp) {
+         fs::create_directory(tmp.string() + "-target");
+         fs::create_directory_symlink(tmp.string() + "-target", tmp);
+       },
+       false},
+      {"a plain file",
+       [](const fs::path& tmp) {
+         std::FILE* f = std::fopen(tmp.c_str(), "wb");
+         std::fclose(f);
+       },
+       false},
+      {"ours, readable by others", [](const fs::path& tmp) { fs::create_directory(tmp); }, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path tmp = d / ("velbora-" + std::to_string(n++));
+    c.prepare(tmp);
+    engine::Folders folders(d / "docs", d / "res", tmp);
+    std::string err;
+    ASSERT_TRUE(folders.ensure(&err)) << c.what << ": " << err;
+    EXPECT_EQ(folders.temporary() == tmp, c.sameFolder) << c.what;
+    EXPECT_TRUE(fs::is_directory(folders.temporary())) << c.what;
+    EXPECT_FALSE(fs::is_symlink(folders.temporary())) << c.what;
+    EXPECT_EQ(modeOf(folders.temporary()) & 0777, 0700u) << c.what;
+    EXPECT_FALSE(fs::exists(folders.temporary() / "planted.png")) << c.what;
+  }
+  fs::remove_all(d);
+}
+
+TEST(Files, AtomicWriteNeverFollowsALinkAtItsTemporaryName) {
+  const fs::path d = freshDir("link");
+  const fs::path victim = d / "victim.txt", f = d / "cache.png";
+  ASSERT_TRUE(engine::writeFileAtomic(victim, "the victim's own"));
+  fs::path tmp = f;
+  tmp += ".tmp" + std::to_string(getpid());
+  fs::create_symlink(victim, tmp);
+  ASSERT_TRUE(engine::writeFileAtomic(f, "picture bytes"));
+  EXPECT_EQ(engine::readFile(victim).value(), "the victim's own");
+  EXPECT_FALSE(fs::is_symlink(f));
+  EXPECT_EQ(engine::readFile(f).value(), "picture bytes");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+  fs::remove_all(d);
+}
+
+TEST(Files, StaleTemporariesOfDeadRunsAreRemovedOthersKept) {
+  const fs::path d = freshDir("stale");
+  const fs::path f = d / "Defaults.json";
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  waitpid(child, nullptr, 0);
+  auto make = [&](const std::string& suffix) {
+    ASSERT_TRUE(engine::writeFileAtomic(d / ("Defaults.json" + suffix), "x"));
+  };
+  make(".tmp" + std::to_string(child));     // a killed run: removed
+  make(".tmp" + std::to_string(getpid()));  // this run's own: removed
+  make(".tmp" + std::to_string(getppid())); // a live run's save: kept
+  make(".tmpx1");                           // not a name this store makes
+  make(".bad");
+  EXPECT_EQ(engine::removeStaleTemporaries(f), 2);
+  EXPECT_FALSE(fs::exists(d / ("Defaults.json.tmp" + std::to_string(child))));
+  EXPECT_FALSE(fs::exists(d / ("Defaults.json.tmp" + std::to_string(getpid()))));
+  EXPECT_TRUE(fs::exists(d / ("Defaults.json.tmp" + std::to_string(getppid()))));
+  EXPECT_TRUE(fs::exists(d / "Defaults.json.tmpx1"));
+  EXPECT_TRUE(fs::exists(d / "Defaults.json.bad"));
+  fs::remove_all(d);
 }

@@ -6,6 +6,7 @@
 #include "common/qv.h"
 #include "engine/runtime/files.h"
 #include "game/model/blackboard.h"
+#include "game/model/card_table.h"
 #include "game/model/catastrophes.h"
 
 namespace {
@@ -99,6 +100,45 @@ TEST(CardTable, CatastrophesMoveSomethingAndCoverEveryKindOfMitigation) {
   EXPECT_GE(count, 8);
   EXPECT_TRUE(population && product && indicator);
   EXPECT_TRUE(byProduct && byIndicator && bySocialContract && byTreaty);
+}
+
+TEST(CardTable, ATableThatCannotNameTheCountriesSaysWhatIsWrong) {
+  const std::string header = "topic,subtopic,priority,qrcode,cardnum,helper\n";
+  auto countries = [](const std::string& name) {
+    std::string rows;
+    for (int i = 0; i < 5; ++i)
+      rows += "COUNTRY," + (name.empty() ? name : name + std::to_string(i)) + ",,,,\n";
+    return rows;
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "holds no cards"},
+      {header, "holds no cards"},
+      {"\x01\x02\xff garbage\n\x7f more\n", "has no topic column"},
+      {"topic,priority\nCOUNTRY,x\nCOUNTRY,y\n", "has no subtopic column"},
+      {header + countries(""), "has a COUNTRY card without a name (card 1)"},
+      {header + "TAX,Up,,,,\n" + countries("Land").substr(0, 40), "has 2 COUNTRY cards, not 5"},
+      {header + countries("Land"), ""},
+  };
+  for (const auto& [text, problem] : cases) {
+    const Records rows = common::parseCSVText(text, false, false);
+    EXPECT_EQ(cardTableProblem(rows, cardsFromRows(rows)), problem) << text;
+  }
+  EXPECT_EQ(cardTableProblem(table(), cardsFromRows(table())), "");
+}
+
+TEST(CardTable, TextsAreCutToWhatACardCanShowOnACharacterBoundary) {
+  std::string longName;
+  for (int i = 0; i < 50000; ++i)
+    longName += "\u00e9"; // two bytes each
+  const Records rows = {
+      {{"topic", "COUNTRY"}, {"subtopic", longName}, {"helper", std::string(5000, 'h')}},
+      {{"topic", "TAX"}, {"subtopic", std::string(100000, 's')}},
+  };
+  const auto cards = cardsFromRows(rows);
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0].subtopic, longName.substr(0, 64 * 2));
+  EXPECT_EQ(cards[0].helper, std::string(1000, 'h'));
+  EXPECT_EQ(cards[1].subtopic, std::string(1000, 's'));
 }
 
 } // namespace

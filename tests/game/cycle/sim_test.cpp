@@ -114,6 +114,30 @@ TEST(Sim, ManyGamesReportTheirRate) {
   fs::remove(out);
 }
 
+TEST(Sim, ACardTableThatCannotNameTheCountriesIsRefusedWithAMessage) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("velbora-sim-cards-" + std::to_string(getpid()));
+  const std::pair<std::string, std::string> cases[] = {
+      {"topic,priority\nCOUNTRY,x\nCOUNTRY,y\nCOUNTRY,z\nCOUNTRY,v\nCOUNTRY,w\n",
+       "has no subtopic column"},
+      {"topic,subtopic,cardnum\nCOUNTRY,,1\nCOUNTRY,,2\nCOUNTRY,,3\nCOUNTRY,,4\nCOUNTRY,,5\n",
+       "has a COUNTRY card without a name (card 1)"},
+  };
+  for (const auto& [table, problem] : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "res" / "topics");
+    fs::create_directories(dir / "docs");
+    ASSERT_TRUE(engine::writeFileAtomic(dir / "res" / "topics" / "Velbora.csv", table));
+    const std::string cmd = std::string(VELBORA_BIN_DIR) + "/tools/sim/velbora-sim --quiet " +
+                            "--resources " + (dir / "res").string() + " --documents " +
+                            (dir / "docs").string() + " > " + (dir / "out").string() + " 2>&1";
+    EXPECT_NE(std::system(cmd.c_str()), 0) << problem;
+    const std::string out = engine::readFile(dir / "out").value_or("");
+    EXPECT_NE(out.find("Velbora.csv " + problem), std::string::npos) << out;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(Sim, BadOptionsAreRefusedWithAMessage) {
   const std::string bin = std::string(VELBORA_BIN_DIR) + "/tools/sim/velbora-sim --quiet ";
   for (const char* args :
