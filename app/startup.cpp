@@ -49,6 +49,7 @@
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
 #include "game/model/turns.h"
+#include "game/views/overlays.h"
 #include "game/views/views.h"
 
 namespace app {
@@ -143,6 +144,7 @@ Game::Game(engine::Runtime& rt, engine::Display& display, engine::Network* netwo
 Game::~Game() {
   if (resizeListener_) display_.removeResizeListener(resizeListener_);
   if (tradeListener_) rt_.bus().stopListening(tradeListener_);
+  rt_.setEndRequestHandler(nullptr); // it asks through this game
   // The request layer and the toolkit's services point into this game and its network.
   comm::reset();
   log_utils::bind({});
@@ -437,10 +439,37 @@ void Game::defineHooks() {
   };
 }
 
+void Game::askToQuit() {
+  if (!board::gameInProgress(display_)) {
+    rt_.quit();
+    return;
+  }
+  QV.askYesNo(
+      "Quit Velbora? The game in progress will be lost.",
+      [this](bool yes) {
+        if (yes) rt_.quit();
+      },
+      "Yes", "No");
+}
+
 void Game::installKeys() {
   const bool simulator = rt_.system().isSimulator();
-  backKey_ = std::make_unique<common::BackKey>(display_, common::backKeySlots(), simulator);
+  // The game's own overlays close first too; the editor's slot also holds the calculation's
+  // mask, which the key leaves alone.
+  std::vector<common::OverlaySlot> slots = common::backKeySlots();
+  for (auto& slot : board::backKeySlots(display_))
+    slots.push_back(std::move(slot));
+  engine::Display* d = &display_;
+  slots.push_back(
+      {[d] { return common::shownOn(*d, views::pmodel) && !views::pmodel->flag("calculation"); },
+       [] { views::removePmodel(); }});
+  for (common::PanelGroup* g : {&views::tbGroup, &views::econGroup})
+    slots.push_back({[d, g] { return common::shownOn(*d, *g); }, [g] { common::clearSlot(*g); }});
+  backKey_ = std::make_unique<common::BackKey>(display_, std::move(slots), simulator);
+  backKey_->endApp = [this] { askToQuit(); };
   backKey_->install(device.isApple);
+  // The window's close asks the same question.
+  rt_.setEndRequestHandler([this] { askToQuit(); });
 
   capture_ = std::make_unique<engine::ScreenCapture>(
       display_, [this](const std::string& file, std::string* error) {

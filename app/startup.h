@@ -91,6 +91,8 @@ private:
   void showSplash();
   void defineHooks();
   void installKeys();
+  // Ends the app, after a yes/no question while a game is in progress.
+  void askToQuit();
   // Returns the services' configuration it read.
   common::ServiceConfig wireServices();
   void loadRequestLayer(const common::ServiceConfig& config);

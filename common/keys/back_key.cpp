@@ -32,6 +32,14 @@ OverlaySlot objectSlot(engine::ObjectRef& ref) {
           }};
 }
 
+bool shownOn(engine::Display& display, const engine::ObjectRef& obj) {
+  auto o = std::dynamic_pointer_cast<engine::DisplayObject>(obj);
+  if (!o || o->removed()) return false;
+  for (auto p = o->parent(); p; p = p->parent())
+    if (p == display.stage()) return true;
+  return false;
+}
+
 std::vector<OverlaySlot> backKeySlots() {
   return {objectSlot(QVpauseGroup),    objectSlot(QVmessageGroup),   objectSlot(QVhelpGroup),
           objectSlot(APPdetailsGroup), objectSlot(APPsettingsGroup), objectSlot(APPeditGroup),

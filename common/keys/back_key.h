@@ -53,6 +53,10 @@ template <class Ref> OverlaySlot slotOf(Ref& ref) {
 // slots): removed through `remove`.
 OverlaySlot objectSlot(engine::ObjectRef& ref);
 
+// Whether the object stands in this display's tree (a slot may still hold a window of a
+// display that has gone).
+bool shownOn(engine::Display& display, const engine::ObjectRef& obj);
+
 // Every slot the key empties, in its order: the library's windows, the app's overlays, the
 // alert, the cleanup object and the yes/no dialog, then the utility table's four slots.
 std::vector<OverlaySlot> backKeySlots();

@@ -1,6 +1,7 @@
 // The display: factories, screen size, input dispatch and hit testing.
 #include "engine/display/display.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/display/media.h"
@@ -193,11 +194,15 @@ void Display::touch(Phase phase, double x, double y, int64_t id) {
   Touch t = touches_[id];
   if (std::hypot(x - t.downX, y - t.downY) > TAP_TOLERANCE) touches_[id].tapOk = t.tapOk = false;
   const bool ends = phase == Phase::ended || phase == Phase::cancelled;
+  // The tap belongs to what lay under the finger as it lifted: whatever the release's own
+  // handlers put there (the next screen's cards under a Done button) never gets it.
+  std::vector<DisplayRef> under;
+  if (phase == Phase::ended && t.tapOk) under = hitTest(x, y);
   if (!inputBlocked() || touchHolder(id)) dispatchTouch(phase, x, y, id, t);
   if (ends) {
     touches_.erase(id);
     focus_.erase(id);
-    if (phase == Phase::ended && t.tapOk && !inputBlocked()) dispatchTap(x, y);
+    if (phase == Phase::ended && t.tapOk && !inputBlocked()) dispatchTap(x, y, under);
   }
 }
 
@@ -216,7 +221,7 @@ void Display::dispatchTouch(Phase phase, double x, double y, int64_t id, const T
   }
 }
 
-void Display::dispatchTap(double x, double y) {
+void Display::dispatchTap(double x, double y, const std::vector<DisplayRef>& under) {
   const int64_t now = rt_.now();
   if (now - lastTapTime_ <= MULTI_TAP_MS &&
       std::hypot(x - lastTap_.x, y - lastTap_.y) <= TAP_TOLERANCE)
@@ -226,8 +231,10 @@ void Display::dispatchTap(double x, double y) {
   lastTapTime_ = now;
   lastTap_ = {x, y};
   TapEvent e{x, y, tapCount_, now, nullptr};
+  // Still under the point, and already there when the touch ended.
   for (auto& obj : hitTest(x, y)) {
     if (obj->removed() || !obj->hasTapListeners()) continue;
+    if (std::find(under.begin(), under.end(), obj) == under.end()) continue;
     e.target = obj;
     if (obj->dispatchTap(e, rt_.errors())) break;
   }

@@ -133,7 +133,8 @@ private:
     bool tapOk;
   };
   void dispatchTouch(Phase phase, double x, double y, int64_t id, const Touch& t);
-  void dispatchTap(double x, double y);
+  // under: what the point hit when the touch ended; only those can take the tap.
+  void dispatchTap(double x, double y, const std::vector<DisplayRef>& under);
   DisplayRef place(const GroupRef& parent, DisplayRef obj);
 
   Runtime& rt_;

@@ -1,6 +1,7 @@
 // Display objects: properties, tree operations, bounds and listeners.
 #include "engine/display/display_object.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/display/media.h"
@@ -91,6 +92,11 @@ void DisplayObject::bringToTop() {
   if (!p) return;
   auto self = std::static_pointer_cast<DisplayObject>(shared_from_this());
   p->insert(self);
+}
+
+void DisplayObject::pinAbove(bool on) {
+  pinned_ = on;
+  if (on) bringToTop();
 }
 
 void DisplayObject::sendToBottom() {
@@ -288,6 +294,11 @@ bool Group::insert(size_t index, const DisplayRef& obj) {
   }
   if (auto old = obj->parent()) old->detach(obj.get());
   index = std::min(index, children_.size());
+  if (!obj->pinned_) {
+    auto pinned = std::find_if(children_.begin(), children_.end(),
+                               [](const DisplayRef& c) { return c->pinned_; });
+    index = std::min(index, static_cast<size_t>(pinned - children_.begin()));
+  }
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), obj);
   obj->parent_ = std::static_pointer_cast<Group>(shared_from_this());
   changed();

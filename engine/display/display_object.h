@@ -93,6 +93,11 @@ public:
   std::shared_ptr<Group> parent() const { return parent_.lock(); }
   void bringToTop();
   void sendToBottom();
+  // A pinned object stays above its siblings: objects added to its group later, or brought
+  // to the front, go beneath it (a modal overlay over a screen that keeps building). Pinning
+  // brings it to the front.
+  void pinAbove(bool on);
+  bool pinnedAbove() const { return pinned_; }
   // Detaches the object and its children, drops their listeners and stops their
   // transitions. Callers may keep the reference; removing again does nothing.
   void discard();
@@ -160,7 +165,7 @@ private:
   std::weak_ptr<Group> parent_;
   double x_ = 0, y_ = 0, anchorX_ = 0.5, anchorY_ = 0.5, xScale_ = 1, yScale_ = 1, rotation_ = 0,
          alpha_ = 1, strokeWidth_ = 0;
-  bool visible_ = true, hitTestable_ = false, removed_ = false;
+  bool visible_ = true, hitTestable_ = false, removed_ = false, pinned_ = false;
   Color fill_{1, 1, 1, 1}, stroke_{1, 1, 1, 1};
   template <class F> struct Slot {
     ListenerHandle id;

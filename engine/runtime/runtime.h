@@ -68,6 +68,14 @@ public:
 
   void quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
+  // The window was asked to close: the handler decides (it may ask first), else the app quits.
+  void requestEnd() {
+    if (endRequest_)
+      errors_.guard("end request", [this] { endRequest_(); });
+    else
+      quit();
+  }
+  void setEndRequestHandler(std::function<void()> fn) { endRequest_ = std::move(fn); }
 
 private:
   Runtime(std::unique_ptr<Clock> clock, VirtualClock* virt, Folders folders, SystemInfo info);
@@ -88,6 +96,7 @@ private:
   bool pumpsBusy_ = false;
   int64_t frames_ = 0;
   bool quit_ = false;
+  std::function<void()> endRequest_;
 };
 
 } // namespace engine

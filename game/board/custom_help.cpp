@@ -80,13 +80,15 @@ void dumpText() {
   if (!engine::writeFileAtomic(file, text, &error)) QV.console("help text not written: " + error);
 }
 
+} // namespace
+
 void closeHelp() {
   common::clearSlot(BB.APPmask);
   common::clearSlot(helpGroup);
   common::clearSlot(closeIcon);
 }
 
-} // namespace
+common::PanelGroup helpScreen() { return common::stands(helpGroup) ? helpGroup : nullptr; }
 
 HelpParagraph helpParagraph(const std::string& paragraph) {
   HelpParagraph out{paragraph, !paragraph.empty() && paragraph[0] == '@'};

@@ -34,6 +34,9 @@ void resetHelp();
 
 // Opens the help screen over the current scene and returns its group.
 common::PanelGroup showHelp(const engine::TapEvent* event = nullptr);
+// The open help screen, or empty; closing it removes its mask and close icon too.
+common::PanelGroup helpScreen();
+void closeHelp();
 // Shows the context help of the tapped object (its `context`, else the board step, else
 // "setup"). Returns true.
 bool showContextHelp(const engine::TapEvent* event = nullptr);

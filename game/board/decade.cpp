@@ -221,7 +221,7 @@ void Home::gameOver() {
 
 void Home::showOverlays() {
   QV.pressButton(showBtn);
-  showPriorities(display(), root);
+  history = showPriorities(display(), root);
   if (BB.ui) {
     BB.ui->setTradeBal();
     BB.ui->showEconomies();

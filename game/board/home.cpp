@@ -3,10 +3,13 @@
 
 #include "common/app_vars.h"
 #include "common/metrics.h"
+#include "common/panels/panel_util.h"
 #include "common/qv.h"
 #include "common/settings.h"
+#include "game/board/custom_help.h"
 #include "game/board/history.h"
 #include "game/board/home_scene.h"
+#include "game/board/settings.h"
 #include "game/model/calculations.h"
 #include "game/model/model_ui.h"
 #include "game/model/turns.h"
@@ -22,6 +25,51 @@ Hooks& hooks() {
 void resetHooks() { hooks() = Hooks{}; }
 
 std::shared_ptr<engine::Scene> makeHomeScene() { return std::make_shared<Home>(); }
+
+namespace {
+// The board once it has been built; it lives on while other scenes are shown.
+std::shared_ptr<Home> builtBoard(engine::Display& display) {
+  return std::dynamic_pointer_cast<Home>(display.scenes().scene("home"));
+}
+} // namespace
+
+std::vector<common::OverlaySlot> backKeySlots(engine::Display& display) {
+  engine::Display* d = &display;
+  auto boardSlot = [d](engine::GroupRef Home::*member, void (*close)(Home&)) {
+    return common::OverlaySlot{[d, member] {
+                                 auto home = builtBoard(*d);
+                                 return home && common::shownOn(*d, (*home).*member);
+                               },
+                               [d, close] {
+                                 if (auto home = builtBoard(*d)) close(*home);
+                               }};
+  };
+  return {
+      {[d] { return common::shownOn(*d, settingsGroup()); },
+       [] {
+         auto g = settingsGroup();
+         common::clearSlot(g);
+       }},
+      {[d] { return common::shownOn(*d, helpScreen()); }, [] { closeHelp(); }},
+      boardSlot(&Home::chooser,
+                [](Home& h) {
+                  QV.remove(h.chooser);
+                  h.chooser = nullptr;
+                  h.chooserFrame = nullptr;
+                }),
+      boardSlot(&Home::history,
+                [](Home& h) {
+                  QV.remove(h.history);
+                  h.history = nullptr;
+                }),
+      boardSlot(&Home::catastropheOverlay, [](Home& h) { h.closeCatastrophe(); }),
+  };
+}
+
+bool gameInProgress(engine::Display& display) {
+  auto home = builtBoard(display);
+  return home && home->gameInProgress && !BB.gameOver;
+}
 
 namespace {
 engine::Point inside(int corner, double by) {
@@ -157,7 +205,6 @@ void Home::buildControls() {
   nb.fontSize = 40;
   nb.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   nb.whenReleased = [this](const engine::ButtonEvent&) {
-    buttonReleasedAt = rt().now();
     nextDecade();
     return true;
   };
@@ -193,7 +240,6 @@ void Home::buildControls() {
   db.fontSize = 50;
   db.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   db.whenReleased = [this](const engine::ButtonEvent&) {
-    buttonReleasedAt = rt().now();
     done();
     return true;
   };

@@ -5,7 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/keys/back_key.h"
+#include "engine/display/display.h"
 #include "engine/display/scene.h"
 #include "engine/widgets/button.h"
 #include "game/model/blackboard.h"
@@ -36,5 +39,12 @@ void resetHooks();
 
 // The scene "home", for the scene table.
 std::shared_ptr<engine::Scene> makeHomeScene();
+
+// The game's overlays that the back key closes before anything else: the settings overlay,
+// the help screen, and the board's strategy chooser, priorities history and catastrophe card
+// (closed as its own exit closes it, so that the turn goes on).
+std::vector<common::OverlaySlot> backKeySlots(engine::Display& display);
+// Whether leaving now loses a game: the board's Done was tapped and the game is not over.
+bool gameInProgress(engine::Display& display);
 
 } // namespace board

@@ -133,7 +133,7 @@ public:
   engine::ImageRef restartIcon, showBtn, calcBtn, helpIcon, myEconIcon;
   engine::ButtonRef doneBtn, econModelBtn;
   engine::GroupRef econIcons, cardSet, chooser, aidPictures, catastropheOverlay, boxGroup,
-      aidQuestion;
+      aidQuestion, history;
   std::vector<engine::ShapeRef> priorityBoxes;
   engine::TextRef remoteLabel;
   engine::ShapeRef chooserFrame;
@@ -148,8 +148,6 @@ public:
   int countryCard = 0;
   std::vector<int> prioritiesCards;
   bool isScanning = false;
-  // When Done or Start Decade was last released: the tap that follows at once belongs to it.
-  int64_t buttonReleasedAt = -1;
   bool scanPrompts = false;
   // ---- setup
   std::vector<int> notNPC;

@@ -49,6 +49,8 @@ void Home::namesInSetup() {
   engine::Display& d = display();
   for (int i = 0; i < NUMCOUNTRIES; ++i) {
     const size_t c = static_cast<size_t>(i);
+    // A name still moving to its column would end there after the reset.
+    rt().transitions().cancelTarget(names[c].get());
     names[c]->setText(BB.countryNames[c]);
     names[c]->setPivotX(0.5);
     names[c]->setPosition(halfW, 280 + (i + 1) * 110);
@@ -128,7 +130,6 @@ void Home::showStrategyIcons() {
       return true;
     });
   }
-  if (common::stands(chooser)) chooser->bringToTop();
 }
 
 void Home::openChooser(int country) {
@@ -137,6 +138,8 @@ void Home::openChooser(int country) {
   QV.pressButton(stratIcons[ci]);
   QV.remove(chooser);
   chooser = d.makeGroup(root);
+  // Card sets and covers that the turn lays later go beneath it while it is open.
+  chooser->pinAbove(true);
   chooser->setPosition(halfW, halfH);
   const model::RGB burnt = *model::lookup(model::Blackboard::appColors, "burnt");
   const model::RGB board = *model::lookup(model::Blackboard::appColors, "board");
@@ -253,6 +256,7 @@ void Home::resetGame(bool tapped) {
 
   cover->setShown(false);
   econIcons->setShown(false);
+  myEconIcon->setShown(false);
   warnHead->setShown(false);
   warnText->setShown(false);
   nextBtn->setShown(false);

@@ -64,9 +64,8 @@ void Home::selectCard() {
   auto offer = [&](const engine::GroupRef& card, engine::Point at, int number) {
     cardSet->insert(card);
     card->setPosition(at.x, at.y);
-    card->addTapListener([this, number](const engine::TapEvent& e) {
-      // The tap that ends the touch on Done or Start Decade, under a lower-row login card.
-      if (e.time != buttonReleasedAt) cardSelected(number);
+    card->addTapListener([this, number](const engine::TapEvent&) {
+      cardSelected(number);
       return true;
     });
   };

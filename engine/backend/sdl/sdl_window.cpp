@@ -185,7 +185,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Display& display, const std::string& 
 bool SdlWindow::pollInput() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT) return false;
+    if (e.type == SDL_QUIT) {
+      impl_->display.runtime().requestEnd();
+      continue;
+    }
     impl_->handle(e);
   }
   return true;

@@ -168,6 +168,34 @@ TEST(Touch, TapsAreSeparateFromTouchesAndCountRepeats) {
   EXPECT_EQ(log.lines, (std::vector<std::string>{"cover:began", "cover:moved", "cover:ended"}));
 }
 
+// A button that hides itself on release and puts a new card where the finger is, while the
+// clock moves on as a real one does: the touch's one tap reaches what lay under it, never the
+// card, and never the hidden button.
+TEST(Touch, TheTapOfATouchNeverReachesWhatItsReleaseBuilt) {
+  Screen s;
+  Log log;
+  auto below = s.d().makeRect(nullptr, 500, 500, 300, 300);
+  below->addTapListener(log.tap("below", true));
+  auto button = s.d().makeRect(nullptr, 500, 500, 200, 100);
+  ShapeRef card;
+  button->addTouchListener([&](const TouchEvent& e) {
+    if (e.phase != Phase::ended) return true;
+    log.lines.push_back("button:ended");
+    s.rt->virtualClock()->advance(3);
+    button->setShown(false);
+    card = s.d().makeRect(nullptr, 520, 500, 200, 300);
+    card->addTapListener(log.tap("card", true));
+    return true;
+  });
+  button->addTapListener(log.tap("button", true));
+  s.d().tapAt(540, 500);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"button:ended", "below"}));
+  // The next touch is the card's.
+  log.lines.clear();
+  s.d().tapAt(540, 500);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"card"}));
+}
+
 TEST(Touch, HandlersThatRemoveObjectsOrThrowAreSafe) {
   Screen s;
   Log log;

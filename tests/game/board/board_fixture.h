@@ -13,6 +13,7 @@
 #include "common/metrics.h"
 #include "common/qv.h"
 #include "common/settings.h"
+#include "engine/display/media.h"
 #include "game/board/home.h"
 #include "game/board/home_scene.h"
 #include "game/model/blackboard.h"
@@ -39,8 +40,42 @@ struct Balance : engine::Scene {
   }
 };
 
+// Laying out a screen takes real time: every text measured and picture sized moves the clock
+// by a millisecond, as a real clock moves while a handler builds the next cards.
+struct SlowMedia final : engine::MediaSource {
+  engine::MediaSource* inner;
+  engine::VirtualClock& clock;
+  SlowMedia(engine::MediaSource* in, engine::VirtualClock& c) : inner(in), clock(c) {}
+  engine::Point measureText(const engine::TextStyle& style, const std::string& text) override {
+    clock.advance(1);
+    return inner ? inner->measureText(style, text) : engine::estimateTextSize(style, text);
+  }
+  std::optional<engine::Point> imageSize(const std::string& path) override {
+    clock.advance(1);
+    return inner ? inner->imageSize(path) : std::nullopt;
+  }
+};
+
 class Board : public testkit::HeadlessGame {
 protected:
+  // One tap while the clock moves during its handlers.
+  void tapOnMovingClock(engine::Point at) {
+    engine::MediaSource* before = display().media();
+    SlowMedia slow(before, *rt->virtualClock());
+    display().setMedia(&slow);
+    const int64_t t0 = rt->now();
+    display().tapAt(at.x, at.y);
+    display().setMedia(before);
+    ASSERT_GT(rt->now(), t0); // the handlers did move the clock
+  }
+  // A point inside both objects' bounds, where a release on the first lands on the second.
+  static engine::Point overlap(const engine::Bounds& a, const engine::Bounds& b) {
+    const engine::Bounds o{std::max(a.xMin, b.xMin), std::max(a.yMin, b.yMin),
+                           std::min(a.xMax, b.xMax), std::min(a.yMax, b.yMax)};
+    EXPECT_LT(o.xMin, o.xMax);
+    EXPECT_LT(o.yMin, o.yMax);
+    return o.centre();
+  }
   // Start-up, then the board as `goto-scene home` opens it.
   void start(int w = 1920, int h = 1200, const std::string& settings = "") {
     stop();

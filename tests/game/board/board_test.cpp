@@ -2,8 +2,14 @@
 // strategy chooser and the card table's names.
 #include "tests/game/board/board_fixture.h"
 
+#include "engine/runtime/ascii.h"
 #include "engine/runtime/event_bus.h"
+#include "game/board/custom_help.h"
 #include "game/board/home_scene.h"
+#include "game/board/settings.h"
+#include "game/views/editor.h"
+#include "game/views/overlays.h"
+#include "game/views/views.h"
 
 namespace boardtest {
 namespace {
@@ -84,23 +90,22 @@ TEST_F(Board, DoneWithOneHuman) {
 }
 
 // A lower-row login card comes up under the Done button: the tap that ends the touch on Done
-// must not log that country in.
+// must not log that country in, however long building the cards took.
 TEST_F(Board, TheTapOnDoneDoesNotLogInTheCardUnderIt) {
-  struct Case {
-    const char* country;
-    double x;
-    const char* card;
-  };
-  for (const Case& c :
-       {Case{"Bucillo", 900, "images/bucillo.jpg"}, Case{"Xingha", 1020, "images/xingha.jpg"}}) {
-    const std::string country = c.country, card = c.card;
+  for (int c : {3, 4}) { // Bucillo, Xingha
+    const std::string country = BB.countryNames[static_cast<size_t>(c)];
+    const std::string card = "images/" + engine::asciiLower(country) + ".jpg";
     SCOPED_TRACE(country);
     start();
     run("tap \"" + country + "\"\nwait 250");
-    display().tapAt(c.x, 1000);
+    const engine::Point at = home().loginPlace(c + 1);
+    const engine::Point size{home().cwid(), home().chgt()};
+    tapOnMovingClock(
+        overlap(home().doneBtn->designBounds(),
+                {at.x - size.x / 2, at.y - size.y / 2, at.x + size.x / 2, at.y + size.y / 2}));
     EXPECT_EQ(BB.step, "login");
     ASSERT_EQ(images(card).size(), 1u);
-    run("wait 10\ntap-image " + card);
+    run("tap-image " + card);
     EXPECT_EQ(BB.step, "priorities");
     TearDown();
   }
@@ -264,6 +269,126 @@ TEST_F(Board, RestartDuringATurn) {
   EXPECT_TRUE(BB.newGame);
 }
 
+// A restart while a name is still on its way to its column (200 ms after its tap, 50 ms after
+// Done) puts every name back in setup; Done then makes that country simulated.
+TEST_F(Board, ARestartStopsTheNamesOnTheirWay) {
+  for (const char* before :
+       {"tap \"Alhambra\"\nwait 100", "tap \"Alhambra\"\nwait 250\ntap \"Done\"\nwait 20"}) {
+    SCOPED_TRACE(before);
+    start();
+    run(std::string(before) + "\ntap-image common/pics/restart.png\nwait 400");
+    EXPECT_EQ(BB.step, "Setup");
+    for (size_t c = 0; c < NUMCOUNTRIES; ++c) {
+      EXPECT_NEAR(home().names[c]->designBounds().centre().x, halfW, 0.5) << c;
+      ASSERT_TRUE(home().infoIcons[c]) << c;
+    }
+    run("tap \"Done\"\nwait 100");
+    EXPECT_TRUE(BB.isSimulated[0]);
+    EXPECT_NEAR(home().names[0]->designBounds().xMax, home().rightColumn(), 0.5);
+    TearDown();
+  }
+}
+
+constexpr const char* QUIT = "Quit Velbora? The game in progress will be lost.";
+
+// The back key (Escape) in the middle of a turn asks before it ends the game: No leaves the
+// turn as it was, the key again takes the question away, Yes ends the app.
+TEST_F(Board, TheBackKeyAsksBeforeItEndsAGame) {
+  start();
+  setUp({"Alhambra"});
+  run("tap-image images/alhambra.jpg\nwait 500\nkey back\nwait 10");
+  EXPECT_FALSE(rt->quitRequested());
+  ASSERT_TRUE(text(QUIT));
+  run("tap \"No\"\nwait 10");
+  EXPECT_FALSE(text(QUIT));
+  EXPECT_FALSE(rt->quitRequested());
+  run("tap \"Education\"\nwait 500");
+  EXPECT_TRUE(text("tap second spend priority"));
+  run("key back\nwait 10\nkey back\nwait 10");
+  EXPECT_FALSE(text(QUIT));
+  EXPECT_FALSE(rt->quitRequested());
+  // The window's close asks the same.
+  rt->requestEnd();
+  run("wait 10");
+  EXPECT_TRUE(text(QUIT));
+  EXPECT_FALSE(rt->quitRequested());
+  run("tap \"No\"\nwait 10\nkey back\nwait 10\ntap \"Yes\"\nwait 10");
+  EXPECT_TRUE(rt->quitRequested());
+}
+
+// With an overlay open the back key only closes it; with no game in progress the start screen
+// and the board end the app at once.
+TEST_F(Board, TheBackKeyClosesTheOverlaysFirst) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+  };
+  const std::vector<Case> cases{
+      {"settings", [] { APPshowSettings(); }, [] { return board::settingsGroup() != nullptr; }},
+      {"help", [] { board::showHelp(); }, [] { return board::helpScreen() != nullptr; }},
+      {"editor", [] { views::prioritiesModel(); }, [] { return common::stands(views::pmodel); }},
+      {"chooser",
+       [this] {
+         auto at = centre(home().stratIcons[1]);
+         display().tapAt(at.x, at.y);
+       },
+       [this] { return common::stands(home().chooser); }},
+      {"history", [this] { home().showOverlays(); },
+       [this] {
+         return common::stands(home().history) || common::stands(views::tbGroup) ||
+                common::stands(views::econGroup);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    setUp({"Alhambra"});
+    c.open();
+    run("wait 10");
+    ASSERT_TRUE(c.isOpen());
+    run("key back\nwait 10");
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_FALSE(text(QUIT));
+    EXPECT_FALSE(rt->quitRequested());
+    EXPECT_EQ(BB.step, "login");
+    TearDown();
+  }
+  // The start screen with its settings open and no game.
+  start();
+  run("goto-scene menu\nwait 10");
+  APPshowSettings();
+  run("wait 10\nkey back\nwait 10");
+  EXPECT_FALSE(board::settingsGroup());
+  EXPECT_FALSE(rt->quitRequested());
+  run("key back\nwait 10");
+  EXPECT_FALSE(text(QUIT));
+  EXPECT_TRUE(rt->quitRequested());
+}
+
+// The board with no game in progress (setup, or a game that is over) ends at once, as does the
+// window's close there.
+TEST_F(Board, NoGameInProgressEndsAtOnce) {
+  start();
+  run("key back\nwait 10");
+  EXPECT_TRUE(rt->quitRequested());
+  start();
+  setUp({"Alhambra"});
+  BB.gameOver = true;
+  rt->requestEnd();
+  EXPECT_FALSE(text(QUIT));
+  EXPECT_TRUE(rt->quitRequested());
+}
+
+TEST_F(Board, ARestartMidTurnHidesTheMyEconomyIcon) {
+  start();
+  setUp({"Alhambra"});
+  run("tap-image images/alhambra.jpg\nwait 600");
+  ASSERT_TRUE(home().myEconIcon->isShown());
+  run("tap-image common/pics/restart.png\nwait 100");
+  EXPECT_FALSE(home().myEconIcon->isShown());
+}
+
 TEST_F(Board, RestartClearsAnEndedGame) {
   start();
   setUp({"Alhambra"});
@@ -304,6 +429,22 @@ TEST_F(Board, StrategyChooser) {
     EXPECT_FALSE(common::stands(home().chooser));
     TearDown();
   }
+}
+
+// Cards offered while the chooser is open (the login after the catastrophe card) go beneath
+// it: a tap on its Knowledge icon chooses the strategy and logs nobody in.
+TEST_F(Board, TheStrategyChooserStaysAboveLaterCards) {
+  start();
+  setUp({"Alhambra"});
+  display().tapAt(centre(home().stratIcons[1]).x, centre(home().stratIcons[1]).y);
+  ASSERT_TRUE(common::stands(home().chooser));
+  home().scanCardLocal();
+  home().coverBoard();
+  EXPECT_EQ(home().root->child(home().root->childCount() - 1), home().chooser);
+  run("tap-image pics/knowledge_icon.png");
+  EXPECT_EQ(BB.npcPriorities[1], model::Strategy::knowledge);
+  EXPECT_EQ(BB.step, "login");
+  EXPECT_TRUE(common::stands(home().chooser));
 }
 
 TEST_F(Board, ACardTableThatCannotNameTheCountriesKeepsTheDefaults) {

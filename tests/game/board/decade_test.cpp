@@ -4,6 +4,7 @@
 #include "tests/game/board/board_fixture.h"
 
 #include "common/comm/comm.h"
+#include "engine/runtime/ascii.h"
 #include "game/board/history.h"
 #include "game/board/records.h"
 #include "game/model/app_utils.h"
@@ -73,6 +74,31 @@ TEST_F(Decade, TheCloseShowsTheNewDecade) {
   }
 }
 
+// The lower-row login cards come up under Start Decade: the tap that ends the touch on the
+// button must not log that country in, however long building the cards took.
+TEST_F(Decade, TheTapOnStartDecadeDoesNotLogInTheCardUnderIt) {
+  for (int c : {3, 4}) { // Bucillo, Xingha
+    start(1920, 1200, "{\"simYears\": 3}");
+    const std::string country = BB.countryNames[static_cast<size_t>(c)];
+    const std::string card = "images/" + engine::asciiLower(country) + ".jpg";
+    SCOPED_TRACE(country);
+    setUp({country});
+    turn(card);
+    toClose();
+    ASSERT_EQ(BB.step, "newyear");
+    const engine::Point at = home().loginPlace(c + 1);
+    const engine::Point size{home().cwid(), home().chgt()};
+    tapOnMovingClock(overlap(nextBtn->designBounds(), {at.x - size.x / 2, at.y - size.y / 2,
+                                                       at.x + size.x / 2, at.y + size.y / 2}));
+    EXPECT_EQ(lobal.integer("decade"), 2);
+    EXPECT_EQ(BB.step, "login");
+    ASSERT_EQ(images(card).size(), 1u);
+    run("tap-image " + card);
+    EXPECT_EQ(BB.step, "priorities");
+    TearDown();
+  }
+}
+
 TEST_F(Decade, StartDecadeBeforeTheCatastrophes) {
   begin("{\"simYears\": 3, \"whenCatTre\": 3}");
   turn();
@@ -133,6 +159,22 @@ TEST_F(Decade, CatastropheRollCardAndWarnings) {
   run("wait 1");
   EXPECT_TRUE(loginOffered());
   EXPECT_EQ(images("images/alhambra.jpg").size(), 1u);
+}
+
+// The back key closes the catastrophe card as its exit does, so the decade goes on to the login.
+TEST_F(Decade, TheBackKeyClosesTheCatastropheCard) {
+  begin("{\"simYears\": 3, \"whenCatTre\": 2, \"catasProb\": 1}");
+  turn();
+  toClose();
+  startDecade();
+  ASSERT_EQ(BB.step, "catastrophe");
+  ASSERT_TRUE(common::stands(home().catastropheOverlay));
+  run("key back\nwait 10");
+  EXPECT_FALSE(common::stands(home().catastropheOverlay));
+  EXPECT_FALSE(text("Quit Velbora? The game in progress will be lost."));
+  EXPECT_EQ(BB.step, "login");
+  run("wait 500");
+  EXPECT_TRUE(loginOffered());
 }
 
 TEST_F(Decade, WarningsAlertOnlyForRealWarnings) {
