@@ -424,7 +424,7 @@ void Game::defineHooks() {
     display_.scenes().dropScene("menu");
     for (auto& c : BB.countries)
       c = model::CountryChoice{};
-    BB.resetGameVals(static_cast<int>(lobal.integer("numPlayers", 1)));
+    BB.resetGameVals(static_cast<int>(lobal.numPlayers()));
     const std::string target = BB.context.empty() ? "menu" : BB.context + "_menu";
     BB.context.clear();
     rt.callLater(150, [this, target](const engine::TimerEvent&) { goScene(target); });

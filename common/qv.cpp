@@ -166,11 +166,16 @@ Json& QVTable::ensureTable(Json& tab, const std::string& first,
   return tab;
 }
 
+// Kept apart from random: the model draws hundreds of times a game, and building this line
+// inside it would cost every draw a larger frame.
+[[gnu::cold, gnu::noinline]] int64_t QVTable::randomBelowOne(int64_t max) {
+  console("random: bound " + str(max) + " is below 1; giving 1");
+  return 1;
+}
+
 int64_t QVTable::random(int64_t max) {
-  if (max < 1) {
-    console("random: bound " + str(max) + " is below 1; giving 1");
-    return 1;
-  }
+  if (max < 1) [[unlikely]]
+    return randomBelowOne(max);
   return generator().whole(max);
 }
 

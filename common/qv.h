@@ -260,6 +260,7 @@ public:
 
 private:
   engine::Random& generator();
+  int64_t randomBelowOne(int64_t max);
   void alertOrLog(const std::string& head, const std::string& msg);
   bool plainName(const std::string& name, const char* op);
 

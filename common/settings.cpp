@@ -127,13 +127,17 @@ const Json* Settings::find(std::string_view key) const {
 }
 
 void Settings::set(std::string_view key, Json value) {
+  touched(key);
   if (value.is_null())
     remove(key);
   else
     data_[key] = std::move(value);
 }
 
-void Settings::remove(std::string_view key) { data_.erase(key); }
+void Settings::remove(std::string_view key) {
+  touched(key);
+  data_.erase(key);
+}
 
 double Settings::number(std::string_view key, double def) const {
   return asNumber(find(key), def, key);
@@ -165,6 +169,7 @@ Json Settings::table(std::string_view key, const Json& def) const {
 }
 
 Json& Settings::map(std::string_view key) {
+  touched(key);
   Json& v = data_[key];
   if (!v.is_object() && !v.is_array()) {
     if (!v.is_null()) wrongType(key, v, "a table");
@@ -174,7 +179,14 @@ Json& Settings::map(std::string_view key) {
 }
 
 void Settings::replace(Json whole) {
+  touchedAll();
   data_ = whole.is_object() ? std::move(whole) : Json::object();
+}
+
+int64_t Settings::reread(Typed k) const {
+  static constexpr std::string_view KEYS[TYPED_COUNT] = {"decade", "numPlayers"};
+  copies_[k] = {integer(KEYS[k], 1), true};
+  return copies_[k].value;
 }
 
 const Json* byNumber(const Json& table, int64_t n) {

@@ -2,6 +2,7 @@
 // file "Defaults.json" in the documents folder.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,13 +26,19 @@ using Json = nlohmann::json;
 class Settings {
 public:
   // The whole table, always a JSON object.
-  Json& data() { return data_; }
+  Json& data() {
+    touchedAll();
+    return data_;
+  }
   const Json& data() const { return data_; }
 
   // The entry, created as "no value" when absent, for writes and nested tables:
   // lobal["prio"]["Alhambra"] = 3. Reading an absent key this way leaves a null behind, which
   // counts as absent and is never saved.
-  Json& operator[](const std::string& key) { return data_[key]; }
+  Json& operator[](const std::string& key) {
+    touched(key);
+    return data_[key];
+  }
 
   // Keys are read as string views: a literal or a std::string is looked up without a copy, on
   // the hot paths of a simulated game as much as on a screen.
@@ -53,8 +60,31 @@ public:
   // Replaces the whole table; anything but an object gives the empty map.
   void replace(Json whole);
 
+  // The settings a decade step reads again and again, as integer(key, 1) gives them. Writes go
+  // to the table as for any key, so the file and every other reader see the same value; the
+  // typed copy is read again from the table only after something may have written it.
+  int64_t decade() const { return typed(DECADE); }
+  int64_t numPlayers() const { return typed(NUM_PLAYERS); }
+
 private:
+  enum Typed : uint8_t { DECADE, NUM_PLAYERS, TYPED_COUNT };
+  struct Copy {
+    int64_t value = 0;
+    bool fresh = false;
+  };
+  int64_t typed(Typed k) const { return copies_[k].fresh ? copies_[k].value : reread(k); }
+  int64_t reread(Typed k) const;
+  void touched(std::string_view key) {
+    if (key == "decade") copies_[DECADE].fresh = false;
+    if (key == "numPlayers") copies_[NUM_PLAYERS].fresh = false;
+  }
+  void touchedAll() {
+    for (Copy& c : copies_)
+      c.fresh = false;
+  }
+
   Json data_ = Json::object();
+  mutable std::array<Copy, TYPED_COUNT> copies_{};
 };
 
 // Entries of a table that a part indexes by number: a JSON list (1-based, as the game counts)

@@ -51,6 +51,15 @@ Sound::Sound(Runtime& rt, std::unique_ptr<AudioBackend> backend, ConsoleHook log
 Sound::~Sound() {
   for (TimerId t : stopTimers_)
     rt_.timers().cancel(t);
+  if (quietTimer_ != 0) rt_.timers().cancel(quietTimer_);
+}
+
+void Sound::watchForQuiet() {
+  if (quietTimer_ != 0 || !backend_->holdsDevice()) return;
+  quietTimer_ = rt_.callLater(QUIET_CHECK_MS, [this](const TimerEvent&) {
+    quietTimer_ = 0;
+    if (!backend_->release()) watchForQuiet();
+  });
 }
 
 SoundHandle Sound::loadClip(const std::string& name, Dir dir) {
@@ -60,6 +69,7 @@ SoundHandle Sound::loadClip(const std::string& name, Dir dir) {
   SoundHandle h{backend_->load(path, &error)};
   if (!h.loaded()) writeConsole(log_, "sound: cannot load " + path.string() + ": " + error);
   loaded_[path] = h; // a failure is remembered too, so it is reported once
+  watchForQuiet();
   return h;
 }
 
@@ -74,6 +84,7 @@ PlaybackId Sound::play(SoundHandle sound, int64_t durationMs) {
     });
     stopTimers_.insert(*id);
   }
+  if (p != 0) watchForQuiet();
   return p;
 }
 

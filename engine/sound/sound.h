@@ -25,6 +25,11 @@ public:
   // Harmless for a playback that ended or was stopped; never touches a later playback.
   virtual void stop(uint64_t playback) = 0;
   virtual bool playing(uint64_t playback) const = 0;
+  // Lets the device go when nothing sounds, so that no thread of its wakes while the game is
+  // quiet; the next load or play takes it back. False while something still plays, or for a
+  // backend that holds no device.
+  virtual bool release() { return false; }
+  virtual bool holdsDevice() const { return false; }
 };
 
 // Plays nothing: a sound "loads" when its file can be read and "plays" until stopped.
@@ -67,7 +72,14 @@ private:
   std::unique_ptr<AudioBackend> backend_;
   ConsoleHook log_;
   std::map<std::filesystem::path, SoundHandle> loaded_;
+  // Checks now and then whether the device can be let go, while it is held.
+  void watchForQuiet();
+
   std::set<TimerId> stopTimers_;
+  TimerId quietTimer_ = 0;
 };
+
+// How long the device stays held after the last sound, and how often it is checked meanwhile.
+constexpr int64_t QUIET_CHECK_MS = 2000;
 
 } // namespace engine

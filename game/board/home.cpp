@@ -344,7 +344,7 @@ void Home::show(const engine::SceneEvent& e) {
   } else if (lobal.flag("remote") && BB.gameOwner) {
     logDecadeRecord();
   }
-  if (lobal.integer("decade", 1) >= BB.MAXCYCLES || toPlay) {
+  if (lobal.decade() >= BB.MAXCYCLES || toPlay) {
     nextBtn->setShown(false);
     showBtn->setShown(false);
   }

@@ -275,7 +275,7 @@ void Home::resetGame(bool tapped) {
     cardSet = nullptr;
     BB.myCountry = model::NOCOUNTRY;
     BB.currentPlayer = model::NOCOUNTRY;
-    BB.resetGameVals(static_cast<int>(lobal.integer("numPlayers", 1)));
+    BB.resetGameVals(static_cast<int>(lobal.numPlayers()));
     playerReset();
     calcBtn->setShown(false);
     doneBtn->setShown(true);

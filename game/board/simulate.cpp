@@ -213,7 +213,7 @@ private:
 
   // The ticks, busted icons and notes, and the simulated countries.
   void setState() {
-    const int64_t numPlayers = lobal.integer("numPlayers", 1);
+    const int64_t numPlayers = lobal.numPlayers();
     BB.isSimulated.fill(false);
     for (int c = 0; c < NUMCOUNTRIES; ++c) {
       const size_t ci = static_cast<size_t>(c);
@@ -233,7 +233,7 @@ private:
 
   // What the scene shows after a reset, and after "Next Year".
   void restartShown() {
-    const int64_t decade = lobal.integer("decade", 1);
+    const int64_t decade = lobal.decade();
     setState();
     settingsIcon_->setShown(decade <= 1);
     if (simulateBtn_) simulateBtn_->setShown(decade <= 1);
@@ -255,7 +255,7 @@ private:
       BB.doneSets[static_cast<size_t>(c)].clear();
       done[BB.countryName(c)] = nlohmann::json::object();
     }
-    lobal.set("decade", lobal.integer("decade", 1) + 1);
+    lobal.set("decade", lobal.decade() + 1);
     model::turns::setStartNext(true);
     nextBtn_->setShown(false);
     restartShown();

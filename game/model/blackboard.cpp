@@ -155,7 +155,7 @@ void loadBlackboard(const BlackboardSetup& setup) {
   BB.currentGame = "not real";
   BB.gameID.reset();
   BB.hostedGamePlayers = Json();
-  const int64_t humans = std::clamp<int64_t>(lobal.integer("numPlayers", 1), 0, NUMCOUNTRIES);
+  const int64_t humans = std::clamp<int64_t>(lobal.numPlayers(), 0, NUMCOUNTRIES);
   BB.NPCs.clear();
   for (int c = static_cast<int>(humans); c < NUMCOUNTRIES; ++c)
     BB.NPCs.push_back(c);

@@ -141,7 +141,7 @@ bool MenuSetDone(const engine::Event& event) {
   int numdone = 0;
   for (const auto& s : BB.doneSets)
     numdone += s.calculate ? 1 : 0;
-  const int64_t numPlayers = lobal.integer("numPlayers", 1);
+  const int64_t numPlayers = lobal.numPlayers();
 
   if (M.rules == Rules::choice) {
     if (numPlayers <= numdone) startNextSimulated();
@@ -196,8 +196,8 @@ void MenuRestart(const engine::Event& event) {
     lobal.set("decade", 1);
     M.summarized = false;
   }
-  if (consoleOn()) QV.console("decade for restart: " + str(lobal.integer("decade", 1)));
-  const int64_t numPlayers = lobal.integer("numPlayers", 1);
+  if (consoleOn()) QV.console("decade for restart: " + str(lobal.decade()));
+  const int64_t numPlayers = lobal.numPlayers();
   BB.isSimulated.fill(false);
   for (int c = 0; c < NUMCOUNTRIES; ++c)
     if (c + 1 > numPlayers) BB.isSimulated[static_cast<size_t>(c)] = true;

@@ -114,7 +114,7 @@ void setTradeBal() {
   g->insert(mask);
   BB.APPmask = mask;
   addBackground(d, g);
-  const int decade = static_cast<int>(lobal.integer("decade", 1));
+  const int decade = static_cast<int>(lobal.decade());
   viewLabel(d, g, "Global Trade Balance Year " + str(decade), halfW, 72 - HEXTRA, labelFontR, 60);
 
   const int player = BB.currentPlayer;
@@ -178,7 +178,7 @@ void showEconomies() {
   engine::Display& d = *dp;
   auto g = startOverlay(d, econGroup);
   addBackground(d, g);
-  const int decade = static_cast<int>(lobal.integer("decade", 1));
+  const int decade = static_cast<int>(lobal.decade());
   viewLabel(d, g, "Economies Year " + str(decade), halfW, 50 - HEXTRA, labelFontR, 60);
 
   const double t = HEXTRA > WEXTRA ? 150 : 104;

@@ -77,7 +77,7 @@ public:
     auto& d = display();
     const int player = BB.currentPlayer;
     const bool hasPlayer = model::isCountry(player);
-    const int decade = static_cast<int>(lobal.integer("decade", 1));
+    const int decade = static_cast<int>(lobal.decade());
     common::clearSlot(charts_);
     charts_ = d.makeGroup(view());
     for (const ProductSlot& s : PRODUCT_SLOTS) {

@@ -336,3 +336,29 @@ TEST(Settings, LookupsFindEveryKeyWhateverItsBytes) {
   EXPECT_FALSE(lobal.has("numPlayers"));
   EXPECT_TRUE(lobal.has("numStarted"));
 }
+
+// The typed decade and player count follow the table whichever way it is written, and
+// what they read is what the file gets.
+TEST(Settings, TypedDecadeAndPlayersFollowEveryWriteOfTheTable) {
+  common::Settings s;
+  EXPECT_EQ(s.decade(), 1) << "absent: the game's first decade";
+  EXPECT_EQ(s.numPlayers(), 1);
+  s.set("decade", 4);
+  EXPECT_EQ(s.decade(), 4);
+  s["decade"] = 6;
+  EXPECT_EQ(s.decade(), 6);
+  s.data()["numPlayers"] = 3;
+  EXPECT_EQ(s.numPlayers(), 3);
+  s.remove("decade");
+  EXPECT_EQ(s.decade(), 1);
+  s.set("numPlayers", Json());
+  EXPECT_EQ(s.numPlayers(), 1);
+  s.replace(Json{{"decade", 9}, {"numPlayers", 0}});
+  EXPECT_EQ(s.decade(), 9);
+  EXPECT_EQ(s.numPlayers(), 0);
+  s.map("decade")["x"] = 1; // a table where a number belongs reads as the default
+  EXPECT_EQ(s.decade(), 1);
+  s.set("decade", 7.9);
+  EXPECT_EQ(s.decade(), 7) << "a number, truncated, as integer reads it";
+  EXPECT_EQ(s.data()["decade"], 7.9) << "the table keeps what was written";
+}

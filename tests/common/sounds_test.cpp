@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/files.h"
+#include "engine/sound/mixer_format.h"
 
-TEST(Sounds, EveryFeedbackSoundIsAShortPcmWave) {
+// Written in the mixer's own rate and channels, so that loading one converts nothing.
+TEST(Sounds, EveryFeedbackSoundIsAShortPcmWaveInTheMixersFormat) {
   for (const char* name : {"correct-answer-2", "incorrect-answer", "bell-ring-01", "click", "tick",
                            "stick", "Buzzer"}) {
     const auto path =
@@ -24,16 +26,23 @@ TEST(Sounds, EveryFeedbackSoundIsAShortPcmWave) {
     std::memcpy(&bits, data->data() + 34, 2);
     std::memcpy(&dataBytes, data->data() + 40, 4);
     EXPECT_EQ(format, 1);
-    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(rate, 44100u);
+    EXPECT_EQ(channels, engine::SOUND_CHANNELS);
+    EXPECT_EQ(rate, static_cast<uint32_t>(engine::SOUND_RATE));
     EXPECT_EQ(bits, 16);
     EXPECT_EQ(dataBytes, data->size() - 44);
-    EXPECT_LT(dataBytes / 2.0 / rate, 1.5) << name << " is a short cue";
+    EXPECT_LT(dataBytes / 4.0 / rate, 1.5) << name << " is a short cue";
     int16_t peak = 0;
-    for (size_t i = 44; i + 1 < data->size(); i += 2) {
-      int16_t s;
-      std::memcpy(&s, data->data() + i, 2);
-      peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
+    bool sameInBoth = true;
+    for (size_t i = 44; i + 3 < data->size(); i += 4) {
+      int16_t left, right;
+      std::memcpy(&left, data->data() + i, 2);
+      std::memcpy(&right, data->data() + i + 2, 2);
+      sameInBoth = sameInBoth && left == right;
+      peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(left)));
     }
+    EXPECT_TRUE(sameInBoth) << name << " sounds the same on both sides";
     EXPECT_GT(peak, 10000) << name;
   }
 }

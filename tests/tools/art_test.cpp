@@ -149,3 +149,19 @@ TEST(GeneratedArt, EveryCatastropheCardOfTheTableHasItsFace) {
 }
 
 } // namespace
+
+// The colour type of a PNG file, from its header: 2 RGB, 6 RGBA; -1 when unreadable.
+static int pngColourType(const std::string& rel) {
+  std::ifstream f(RES + "/" + rel, std::ios::binary);
+  char head[26] = {};
+  if (!f.read(head, sizeof head) || std::string(head + 12, 4) != "IHDR") return -1;
+  return static_cast<unsigned char>(head[25]);
+}
+
+TEST(GeneratedArt, OpaquePicturesCarryNoAlpha) {
+  // An alpha byte the picture never uses only costs inflating at start-up.
+  EXPECT_EQ(pngColourType("KDR_splash_screen_wide.png"), 2);
+  EXPECT_EQ(pngColourType("KDR_splash_screen_xwide.png"), 2);
+  EXPECT_EQ(pngColourType("common/pics/exit.png"), 6) << "a round icon keeps its clear corners";
+  EXPECT_EQ(load("KDR_splash_screen_wide.png").w, 1920);
+}

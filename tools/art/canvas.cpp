@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace art {
 
@@ -21,6 +23,43 @@ constexpr double PI = 3.14159265358979323846;
 struct Span {
   int x0, y0, x1, y1;
 };
+
+// libpng reports errors by a long jump; only plain values live across the setjmp.
+void appendBytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+bool encodeRows(std::vector<uint8_t>* out, const uint8_t* pixels, int w, int h, int channels,
+                int filters) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, out, appendBytes, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+               channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+  png_write_info(png, info);
+  const size_t stride = static_cast<size_t>(w) * channels;
+  for (int y = 0; y < h; ++y)
+    png_write_row(png, pixels + stride * y);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// The PNG file of 8-bit RGB or RGBA rows with the given row filters; empty on failure.
+std::vector<uint8_t> encodePng(const std::vector<uint8_t>& pixels, int w, int h, int channels,
+                               int filters) {
+  std::vector<uint8_t> out;
+  if (!encodeRows(&out, pixels.data(), w, h, channels, filters)) out.clear();
+  return out;
+}
 
 Span spanOf(Box box, int w, int h) {
   if (box.empty()) return {0, 0, w, h};
@@ -162,18 +201,54 @@ double Canvas::text(const std::string& utf8, double x, double y, const TextStyle
 }
 
 bool Canvas::savePng(const std::filesystem::path& file) const {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
+  std::vector<uint8_t> rgba(px_.size() * 4);
+  uint8_t* o = rgba.data();
+  for (const Rgba& p : px_) {
+    *o++ = byte(p.r), *o++ = byte(p.g), *o++ = byte(p.b), *o++ = byte(p.a);
+  }
+  return writePng(rgba.data(), w_, h_, file);
+}
+
+bool writePng(const uint8_t* rgba, int w, int h, const std::filesystem::path& file) {
+  const size_t count = static_cast<size_t>(w) * h;
+  bool opaque = true;
+  for (size_t i = 0; i < count && opaque; ++i)
+    opaque = rgba[4 * i + 3] == 255;
+  // An opaque picture loses its alpha byte: a quarter less to inflate when the game loads it.
+  const int channels = opaque ? 3 : 4;
+  std::vector<uint8_t> pixels(count * channels);
+  for (size_t i = 0; i < count; ++i)
+    std::copy_n(rgba + 4 * i, channels, pixels.begin() + static_cast<std::ptrdiff_t>(i * channels));
+  // Rows stored unfiltered inflate straight into place; the filters only pay where they keep
+  // the file from growing to more than twice its size.
+  std::vector<uint8_t> png = encodePng(pixels, w, h, channels, PNG_FILTER_NONE);
+  if (png.empty()) return false;
+  std::vector<uint8_t> filtered = encodePng(pixels, w, h, channels, PNG_ALL_FILTERS);
+  if (!filtered.empty() && png.size() > 2 * filtered.size()) png = std::move(filtered);
+  std::FILE* f = std::fopen(file.string().c_str(), "wb");
+  if (!f) return false;
+  const bool wrote = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  return std::fclose(f) == 0 && wrote;
+}
+
+bool repackPng(const std::filesystem::path& file, bool screen) {
+  SDL_Surface* raw = IMG_Load(file.string().c_str());
+  if (!raw) return false;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
   if (!s) return false;
-  auto* bytes = static_cast<uint8_t*>(s->pixels);
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) {
-      const Rgba& p = px_[index(x, y)];
-      uint8_t* o = bytes + y * s->pitch + x * 4;
-      o[0] = byte(p.r), o[1] = byte(p.g), o[2] = byte(p.b), o[3] = byte(p.a);
-    }
-  const bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+  std::vector<uint8_t> rgba(static_cast<size_t>(s->w) * s->h * 4);
+  for (int y = 0; y < s->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                static_cast<size_t>(s->w) * 4,
+                rgba.begin() + static_cast<std::ptrdiff_t>(y) * s->w * 4);
+  const int w = s->w, h = s->h;
   SDL_FreeSurface(s);
-  return ok;
+  // What blending left in a screen's alpha (253, 254) is no transparency of the picture.
+  if (screen)
+    for (size_t i = 3; i < rgba.size(); i += 4)
+      rgba[i] = 255;
+  return writePng(rgba.data(), w, h, file);
 }
 
 bool Canvas::saveJpg(const std::filesystem::path& file, int quality) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -85,6 +86,13 @@ double ellipse(double x, double y, double cx, double cy, double a, double b, dou
 double polygon(double x, double y, const std::vector<std::array<double, 2>>& points);
 // The point (x, y) turned by `degrees` about (cx, cy), for drawing a shape in a turned frame.
 std::array<double, 2> turned(double x, double y, double cx, double cy, double degrees);
+
+// Writes 8-bit RGBA rows as the cheapest PNG to load: RGB when every pixel is opaque, rows
+// unfiltered unless filtering halves the file.
+bool writePng(const uint8_t* rgba, int w, int h, const std::filesystem::path& file);
+// Rewrites a PNG file written elsewhere the same way; a shot of the screen (`screen`) is
+// opaque whatever its alpha bytes say.
+bool repackPng(const std::filesystem::path& file, bool screen = false);
 
 // A round badge filling a square canvas: a disc in `fill` with a thin lighter rim.
 void badge(Canvas& c, Rgba fill);

@@ -1,4 +1,5 @@
-// Writes the toolkit's feedback sounds as short 16-bit mono WAV tones into common/audio/.
+// Writes the toolkit's feedback sounds as short WAV tones into common/audio/, in the mixer's own
+// rate and channels.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound/mixer_format.h"
 #include "tools/art/generator.h"
 
 namespace {
 
-constexpr int RATE = 22050;
+constexpr int RATE = engine::SOUND_RATE;
+constexpr int CHANNELS = engine::SOUND_CHANNELS;
+static_assert(engine::SOUND_BITS == 16, "the samples are written as 16-bit words");
 constexpr double PI = 3.14159265358979323846;
 
 // One partial of a tone: frequency, relative loudness, and how fast it dies away (1/s).
@@ -67,7 +71,7 @@ void mix(std::vector<double>& into, const std::vector<double>& add, double gain)
     into[i] += gain * add[i];
 }
 
-// The samples as a 16-bit mono WAV file, normalised to `peak`.
+// The samples as a 16-bit WAV file, normalised to `peak`; every channel carries the same tone.
 std::vector<char> wav(std::vector<double> samples, double peak) {
   double m = 0;
   for (double s : samples)
@@ -77,7 +81,7 @@ std::vector<char> wav(std::vector<double> samples, double peak) {
       s = s / m * peak;
   // The file's size is known: filled in place, as GCC 12 at -O3 misreads growing inserts as an
   // overflow.
-  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2 * CHANNELS);
   std::vector<char> f(44 + size_t{dataBytes});
   size_t at = 0;
   auto bytes = [&](const char* p, size_t n) {
@@ -91,16 +95,17 @@ std::vector<char> wav(std::vector<double> samples, double peak) {
   bytes("WAVEfmt ", 8);
   u32(16);
   u16(1); // PCM
-  u16(1); // mono
+  u16(CHANNELS);
   u32(RATE);
-  u32(RATE * 2);
-  u16(2);
+  u32(RATE * 2 * CHANNELS); // bytes a second
+  u16(2 * CHANNELS);        // bytes a frame
   u16(16);
   bytes("data", 4);
   u32(dataBytes);
   for (double s : samples) {
     const auto v = static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767));
-    u16(static_cast<uint16_t>(v));
+    for (int c = 0; c < CHANNELS; ++c)
+      u16(static_cast<uint16_t>(v));
   }
   return f;
 }

@@ -107,5 +107,24 @@ TEST_P(SoundTest, AStaleStopLeavesALaterPlaybackOnTheSameChannelAlone) {
   EXPECT_TRUE(sound->isPlaying(second));
 }
 
+TEST_P(SoundTest, TheDeviceIsLetGoWhileQuietAndTakenBackForTheNextSound) {
+  auto a = sound->loadClip("audio/long.wav");
+  const bool device = GetParam();
+  EXPECT_EQ(sound->backend().holdsDevice(), device);
+  auto first = sound->play(a);
+  rt->advance(engine::QUIET_CHECK_MS);
+  EXPECT_TRUE(sound->isPlaying(first));
+  EXPECT_EQ(sound->backend().holdsDevice(), device) << "kept while a sound plays";
+  sound->stop(first);
+  rt->advance(engine::QUIET_CHECK_MS);
+  EXPECT_FALSE(sound->backend().holdsDevice()) << "let go once nothing sounds";
+  EXPECT_EQ(rt->timers().size(), 0u) << "and nothing is left to wake the game";
+  auto second = sound->play(a);
+  EXPECT_TRUE(sound->isPlaying(second));
+  EXPECT_FALSE(sound->isPlaying(first));
+  EXPECT_EQ(sound->backend().holdsDevice(), device);
+  sound->stop(second);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SoundTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "sdl" : "null"; });

@@ -87,6 +87,33 @@ TEST(Sim, FixedSeedReplaysTheSameTraceAndPlaysToTheSummary) {
   }
 }
 
+// Games recorded once, trace and all: any change to what the model computes or draws, or to the
+// order of its draws, shows up here as a first differing line.
+TEST(Sim, FixedSeedsReplayTheirRecordedTraces) {
+  const fs::path recorded = fs::path(VELBORA_SOURCE_DIR) / "tests/game/cycle/traces";
+  const struct {
+    const char* file;
+    const char* args;
+  } games[] = {
+      {"seed3_decades2.jsonl", "--seed 3 --decades 2"},
+      {"seed11_decades3_catastrophes_aid.jsonl",
+       "--seed 11 --decades 3 --catas-prob 1 --when-catas 2 --aid Sinhasa=Bucillo --strategy "
+       "Alhambra=random"},
+  };
+  for (const auto& g : games) {
+    SCOPED_TRACE(g.file);
+    const auto expected = engine::readFile(recorded / g.file);
+    ASSERT_TRUE(expected.has_value()) << (recorded / g.file);
+    const SimRun r = sim(g.args, "replay");
+    ASSERT_EQ(r.rc, 0);
+    if (r.trace == *expected) continue;
+    size_t line = 1, at = 0;
+    while (at < r.trace.size() && at < expected->size() && r.trace[at] == (*expected)[at])
+      if (r.trace[at++] == '\n') ++line;
+    ADD_FAILURE() << "the trace differs from line " << line << " on";
+  }
+}
+
 TEST(Sim, CertainCatastrophesStrikeEveryDecadeFromTheSecond) {
   const SimRun r = sim("--seed 3 --catas-prob 1 --when-catas 2 --decades 6", "catas");
   ASSERT_EQ(r.rc, 0);
