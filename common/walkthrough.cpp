@@ -37,6 +37,9 @@ std::shared_ptr<Tour> tour;
 const engine::Color BURNT{0.396, 0.263, 0.129, 1}, GOOD{56 / 255.0, 143 / 255.0, 113 / 255.0, 1},
     RED{0.7, 0, 0, 1};
 
+// The step text's size, the smallest it steps down to, and its room above and below.
+constexpr double TEXT_SIZE = 56, MIN_TEXT_SIZE = 30, TEXT_PAD = 10;
+
 void next();
 
 void end() {
@@ -89,6 +92,12 @@ void next() {
   if (auto in = asDisplay(t->box->refs["inner"])) in->setY(s.yloc);
   t->text->setY(s.yloc);
   t->text->setText(s.text);
+  // A long text steps its size down until it stands inside the box's inner panel.
+  const double room = 0.3 * FULLHGT - 20 - 2 * TEXT_PAD;
+  double size = TEXT_SIZE;
+  t->text->setFontSize(size);
+  while (size > MIN_TEXT_SIZE && t->text->height() > room)
+    t->text->setFontSize(size -= 2);
   for (size_t i = 0; i < t->arrows.size(); ++i) {
     const bool on = i < s.arrows.size();
     t->arrows[i]->setShown(on);
@@ -168,7 +177,8 @@ void startWalkthrough(const std::string& returnScene, const std::string& dataMod
   inner->setFillTint(0.2, 0.2, 0.2);
   t->box->refs["inner"] = inner;
   t->text = d.makeText(
-      t->group, {.text = "...", .width = 0.75 * FULLWID, .font = labelFontR, .fontSize = 56});
+      t->group,
+      {.text = "...", .width = 0.75 * FULLWID, .font = labelFontR, .fontSize = TEXT_SIZE});
   t->text->setFillTint(1, 1, 1);
   for (int i = 0; i < 3; ++i) {
     auto a = d.makeImage(t->group, "pics/arrow_up.png", engine::Dir::resource);

@@ -53,9 +53,15 @@ double ScrollArea::scrollY() const { return content_ ? content_->y() : 0; }
 
 void ScrollArea::scrollBy(double dy) {
   if (!content_) return;
-  const double textEnd = body_ ? body_->y() + body_->height() : 0;
-  const double lowest = std::min(0.0, height_ - textEnd);
+  // Everything in the content counts: a panel puts its own text beside the (empty) body.
+  const double textEnd = content_->childCount() > 0 ? content_->localBox().yMax : 0;
+  const double lowest = std::min(0.0, height_ - textEnd - END_MARGIN);
   content_->setY(std::clamp(content_->y() + dy, lowest, 0.0));
+}
+
+bool ScrollArea::wheelScroll(const engine::WheelEvent& e) {
+  scrollBy(e.steps * engine::Display::WHEEL_STEP);
+  return true;
 }
 
 namespace {

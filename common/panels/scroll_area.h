@@ -1,5 +1,5 @@
-// The vertical scrolling text of the panels: a background, a body text that a drag moves up
-// and down, clipped to the view, and the text its owner reads back and replaces.
+// The vertical scrolling text of the panels: a background, a body text that a drag or the
+// wheel moves up and down, clipped to the view, and the text its owner reads back and replaces.
 #pragma once
 
 #include <memory>
@@ -31,8 +31,12 @@ public:
   double viewWidth() const { return width_; }
   double viewHeight() const { return height_; }
   double scrollY() const;
-  // Scrolls by dy (negative: the text moves up), kept between the top and the text's end.
+  // Room below the last line when scrolled to the end, so that it stands clear of the edge.
+  static constexpr double END_MARGIN = 20;
+  // Scrolls by dy (negative: the text moves up), kept between the top and the end of what
+  // the content holds.
   void scrollBy(double dy);
+  bool wheelScroll(const engine::WheelEvent& e) override;
 
 private:
   friend class QVPanels;

@@ -270,6 +270,30 @@ bool Display::key(const std::string& keyName, const std::string& phase) {
   return rt_.bus().broadcast(e);
 }
 
+bool Display::wheel(double x, double y, double steps) {
+  if (inputBlocked() || steps == 0) return false;
+  const WheelEvent e{x, y, steps};
+  for (auto& obj : hitTest(x, y)) {
+    if (obj->removed()) continue;
+    // A mask or a control stops the wheel as it stops a touch; a view's own rows pass it on.
+    const bool takesInput = obj->hasTouchListeners() || obj->hasTapListeners();
+    DisplayRef at = obj;
+    bool scrolled = false;
+    while (at) {
+      bool took = false;
+      rt_.errors().guard("wheel", [&] { took = at->wheelScroll(e); });
+      if (took) {
+        scrolled = true;
+        break;
+      }
+      at = at->parent();
+    }
+    if (scrolled) return true;
+    if (takesInput) return false;
+  }
+  return false;
+}
+
 void Display::holdTouch(const DisplayRef& obj, int64_t touchId) {
   if (!obj || obj->removed())
     focus_.erase(touchId);

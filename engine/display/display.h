@@ -40,6 +40,7 @@ class Display {
 public:
   static constexpr double TAP_TOLERANCE = 20;  // content units a tap may move
   static constexpr int64_t MULTI_TAP_MS = 350; // the gap that still counts as a double tap
+  static constexpr double WHEEL_STEP = 120;    // content units one wheel step scrolls
 
   Display(Runtime& rt, int pixelWidth = 1920, int pixelHeight = 1200);
   ~Display();
@@ -102,6 +103,9 @@ public:
   void touch(Phase phase, double x, double y, int64_t id = 0);
   // A whole tap at one point: began, ended and the tap.
   void tapAt(double x, double y);
+  // The wheel at a point: it goes to the topmost object there that takes input, and from it
+  // up its parents to the first view that scrolls. True when one scrolled.
+  bool wheel(double x, double y, double steps);
   // A key: offered first to the focused text field when it goes down (see TextInput), else
   // dispatched as "key" on the bus. True when the field or a listener handled it. The
   // release of a key the field took stays off the bus too.

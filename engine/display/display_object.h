@@ -138,6 +138,8 @@ public:
   // Calls the listeners in registration order until one returns true.
   bool dispatchTouch(const TouchEvent& e, ErrorHook& errors);
   bool dispatchTap(const TapEvent& e, ErrorHook& errors);
+  // Views that scroll take the wheel and return true; everything else passes it up.
+  virtual bool wheelScroll(const WheelEvent&) { return false; }
 
   // Animatable: transitions run on x, y, alpha, rotation, scales, width and height.
   double animGet(Prop p) const override;

@@ -23,6 +23,13 @@ struct TouchEvent {
   std::shared_ptr<DisplayObject> target; // the object whose listener is being called
 };
 
+// The mouse wheel at a point: the desktop's form of a drag. Positive steps turn the wheel away
+// from the player, which brings earlier content into view (the content moves down).
+struct WheelEvent {
+  double x = 0, y = 0;
+  double steps = 0;
+};
+
 struct TapEvent {
   double x = 0, y = 0;
   int tapCount = 1; // 2 for a double tap, ...

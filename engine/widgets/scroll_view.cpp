@@ -115,6 +115,14 @@ void ScrollView::handOverTouch(const TouchEvent& e) {
   onTouch(TouchEvent{Phase::moved, e.x, e.y, e.downX, e.downY, e.id, e.time, keep});
 }
 
+bool ScrollView::wheelScroll(const WheelEvent& e) {
+  if (options_.frozen) return false;
+  animator_.stop();
+  const double scale = std::abs(worldTransform().d) > 0 ? worldTransform().d : 1;
+  setContentY(content_->y() + e.steps * Display::WHEEL_STEP / scale, false);
+  return true;
+}
+
 bool ScrollView::onTouch(const TouchEvent& e) {
   auto keep = std::static_pointer_cast<DisplayObject>(shared_from_this());
   switch (e.phase) {

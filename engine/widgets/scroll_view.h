@@ -15,6 +15,9 @@
 // | cancelled                              | the drag stops where it is; no momentum             |
 // | began outside the viewport, or locked  | not handled                                         |
 //
+// The wheel over the viewport moves the content by Display::WHEEL_STEP a step, held at the
+// ends, and stops any momentum; a locked view ignores it.
+//
 // A content object with its own touch listener gets the touch first; it hands a drag over
 // with handOverTouch(event). The view clips its content to the viewport, for drawing and for
 // touches alike; content objects wholly outside it are also hidden (and shown again when
@@ -85,6 +88,7 @@ public:
   void refresh();
   // A content object hands its touch to the view, which drags from the event's start.
   void handOverTouch(const TouchEvent& e);
+  bool wheelScroll(const WheelEvent& e) override;
 
 protected:
   // Hooks for views built on this one (the table view): a touch that began on the content

@@ -1,10 +1,11 @@
-// The priorities history overlay with its vertical drag.
+// The priorities history overlay: a fixed header over the decades, which scroll.
 #include "game/board/history.h"
 
 #include <algorithm>
 
 #include "common/metrics.h"
 #include "common/qv.h"
+#include "engine/widgets/scroll_view.h"
 #include "game/model/blackboard.h"
 
 namespace board {
@@ -36,37 +37,55 @@ engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view
   auto back = d.makeRoundRect(g, 0, 0, FULLWID, FULLHGT, 50);
   back->setFillTint(0, 0, 0);
   back->addTapListener(swallow);
-  auto text = [&](const std::string& s, double x, double y, double size, double pivotX) {
-    auto t = boardText(d, g, s, x, y, size, 0,
+  auto text = [&](const engine::GroupRef& in, const std::string& s, double x, double y, double size,
+                  double pivotX) {
+    auto t = boardText(d, in, s, x, y, size, 0,
                        pivotX == 0 ? engine::Align::left : engine::Align::center);
     t->setPivotX(pivotX);
     return t;
   };
-  auto line = [&](double y, double width, double grey) {
-    auto l = d.makeLine(g, {{-0.45 * FULLWID, y}, {0.45 * FULLWID, y}});
+  auto line = [&](const engine::GroupRef& in, double x, double y, double width, double grey) {
+    auto l = d.makeLine(in, {{x - 0.45 * FULLWID, y}, {x + 0.45 * FULLWID, y}});
     l->setEdgeThickness(width);
     l->setEdgeTint(grey, grey, grey);
   };
-  text("Priorities Selected", 0, TOPEDGE - halfH + 50, 60, 0.5)->setFillTint(0.8, 0.8, 0.8);
-  auto table = d.makeRoundRect(g, 0, 0, FULLWID, rows * h, 50);
+  // The title, the country names and their line stay put; the decades scroll beneath them,
+  // so that every row can be reached however many there are and however short the screen.
+  text(g, "Priorities Selected", 0, TOPEDGE - halfH + 50, 60, 0.5)->setFillTint(0.8, 0.8, 0.8);
+  const double top = -0.4 * FULLHGT;
+  for (int i = 1; i <= NUMCOUNTRIES; ++i)
+    text(g, BB.countryNames[static_cast<size_t>(i - 1)], (i - 3) * w, top, 52, 0.5);
+  line(g, 0, top + h / 2, 8, 0.8);
+  const double viewTop = top + h / 2 + 4, viewBottom = BOTEDGE - halfH;
+  engine::ScrollViewOptions o;
+  o.left = -0.5 * FULLWID;
+  o.top = viewTop;
+  o.width = FULLWID;
+  o.height = std::max(1.0, viewBottom - viewTop);
+  // Down to the last row's line (top + rows h + h/2 on the overlay) with 20 to spare.
+  o.scrollHeight = top + rows * h + h / 2 - viewTop + 20;
+  auto list = engine::ScrollView::create(d, g, o);
+  g->refs["rows"] = list;
+  const engine::GroupRef& rowsIn = list->content();
+  // Positions of the rows in the list: x from the list's left edge, y from its top.
+  const double dx = 0.5 * FULLWID, dy = -viewTop;
+  auto table = d.makeRoundRect(rowsIn, dx, dy, FULLWID, rows * h, 50);
   table->setPivot(0.5, 0);
   table->setFillTint(0, 0, 0);
   table->addTapListener(swallow);
-  const double top = -0.4 * FULLHGT;
-  for (int i = 1; i <= NUMCOUNTRIES; ++i)
-    text(BB.countryNames[static_cast<size_t>(i - 1)], (i - 3) * w, top, 52, 0.5);
-  line(top + h / 2, 8, 0.8);
   for (int dec = 1; dec <= static_cast<int>(rows); ++dec) {
-    const double y = top + dec * h;
+    const double y = top + dec * h + dy;
     for (int i = 1; i <= NUMCOUNTRIES; ++i) {
       const auto pair = BB.choices[static_cast<size_t>(i - 1)].get(dec);
       if (!pair) continue;
-      text(std::string(model::keyName((*pair)[0])) + "\n" + std::string(model::keyName((*pair)[1])),
-           (i - 3) * w - w / 3.5, y, 44, 0);
+      text(rowsIn,
+           std::string(model::keyName((*pair)[0])) + "\n" + std::string(model::keyName((*pair)[1])),
+           (i - 3) * w - w / 3.5 + dx, y, 44, 0);
     }
-    text(std::to_string(dec), -0.45 * FULLWID, y, 38, 0);
-    line(y + h / 2, 5, 0.8);
+    text(rowsIn, std::to_string(dec), -0.45 * FULLWID + dx, y, 38, 0);
+    line(rowsIn, dx, y + h / 2, 5, 0.8);
   }
+  list->refresh();
   auto exit = d.makeImage(g, "common/pics/exit.png", engine::Dir::resource, 0.7 * B, 0.7 * B);
   exit->setPosition(CORNERS[1][0] - 0.35 * B - halfW, CORNERS[1][1] + 0.35 * B - halfH);
   std::weak_ptr<engine::Group> weak = g;
@@ -75,22 +94,8 @@ engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view
     if (auto o = weak.lock()) o->discard();
     return true;
   });
-  // Dragged up and back down within its range; it never comes lower than where it opened.
-  auto startY = std::make_shared<double>(0);
-  g->addTouchListener([weak, startY, &d](const engine::TouchEvent& e) {
-    auto o = weak.lock();
-    if (!o) return true;
-    if (e.phase == engine::Phase::began) {
-      d.holdTouch(o, e.id);
-      *startY = o->y();
-      return true;
-    }
-    const double lowest = 1.5 * FULLHGT - o->height();
-    o->setY(std::clamp(*startY + (e.y - e.downY), std::min(lowest, halfH), halfH));
-    if (e.phase == engine::Phase::ended || e.phase == engine::Phase::cancelled)
-      d.holdTouch(nullptr, e.id);
-    return true;
-  });
+  // Touches on the header go no further than the overlay.
+  g->addTouchListener([](const engine::TouchEvent&) { return true; });
   return g;
 }
 

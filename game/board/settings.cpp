@@ -187,7 +187,9 @@ void catastrophes(engine::Display& d, const common::PanelGroup& g) {
   choiceRow(d, g, left, halfH + 300, 0.05 * FULLWID, 90, 90, labels, offsets, chosen,
             [](size_t i) { temp.whenCatTre = CATSTARTS[i] == 0 ? 100 : CATSTARTS[i]; });
 
-  text(d, g, "When started, probability of a catastrophe:", right, halfH + 200, 48);
+  // Centred over its buttons, but never closer than 20 to the screen's edge.
+  common::keepInside(
+      text(d, g, "When started, probability of a catastrophe:", right, halfH + 200, 48), 20);
   labels.clear();
   offsets.clear();
   chosen = -1;

@@ -1,6 +1,7 @@
 // The tour steps: pictures, texts and arrows, in units of the screen's width and height.
 #include "game/board/wt_scenes.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/metrics.h"
@@ -11,10 +12,12 @@ namespace {
 std::optional<std::vector<WalkthroughStep>> scaled;
 
 std::vector<WalkthroughStep> build() {
-  const double vf = ASPRAT < 0.45 ? 1 : 0.55 / ASPRAT;
-  const double hf = ASPRAT > 0.45 ? 1 : ASPRAT / 0.46;
-  const double W = ASPRAT < 0.5 ? hf * FULLWID : FULLWID;
-  const double H = ASPRAT > 0.5 ? vf * FULLHGT : FULLHGT;
+  // The pictures are shots of the content area fitted into the visible area, and the offsets
+  // are in units of the pictured screen: its width and 0.55 of it, which on screens of 16:10
+  // and taller are the whole width and 0.55 / ASPRAT of the height. On a wider screen the
+  // picture keeps its shape in the middle, and the arrows stay with it.
+  const double W = WIDTH * std::min(FULLWID / WIDTH, FULLHGT / HEIGHT);
+  const double H = 0.55 * W;
   const bool tablet = ASPRAT > 0.6 && !PORTRAIT;
   const double upper = -0.35 * H, lower = 0.35 * H;
   auto a = [&](double x, double y, double rot) { return WalkthroughArrow{x * W, y * H, rot}; };

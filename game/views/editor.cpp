@@ -9,6 +9,7 @@
 
 #include "common/device.h"
 #include "common/metrics.h"
+#include "common/panels/panel_util.h"
 #include "common/panels/qv_panels.h"
 #include "common/qv.h"
 #include "common/settings.h"
@@ -214,10 +215,16 @@ public:
   bool editable_;
 };
 
+// How far the corner controls keep from the screen's edges: clear of the background's
+// corner radius of 50 along the diagonal.
+constexpr double CORNER_CLEAR = 20;
+
 void exitIcon(engine::Display& d, const common::PanelGroup& group, const std::string& file) {
   auto exit = d.makeImage(group, file, engine::Dir::resource, 105, 105);
   // 37.5 in from the corner: it passes the corner by 15 and so clears the column headings.
   exit->setPosition(WIDTH + WEXTRA - 37.5 - modWid, 37.5 - HEXTRA + modWid);
+  // Never past the screen's edge, nor into the background's rounded corner.
+  common::keepInside(exit, CORNER_CLEAR);
   group->refs["exit"] = exit;
   std::weak_ptr<engine::Image> weak = exit;
   exit->addTapListener([weak](const engine::TapEvent&) {
@@ -295,7 +302,9 @@ void buildEditor(bool editable) {
       buildEditor(true);
       return true;
     };
-    group->refs["defaults"] = engine::Button::create(d, group, o);
+    auto defaults = engine::Button::create(d, group, o);
+    common::keepInside(defaults, CORNER_CLEAR);
+    group->refs["defaults"] = defaults;
   }
 }
 

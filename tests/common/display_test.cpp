@@ -26,6 +26,16 @@ TEST(DisplayLink, MetricsFollowTheScreen) {
   EXPECT_EQ(FULLHGT, 1200);
   EXPECT_EQ(TOPEDGE, 0);
   EXPECT_TRUE(tk.loggedContaining("ASPRAT: 0.75"));
+
+  // An upright phone is laid out as a 4:3 tablet, with bands above and below.
+  d.setScreenSize(1170, 2532);
+  EXPECT_EQ(FULLWID, 1920);
+  EXPECT_EQ(FULLHGT, 1440);
+  EXPECT_EQ(ASPRAT, 0.75);
+  EXPECT_EQ(TOPEDGE, -120);
+  EXPECT_EQ(BOTEDGE, 1320);
+  EXPECT_EQ(LEFTEDGE, 0);
+  EXPECT_EQ(modWid, 0);
 }
 
 TEST(DisplayOps, RemoveHideUnhide) {

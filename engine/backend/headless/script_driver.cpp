@@ -91,6 +91,14 @@ ScriptDriver::ScriptDriver(Display& display, ShotFn shot)
   commands_["tap"] = [this](const std::vector<std::string>& a) { return tap(a); };
   commands_["tap-image"] = [this](const std::vector<std::string>& a) { return tapImage(a); };
   commands_["drag"] = [this](const std::vector<std::string>& a) { return drag(a); };
+  commands_["wheel"] = [&d](const std::vector<std::string>& a) {
+    if (a.size() != 3) return CommandResult::fail("usage: wheel X Y STEPS");
+    auto x = number(a[0]), y = number(a[1]), steps = number(a[2]);
+    if (!x || !y || !steps) return CommandResult::fail("wheel needs numbers");
+    const bool scrolled = d.wheel(*x, *y, *steps);
+    return CommandResult::pass("wheel " + a[2] +
+                               (scrolled ? " (scrolled)" : " (nothing scrolled)"));
+  };
   commands_["key"] = [&d](const std::vector<std::string>& a) {
     if (auto r = needArgs(a, 1, "key NAME"); !r.ok) return r;
     bool handled = d.key(a[0], "down");

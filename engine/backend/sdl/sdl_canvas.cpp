@@ -510,9 +510,16 @@ struct SdlCanvas::Impl {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     const ContentArea& c = display.content();
-    const Bounds screen{0, 0, static_cast<double>(c.pixelWidth),
-                        static_cast<double>(c.pixelHeight)};
+    // Nothing is drawn into the bands of a screen taller than the visible area.
+    const Bounds v = c.visiblePixels();
+    const Bounds screen{std::round(v.xMin), std::round(v.yMin), std::round(v.xMax),
+                        std::round(v.yMax)};
+    clips.push_back(SDL_Rect{static_cast<int>(screen.xMin), static_cast<int>(screen.yMin),
+                             static_cast<int>(screen.width()), static_cast<int>(screen.height())});
+    SDL_RenderSetClipRect(r, &clips.back());
     draw(*display.stage(), c.pixelTransform(), 1, screen);
+    clips.clear();
+    SDL_RenderSetClipRect(r, nullptr);
     SDL_RenderFlush(r);
     trimTextCache();
     display.markDrawn();

@@ -72,11 +72,24 @@ struct SdlWindow::Impl {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) {
-        mouseDown = true;
         Point p = toContent(e.button.x, e.button.y);
+        // The bands of a letterboxed window show nothing to touch.
+        if (!display.content().visible().contains(p.x, p.y)) break;
+        mouseDown = true;
         display.touch(Phase::began, p.x, p.y, 0);
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      // The wheel scrolls what lies under the pointer, as a drag would on a touch screen.
+      double steps = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      Point p = toContent(mx, my);
+      if (steps != 0 && display.content().visible().contains(p.x, p.y))
+        display.wheel(p.x, p.y, steps);
+      break;
+    }
     case SDL_MOUSEMOTION:
       if (mouseDown) {
         Point p = toContent(e.motion.x, e.motion.y);

@@ -159,3 +159,38 @@ TEST(DescriptionPanel, TheTextIsCutAtTheScrollAreasEdges) {
   for (auto& hit : s.d().hitTest(200, 1100))
     EXPECT_NE(hit->parent(), area->content());
 }
+
+TEST(DescriptionPanel, ALongTextScrollsToItsLastLineByDragAndByWheel) {
+  Screen s;
+  std::string text;
+  for (int i = 1; i <= 40; ++i)
+    text += "Line " + std::to_string(i) + " of a long description\n";
+  text += "The last line";
+  auto g = QV.descriptionMessage({.text = text});
+  auto area = std::dynamic_pointer_cast<common::ScrollArea>(g->child(2));
+  ASSERT_TRUE(area);
+  engine::TextRef shown;
+  for (auto& c : area->content()->children())
+    if (auto t = std::dynamic_pointer_cast<engine::Text>(c); t && t->text() == text) shown = t;
+  ASSERT_TRUE(shown);
+  // The view spans 270 to 1090; at its end the text's last line stands 20 above that edge.
+  const double bottom = 270 + 820;
+  auto atEnd = [&] { return std::abs(shown->designBounds().yMax - (bottom - 20)) < 0.5; };
+  ASSERT_GT(shown->designBounds().yMax, bottom + 500);
+  for (int i = 0; i < 4; ++i) {
+    s.d().touch(engine::Phase::began, 960, 1000);
+    s.d().touch(engine::Phase::moved, 960, 300);
+    s.d().touch(engine::Phase::ended, 960, 300);
+  }
+  EXPECT_TRUE(atEnd());
+  // The wheel brings it back to the top and down to the end again.
+  EXPECT_TRUE(s.d().wheel(960, 600, 50));
+  EXPECT_EQ(area->scrollY(), 0);
+  s.d().wheel(960, 600, -50);
+  EXPECT_TRUE(atEnd());
+  // On the mask beside the panel the wheel moves nothing.
+  s.d().wheel(960, 600, 1);
+  const double y = area->scrollY();
+  EXPECT_FALSE(s.d().wheel(40, 600, 5));
+  EXPECT_EQ(area->scrollY(), y);
+}

@@ -9,15 +9,20 @@ using namespace engine;
 TEST(ContentArea, LetterboxesIntoTheScreen) {
   struct Case {
     int w, h;
-    double scale, actualW, actualH, originX, originY;
+    double scale, actualW, actualH, originX, originY, offsetY;
   };
   const Case cases[] = {
-      {1920, 1200, 1, 1920, 1200, 0, 0},
-      {2600, 1200, 1, 2600, 1200, -340, 0}, // a wide phone: bands left and right
-      {1920, 1440, 1, 1920, 1440, 0, -120}, // a 4:3 tablet: bands above and below
-      {1440, 900, 0.75, 1920, 1200, 0, 0},  // the default window
-      {3840, 2400, 2, 1920, 1200, 0, 0},    // HiDPI: two pixels a unit
-      {1000, 1000, 1000.0 / 1920, 1920, 1920, 0, -360},
+      {1920, 1200, 1, 1920, 1200, 0, 0, 0},
+      {2600, 1200, 1, 2600, 1200, -340, 0, 0}, // a wide phone: bands left and right
+      {1920, 1440, 1, 1920, 1440, 0, -120, 0}, // a 4:3 tablet: bands above and below
+      {1440, 900, 0.75, 1920, 1200, 0, 0, 0},  // the default window
+      {3840, 2400, 2, 1920, 1200, 0, 0, 0},    // HiDPI: two pixels a unit
+      {2048, 1536, 2048.0 / 1920, 1920, 1440, 0, -120, 0},
+      // Taller than 4:3: the visible area stays 1920 by 1440, black pixels above and below.
+      // 1000 / 1920 pixels a unit; 1440 units are 750 pixels of 1000: 125 pixels each side.
+      {1000, 1000, 1000.0 / 1920, 1920, 1440, 0, -120, 125},
+      // A phone held upright: 0.609375 pixels a unit, 877.5 visible pixels of 2532.
+      {1170, 2532, 0.609375, 1920, 1440, 0, -120, 827.25},
   };
   for (const auto& c : cases) {
     auto a = ContentArea::letterbox(c.w, c.h);
@@ -27,10 +32,27 @@ TEST(ContentArea, LetterboxesIntoTheScreen) {
     EXPECT_DOUBLE_EQ(a.shownHeight, c.actualH);
     EXPECT_NEAR(a.shownLeft, c.originX, 1e-9);
     EXPECT_NEAR(a.shownTop, c.originY, 1e-9);
-    // The top-left pixel is the screen origin; the content centre is the screen centre.
-    EXPECT_NEAR(a.toContent(0, 0).x, c.originX, 1e-9);
+    EXPECT_NEAR(a.pixelOffsetY, c.offsetY, 1e-9);
+    EXPECT_EQ(a.pixelOffsetX, 0);
+    // The first visible pixel row shows the screen origin; the content centre is the screen
+    // centre.
+    EXPECT_NEAR(a.toContent(0, c.offsetY).x, c.originX, 1e-9);
+    EXPECT_NEAR(a.toContent(0, c.offsetY).y, c.originY, 1e-9);
     EXPECT_NEAR(a.toPixel(960, 600).x, c.w / 2.0, 1e-9);
     EXPECT_NEAR(a.toPixel(960, 600).y, c.h / 2.0, 1e-9);
+    EXPECT_NEAR(a.visiblePixels().yMin, c.offsetY, 1e-9);
+    EXPECT_NEAR(a.visiblePixels().yMax, c.h - c.offsetY, 1e-9);
+    // Drawing and input share one mapping: the renderer's transform is toPixel, and
+    // toContent undoes it.
+    for (const Point p : {Point{0, 0}, Point{1920, 1200}, Point{-50, 1300}}) {
+      const Point px = a.toPixel(p.x, p.y);
+      const Point drawn = a.pixelTransform().apply(p);
+      EXPECT_NEAR(drawn.x, px.x, 1e-9);
+      EXPECT_NEAR(drawn.y, px.y, 1e-9);
+      const Point back = a.toContent(px.x, px.y);
+      EXPECT_NEAR(back.x, p.x, 1e-9);
+      EXPECT_NEAR(back.y, p.y, 1e-9);
+    }
   }
 }
 

@@ -58,7 +58,7 @@ TEST(Render, LetterboxAndHiDpiUseTheSameTransformAsTouches) {
   struct Case {
     int w, h;
   };
-  for (Case c : {Case{2600, 1200}, Case{1920, 1440}, Case{3840, 2400}}) {
+  for (Case c : {Case{2600, 1200}, Case{1920, 1440}, Case{3840, 2400}, Case{1170, 2532}}) {
     Screen s(c.w, c.h);
     auto r = s.d().makeRect(nullptr, 100, 100, 100, 100);
     r->setFillTint(1, 1, 1);
@@ -78,6 +78,16 @@ TEST(Render, LetterboxAndHiDpiUseTheSameTransformAsTouches) {
       s.d().makeRect(nullptr, -200, 600, 50, 50)->setFillTint(0, 1, 0);
       Point px = a.toPixel(-200, 600);
       expectPixel(s.canvas(), static_cast<int>(px.x), static_cast<int>(px.y), 0, 255, 0);
+    }
+    // A screen taller than 4:3 keeps its bands black, even under a cover larger than them.
+    if (a.pixelOffsetY > 0) {
+      s.d().makeRect(nullptr, 960, 600, 4000, 6000)->setFillTint(0, 0, 1);
+      s.d().invalidate();
+      const int top = static_cast<int>(a.pixelOffsetY);
+      expectPixel(s.canvas(), c.w / 2, top - 2, 0, 0, 0);
+      expectPixel(s.canvas(), c.w / 2, c.h - top + 1, 0, 0, 0);
+      expectPixel(s.canvas(), c.w / 2, top + 2, 0, 0, 255);
+      expectPixel(s.canvas(), c.w / 2, c.h - top - 2, 0, 0, 255);
     }
   }
 }

@@ -282,3 +282,43 @@ TEST_F(ScrollTest, ADragThatStartsOnAButtonInTheContentScrollsInsteadOfPressing)
   EXPECT_EQ(log.back(), "ended");
   EXPECT_EQ(view->contentY(), -100);
 }
+
+TEST_F(ScrollTest, TheWheelScrollsTheViewUnderThePointerAndStopsAtItsEnds) {
+  // 120 a step; the content is 2000 high in a 400 view, so it ends at -1600.
+  EXPECT_TRUE(d.wheel(400, 300, -2));
+  EXPECT_EQ(view->contentY(), -240);
+  d.wheel(400, 300, -100);
+  EXPECT_EQ(view->contentY(), -1600);
+  EXPECT_TRUE(events.back().y == -1600 && events.back().direction == "up");
+  d.wheel(400, 300, 1);
+  EXPECT_EQ(view->contentY(), -1480);
+  // Beside the view nothing scrolls; a locked view does not move either.
+  EXPECT_FALSE(d.wheel(900, 300, 5));
+  view->setLocked(true);
+  EXPECT_FALSE(d.wheel(400, 300, 5));
+  EXPECT_EQ(view->contentY(), -1480);
+}
+
+TEST_F(ScrollTest, AnOverlayThatTakesTouchesStopsTheWheel) {
+  // A mask over the view, as a modal panel lays one: the view beneath stays where it is.
+  auto mask = d.makeRect(nullptr, 960, 600, 1920, 1200);
+  mask->setFillTint(0, 0, 0, 0.5);
+  mask->addTapListener([](const engine::TapEvent&) { return true; });
+  EXPECT_FALSE(d.wheel(400, 300, -2));
+  EXPECT_EQ(view->contentY(), 0);
+  // A plain picture over it takes nothing, so the wheel reaches the view.
+  mask->discard();
+  d.makeRect(nullptr, 400, 300, 50, 50);
+  EXPECT_TRUE(d.wheel(400, 300, -1));
+  EXPECT_EQ(view->contentY(), -120);
+}
+
+TEST_F(TableTest, TheWheelOverARowScrollsTheTable) {
+  // 30 rows of 50 in a 400 view: the end is at -1100.
+  EXPECT_TRUE(d.wheel(400, 300, -3));
+  EXPECT_EQ(table->contentY(), -360);
+  d.wheel(400, 300, -20);
+  EXPECT_EQ(table->contentY(), -1100);
+  script("tap \"Item 30\"\n");
+  EXPECT_EQ(touches.back(), "release r30");
+}

@@ -18,8 +18,8 @@ constexpr const char* NEWYEAR = "Review the Global Economy (button lower right),
 
 class Decade : public Board {
 protected:
-  void begin(const std::string& settings = "{\"simYears\": 3}", int w = 1920) {
-    start(w, 1200, settings);
+  void begin(const std::string& settings = "{\"simYears\": 3}", int w = 1920, int h = 1200) {
+    start(w, h, settings);
     board::hooks().showCard = [](const model::CardRecord& card, std::function<void()> close) {
       return views::showCard(card, [close](const engine::TapEvent&) {
         close();
@@ -175,6 +175,34 @@ TEST_F(Decade, TheBackKeyClosesTheCatastropheCard) {
   EXPECT_EQ(BB.step, "login");
   run("wait 500");
   EXPECT_TRUE(loginOffered());
+}
+
+TEST_F(Decade, AnUprightPhoneShowsTheBoardAsOnA43Tablet) {
+  begin("{\"simYears\": 3, \"whenCatTre\": 2, \"catasProb\": 1}", 1170, 2532);
+  EXPECT_EQ(FULLHGT, 1440);
+  auto inside = [](const engine::DisplayRef& o) {
+    const engine::Bounds b = o->designBounds();
+    return b.xMin >= LEFTEDGE - 0.5 && b.xMax <= RIGHTEDGE + 0.5 && b.yMin >= TOPEDGE - 0.5 &&
+           b.yMax <= BOTEDGE + 0.5;
+  };
+  run("tap-image images/alhambra.jpg\nwait 550");
+  auto card = images("images/education.jpg");
+  ASSERT_FALSE(card.empty());
+  EXPECT_LE(card[0]->designBounds().height(), FULLHGT / 2);
+  EXPECT_TRUE(inside(card[0]));
+  run("tap \"Education\"\nwait 500\ntap \"Manufacturing\"\nwait 500");
+  auto ok = images("common/pics/correctCircle.png");
+  ASSERT_EQ(ok.size(), 1u);
+  EXPECT_TRUE(inside(ok[0]));
+  run("tap-image common/pics/correctCircle.png\nwait 500\ntap-image pics/calculateBtn.png\n"
+      "wait 50\nscene balance\ntap-image common/pics/exit.png\nwait 50\nscene home");
+  toClose();
+  startDecade();
+  ASSERT_EQ(BB.step, "catastrophe");
+  auto exits = images("common/pics/exit.png");
+  ASSERT_FALSE(exits.empty());
+  for (auto& e : exits)
+    EXPECT_TRUE(inside(e)) << centre(e).x << "," << centre(e).y;
 }
 
 TEST_F(Decade, WarningsAlertOnlyForRealWarnings) {
@@ -459,9 +487,32 @@ TEST_F(Decade, PrioritiesHistory) {
   EXPECT_TRUE(nameAt);
   EXPECT_TRUE(text("education\nscience"));
   EXPECT_FALSE(text("security\nscience")); // the tenth row lies below the screen
-  run("drag 960 1000 960 400 300");
-  EXPECT_TRUE(text("security\nscience"));
-  run("drag 960 400 960 1190 300"); // never lower than where it opened
+  // The title, the names and the exit icon stay where they are while the rows scroll, and
+  // the tenth row comes wholly into view, by drag and by wheel alike.
+  const auto fixedAt = [&] {
+    return std::vector<engine::Point>{centre(text("Priorities Selected")), centre(text("Xingha")),
+                                      centre(images("common/pics/exit.png").at(0))};
+  };
+  const auto before = fixedAt();
+  auto tenthInView = [&] {
+    auto t = text("security\nscience");
+    if (!t) return false;
+    const auto b = t->designBounds();
+    const auto names = text("Xingha")->designBounds();
+    return b.yMin > names.yMax && b.yMax <= 1200;
+  };
+  run("drag 960 1000 960 400 300\nwait 2000");
+  EXPECT_TRUE(tenthInView());
+  run("drag 960 400 960 1190 300\nwait 2000");
+  EXPECT_FALSE(text("security\nscience"));
+  EXPECT_TRUE(text("education\nscience"));
+  display().wheel(960, 800, -20);
+  EXPECT_TRUE(tenthInView());
+  const auto after = fixedAt();
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_NEAR(after[i].x, before[i].x, 0.1);
+    EXPECT_NEAR(after[i].y, before[i].y, 0.1);
+  }
   EXPECT_NEAR(g->y(), 600, 0.1);
   run("tap-image common/pics/exit.png");
   EXPECT_TRUE(g->removed());

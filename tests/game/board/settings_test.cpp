@@ -3,6 +3,8 @@
 #include "tests/game/board/menu_fixture.h"
 
 #include "common/app_vars.h"
+#include "common/panels/panel_util.h"
+#include "common/panels/scroll_area.h"
 #include "common/services/app_flags.h"
 #include "game/views/views.h"
 
@@ -172,11 +174,52 @@ TEST_F(Settings, TestRowOnlyWithItsSwitch) {
 }
 
 TEST_F(Settings, LayoutInsideTheVisibleArea) {
-  for (auto [w, h] : {std::pair{1920, 1200}, std::pair{2600, 1200}}) {
+  for (auto [w, h] : {std::pair{1920, 1200}, std::pair{2600, 1200}, std::pair{1280, 720},
+                      std::pair{2048, 1536}, std::pair{1170, 2532}}) {
     start(R"({"experience": 5})", w, h);
     APPshowSettings(nullptr);
     EXPECT_EQ(outside(), std::vector<std::string>{}) << w;
+    // The long heading keeps clear of the right edge (centred over its buttons, it would run
+    // up to it at 1920x1200).
+    auto heading = text("When started, probability of a catastrophe:");
+    ASSERT_TRUE(heading);
+    EXPECT_LE(heading->designBounds().xMax, RIGHTEDGE - 20) << w;
+    EXPECT_GT(heading->designBounds().xMin,
+              text("When do catastrophes start?")->designBounds().xMax + 50)
+        << w;
     EXPECT_TRUE(shot("settings_" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+  }
+}
+
+TEST_F(Settings, TheCreditsScrollToTheirLastLineAtEveryShape) {
+  for (auto [w, h] : {std::pair{1920, 1200}, std::pair{2600, 1200}, std::pair{1280, 720},
+                      std::pair{2048, 1536}, std::pair{1170, 2532}}) {
+    start(R"({"experience": 5})", w, h);
+    APPshowSettings(nullptr);
+    // The info icon in the bottom-left corner.
+    display().tapAt(CORNERS[3][0] + 75, CORNERS[3][1] - 75);
+    auto panel = std::dynamic_pointer_cast<engine::Group>(common::asDisplay(QV.alertGroup));
+    ASSERT_TRUE(panel) << w;
+    auto area = std::dynamic_pointer_cast<common::ScrollArea>(panel->child(2));
+    ASSERT_TRUE(area) << w;
+    engine::TextRef credits;
+    for (auto& c : area->content()->children())
+      if (auto t = std::dynamic_pointer_cast<engine::Text>(c);
+          t && t->text().starts_with("Credits"))
+        credits = t;
+    ASSERT_TRUE(credits) << w;
+    const auto top = area->localToDesign(0, 0), bottom = area->localToDesign(0, area->viewHeight());
+    // Drag up from the middle of the view as far as it goes: the text's end comes into view.
+    const double x = area->localToDesign(area->viewWidth() / 2, 0).x;
+    for (int i = 0; i < 3; ++i)
+      run("drag " + std::to_string(x) + " " + std::to_string(bottom.y - 50) + " " +
+          std::to_string(x) + " " + std::to_string(top.y + 50) + " 200");
+    EXPECT_LE(credits->designBounds().yMax, bottom.y) << w;
+    EXPECT_GT(credits->designBounds().yMax, top.y) << w;
+    EXPECT_TRUE(shot("credits_end_" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+    // And the wheel brings back the start.
+    display().wheel(x, (top.y + bottom.y) / 2, 100);
+    EXPECT_EQ(area->scrollY(), 0) << w;
   }
 }
 

@@ -83,16 +83,41 @@ TEST_F(Tour, AMissingPictureLeavesTheBlackBackAndSaysSo) {
   EXPECT_TRUE(common::walkthroughOn());
 }
 
+TEST_F(Tour, EveryStepsTextStandsInsideItsBox) {
+  for (auto [w, h] : {std::pair{1920, 1200}, std::pair{2600, 1200}}) {
+    start(R"({"experience": 5})", w, h);
+    board::resetWTscenes();
+    common::startWalkthrough("menu");
+    auto text = std::dynamic_pointer_cast<engine::Text>(tourRef("text"));
+    ASSERT_TRUE(text);
+    // Backdrop, box, then the box's inner panel.
+    auto inner = text->parent()->child(2);
+    for (int step = 1; step <= 18; ++step) {
+      ASSERT_EQ(common::walkthroughStep(), step);
+      const auto t = text->designBounds(), b = inner->designBounds();
+      EXPECT_GE(t.yMin, b.yMin) << w << " step " << step;
+      EXPECT_LE(t.yMax, b.yMax) << w << " step " << step;
+      EXPECT_GE(t.xMin, b.xMin) << w << " step " << step;
+      EXPECT_LE(t.xMax, b.xMax) << w << " step " << step;
+      tap(tourRef("forward"));
+    }
+    EXPECT_FALSE(common::walkthroughOn());
+  }
+}
+
 TEST(TourScale, UnitsFollowTheAspectRatio) {
   struct Case {
     int w, h;
     double W, H;
     bool tablet;
   };
-  // 1920x768: ASPRAT 0.4; 1920x1440: ASPRAT 0.75 (FULLHGT 1440).
-  const std::vector<Case> cases = {{1920, 768, 0.4 / 0.46 * 1920, 768, false},
+  // 1920x768: ASPRAT 0.4, the pictures shown 0.64 of their size, 1228.8 wide; 1920x1440:
+  // ASPRAT 0.75 (FULLHGT 1440); 2600x1200: ASPRAT 0.46, the pictures 1920 wide in the middle,
+  // so the steps stand as at 1920x1200.
+  const std::vector<Case> cases = {{1920, 768, 0.64 * 1920, 0.55 * 0.64 * 1920, false},
                                    {1920, 1440, 1920, 0.55 / 0.75 * 1440, true},
-                                   {1920, 1200, 1920, 0.55 / 0.625 * 1200, true}};
+                                   {1920, 1200, 1920, 0.55 / 0.625 * 1200, true},
+                                   {2600, 1200, 1920, 0.55 * 1920, false}};
   for (const auto& c : cases) {
     common::MetricsInput in;
     in.visibleWidth = c.w;
@@ -108,6 +133,13 @@ TEST(TourScale, UnitsFollowTheAspectRatio) {
     EXPECT_NEAR(steps[7].arrows[2].y, (c.tablet ? 0.25 : 0.31) * c.H, 1e-6) << c.h;
     EXPECT_NEAR(steps[7].arrows[1].y, 280, 1e-9);
     EXPECT_NEAR(steps[0].yloc, -0.35 * c.H, 1e-6);
+    // Step 3's arrows stand left of the goals' info icons (0.4 of the pictured width right of
+    // the middle), inside the picture, and point right at them.
+    for (const auto& a : steps[2].arrows) {
+      EXPECT_NEAR(a.x, 0.36 * c.W, 1e-6) << c.w;
+      EXPECT_LT(a.x, 0.4 * c.W) << c.w;
+      EXPECT_EQ(a.rot, 90);
+    }
   }
   board::resetWTscenes();
   common::applyMetrics(common::MetricsInput{});

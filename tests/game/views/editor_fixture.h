@@ -125,18 +125,13 @@ public:
     return false;
   }
   // The visible texts and images of a tree that reach outside the visible area. A text box
-  // may pass the edge by its line spacing below the glyphs, 5 % of its height; the editor's exit
-  // passes its corner by 15 on purpose, clear of the column headings.
+  // may pass the edge by its line spacing below the glyphs, 5 % of its height.
   std::vector<std::string> outside(const engine::DisplayRef& root) {
     std::vector<std::string> out;
     each(root, [&](const engine::DisplayRef& o) {
       if (o->kind() != engine::Kind::text && o->kind() != engine::Kind::image) return;
       if (!o->effectivelyVisible() || o->width() == 0) return;
       const auto b = o->designBounds();
-      const bool cornerExit = o->kind() == engine::Kind::image && o->width() == 105 &&
-                              std::abs(b.xMax - RIGHTEDGE - 15) < 0.5 &&
-                              std::abs(b.yMin - TOPEDGE + 15) < 0.5;
-      if (cornerExit) return;
       const double tol = o->kind() == engine::Kind::text ? 0.05 * b.height() : 0.5;
       if (b.xMin < LEFTEDGE - tol || b.xMax > RIGHTEDGE + tol || b.yMin < TOPEDGE - tol ||
           b.yMax > BOTEDGE + tol) {

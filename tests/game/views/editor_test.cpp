@@ -341,8 +341,9 @@ TEST(EditorPath, AnEditIsSavedAndReadBackByTheNextStart) {
   EXPECT_EQ(BB.taxEffects[TaxKind::taxCorp][Param::randPct], -0.25);
 }
 
-TEST(EditorShots, EditorAndTransposedViewAtBothSizes) {
-  for (auto [w, h] : {std::pair{1920, 1200}, std::pair{2600, 1200}}) {
+TEST(EditorShots, EditorAndTransposedViewAtEveryShape) {
+  for (auto [w, h] : {std::pair{1920, 1200}, std::pair{2600, 1200}, std::pair{1280, 720},
+                      std::pair{2048, 1536}}) {
     editorkit::Screen s(w, h);
     device.isSimulator = true;
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
@@ -357,6 +358,16 @@ TEST(EditorShots, EditorAndTransposedViewAtBothSizes) {
     device.isSimulator = false;
     views::prioritiesModel();
     EXPECT_EQ(s.outside(views::pmodel), std::vector<std::string>{}) << size;
+    // The corner controls keep clear of the background's rounded corners (radius 50: 15
+    // along the diagonal).
+    for (const char* name : {"exit", "defaults"}) {
+      auto o = std::dynamic_pointer_cast<engine::DisplayObject>(views::pmodel->refs.at(name));
+      const auto b = o->designBounds();
+      EXPECT_GE(b.xMin, LEFTEDGE + 15) << size << " " << name;
+      EXPECT_LE(b.xMax, RIGHTEDGE - 15) << size << " " << name;
+      EXPECT_GE(b.yMin, TOPEDGE + 15) << size << " " << name;
+      EXPECT_LE(b.yMax, BOTEDGE - 15) << size << " " << name;
+    }
     EXPECT_TRUE(s.shot("editor_editing_" + size + ".png"));
   }
 }
