@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/backend/headless/headless.h"
 
@@ -88,3 +89,29 @@ static void BM_HitTest1000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HitTest1000)->Unit(benchmark::kMicrosecond);
+
+// Measuring a wrapped text of n characters (words of five letters, as a long name or sign read
+// from a file might be): the cost should grow in proportion to n.
+static void BM_WrapMeasure(benchmark::State& state) {
+  Bench b;
+  const auto n = static_cast<size_t>(state.range(0));
+  std::string words;
+  while (words.size() < n)
+    words += "abcde ";
+  words.resize(n);
+  TextStyle style{.font = "OpenSans-Regular", .fontSize = 24, .wrapWidth = 600};
+  int round = 0;
+  for (auto _ : state) {
+    words[0] = static_cast<char>('A' + round++ % 26); // a text not measured before
+    benchmark::DoNotOptimize(b.hs->canvas().measureText(style, words));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WrapMeasure)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(32000)
+    ->Arg(100000)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Drawing the display tree with SDL's renderer; text through SDL_ttf, pictures through
-// SDL_image. Every shape becomes triangles, so rotation and scale need no special cases.
+// SDL_image. Boxes, rounded boxes and circles are filled as runs of whole pixel rows, which the
+// software renderer fills far faster than triangles; lines and pictures stay triangles.
 #include "engine/backend/sdl/sdl_canvas.h"
 
 #include <SDL.h>
@@ -12,11 +13,15 @@
 #include <unordered_map>
 
 #include "engine/backend/sdl/fonts.h"
+#include "engine/backend/sdl/picture_header.h"
+#include "engine/backend/sdl/text_layout.h"
 
 namespace engine {
 
 namespace {
 constexpr size_t TEXT_CACHE_SOFT_LIMIT = 512;
+// Decoded pictures kept for drawing; beyond this, those not drawn in the last frame go first.
+constexpr size_t PICTURE_CACHE_BYTES = 48u << 20;
 
 struct TextTexture {
   SDL_Texture* tex = nullptr;
@@ -25,8 +30,17 @@ struct TextTexture {
 };
 
 struct Picture {
-  SDL_Surface* surface = nullptr; // kept so that a texture can be made again
+  SDL_Surface* surface = nullptr; // only until its texture is made
   SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  uint64_t used = 0; // the frame it was last drawn in
+  size_t bytes() const { return static_cast<size_t>(w) * static_cast<size_t>(h) * 4; }
+};
+
+// The pixel-row span [x0, x1) of a convex outline at one row, as the rasteriser samples it:
+// a pixel belongs to the shape when its centre does.
+struct Span {
+  int x0, x1;
 };
 
 SDL_Color toSdl(const Color& c, double alpha) {
@@ -48,10 +62,26 @@ struct SdlCanvas::Impl {
   std::unordered_map<std::string, TextTexture> texts;
   std::unordered_map<std::string, Point> measured;
   std::unordered_map<std::string, Picture> pictures;
+  std::unordered_map<std::string, Point> pictureSizes; // read from the files' headers
+  // Pictures drawn at another size than their own, scaled once for as long as they keep it.
+  struct Scaled {
+    SDL_Texture* tex = nullptr;
+    uint64_t used = 0;
+  };
+  std::unordered_map<std::string, Scaled> scaled;
+  std::vector<SDL_Rect> rects;
   std::set<std::string> unreadable;
   std::vector<SDL_Vertex> verts;
   std::vector<int> idx;
   std::vector<SDL_Rect> clips; // the clipping groups being drawn, innermost last
+  // Opaque boxes of this frame in drawing order, and the first not drawn yet: what lies
+  // wholly under a box still to come is not drawn at all.
+  struct Cover {
+    const DisplayObject* object;
+    SDL_Rect rect;
+  };
+  std::vector<Cover> covers;
+  size_t nextCover = 0;
 
   explicit Impl(Display& d) : display(d) {}
   ~Impl() {
@@ -59,8 +89,9 @@ struct SdlCanvas::Impl {
       SDL_DestroyTexture(t.tex);
     for (auto& [k, p] : pictures) {
       if (p.tex) SDL_DestroyTexture(p.tex);
-      SDL_FreeSurface(p.surface);
+      if (p.surface) SDL_FreeSurface(p.surface);
     }
+    dropScaled(UINT64_MAX);
     for (auto& [k, f] : fonts)
       TTF_CloseFont(f);
     if (ownsRenderer && r) SDL_DestroyRenderer(r);
@@ -101,12 +132,14 @@ struct SdlCanvas::Impl {
   SDL_Surface* rasterise(const TextStyle& s, const std::string& text, double scale) {
     TTF_Font* f = font(s.font, static_cast<int>(std::lround(s.fontSize * scale)));
     if (!f || text.empty()) return nullptr;
-    TTF_SetFontWrappedAlign(f, s.align == Align::center  ? TTF_WRAPPED_ALIGN_CENTER
-                               : s.align == Align::right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                         : TTF_WRAPPED_ALIGN_LEFT);
-    const Uint32 wrap = static_cast<Uint32>(std::max(0L, std::lround(s.wrapWidth * scale)));
+    const int align = s.align == Align::center ? 1 : s.align == Align::right ? 2 : 0;
+    const int wrap = static_cast<int>(std::max(0L, std::lround(s.wrapWidth * scale)));
     ++rasterised;
-    return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+    if (wrap > 0) return renderWrapped(f, text, wrap, align);
+    TTF_SetFontWrappedAlign(f, align == 1   ? TTF_WRAPPED_ALIGN_CENTER
+                               : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_LEFT);
+    return TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   }
 
   Point measure(const TextStyle& s, const std::string& text) {
@@ -135,9 +168,11 @@ struct SdlCanvas::Impl {
         start = nl + 1;
       }
       size = {static_cast<double>(widest), static_cast<double>(lines * TTF_FontLineSkip(f))};
-    } else if (SDL_Surface* surf = rasterise(s, text, 1)) {
-      size = {static_cast<double>(surf->w), static_cast<double>(surf->h)};
-      SDL_FreeSurface(surf);
+    } else {
+      // The lines' sizes only: nothing is drawn to learn them.
+      const int wrap = static_cast<int>(std::max(1L, std::lround(s.wrapWidth)));
+      const WrappedSize ws = wrappedSize(f, text, wrap, wrapLines(f, text, wrap));
+      size = {static_cast<double>(ws.w), static_cast<double>(ws.h)};
     }
     measured[key] = size;
     return size;
@@ -175,6 +210,7 @@ struct SdlCanvas::Impl {
   }
 
   // --- pictures
+  // A decoded picture, or its texture; decoded again after the cache let it go.
   Picture* picture(const std::string& path) {
     auto it = pictures.find(path);
     if (it == pictures.end()) {
@@ -184,21 +220,101 @@ struct SdlCanvas::Impl {
         unreadable.insert(path);
         return nullptr;
       }
-      it = pictures.emplace(path, Picture{s, nullptr}).first;
+      it = pictures.emplace(path, Picture{s, nullptr, s->w, s->h}).first;
     }
     return &it->second;
+  }
+
+  std::optional<Point> pictureSize(const std::string& path) {
+    if (auto it = pictures.find(path); it != pictures.end())
+      return Point{static_cast<double>(it->second.w), static_cast<double>(it->second.h)};
+    if (auto it = pictureSizes.find(path); it != pictureSizes.end()) return it->second;
+    if (unreadable.count(path)) return std::nullopt;
+    if (auto header = readPictureSize(path))
+      return pictureSizes[path] = {static_cast<double>(header->w), static_cast<double>(header->h)};
+    Picture* p = picture(path); // a kind of file whose header we do not read
+    if (!p) return std::nullopt;
+    return Point{static_cast<double>(p->w), static_cast<double>(p->h)};
   }
 
   SDL_Texture* pictureTexture(const std::string& path, int* w, int* h) {
     Picture* p = picture(path);
     if (!p) return nullptr;
     if (!p->tex) {
+      if (!p->surface) p->surface = IMG_Load(path.c_str());
+      if (!p->surface) return nullptr;
       p->tex = SDL_CreateTextureFromSurface(r, p->surface);
       if (p->tex) SDL_SetTextureBlendMode(p->tex, SDL_BLENDMODE_BLEND);
+      // The texture holds the pixels now; a lost texture decodes the file again.
+      if (p->tex) SDL_FreeSurface(p->surface), p->surface = nullptr;
     }
-    *w = p->surface->w;
-    *h = p->surface->h;
+    p->used = frame;
+    *w = p->w;
+    *h = p->h;
     return p->tex;
+  }
+
+  // Drops the scaled pictures not drawn since the frame `since`.
+  void dropScaled(uint64_t since) {
+    for (auto it = scaled.begin(); it != scaled.end();) {
+      if (it->second.used >= since) {
+        ++it;
+        continue;
+      }
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      it = scaled.erase(it);
+    }
+  }
+
+  // The picture's part src scaled to w by h pixels, made the second frame running it is drawn
+  // at that size (a picture that is being zoomed is scaled as it is drawn). Null: draw as is.
+  SDL_Texture* prescaled(const std::string& path, SDL_Texture* tex, const SDL_Rect& src, int w,
+                         int h) {
+    if (w <= 0 || h <= 0 || (w == src.w && h == src.h) || static_cast<double>(w) * h > 4e6)
+      return nullptr;
+    const std::string key = path + '\x1f' + std::to_string(src.x) + ',' + std::to_string(src.y) +
+                            ',' + std::to_string(src.w) + ',' + std::to_string(src.h) + '\x1f' +
+                            std::to_string(w) + 'x' + std::to_string(h);
+    auto [it, fresh] = scaled.try_emplace(key);
+    Scaled& e = it->second;
+    const bool seenBefore = !fresh && e.used + 1 >= frame;
+    e.used = frame;
+    if (e.tex || !seenBefore) return e.tex;
+    e.tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!e.tex) return nullptr;
+    // The picture's own pixels, alpha and all, scaled into the new texture.
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetRenderTarget(r, e.tex);
+    SDL_RenderCopy(r, tex, &src, nullptr);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetClipRect(r, clips.empty() ? nullptr : &clips.back());
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    return e.tex;
+  }
+
+  // Keeps the decoded pictures under their byte limit, the longest undrawn going first.
+  void trimPictures() {
+    dropScaled(frame > 1 ? frame - 1 : 0);
+    size_t total = 0;
+    for (auto& [k, p] : pictures)
+      total += p.bytes();
+    if (total <= PICTURE_CACHE_BYTES) return;
+    std::vector<std::pair<uint64_t, std::string>> old;
+    for (auto& [k, p] : pictures)
+      if (p.used != frame) old.emplace_back(p.used, k);
+    std::sort(old.begin(), old.end());
+    for (auto& [used, key] : old) {
+      if (total <= PICTURE_CACHE_BYTES) break;
+      auto it = pictures.find(key);
+      total -= it->second.bytes();
+      pictureSizes[key] = {static_cast<double>(it->second.w), static_cast<double>(it->second.h)};
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      if (it->second.surface) SDL_FreeSurface(it->second.surface);
+      pictures.erase(it);
+    }
   }
 
   // --- geometry
@@ -224,14 +340,207 @@ struct SdlCanvas::Impl {
   // Unrotated, unmirrored: rectangles and pictures can take the renderer's fast paths.
   static bool axisAligned(const Affine& m) { return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0; }
 
+  // A pixel edge: the first pixel whose centre lies at or past x.
+  static int pixelEdge(double x) {
+    return static_cast<int>(std::clamp(std::ceil(x - 0.5), -1e8, 1e8));
+  }
+
+  // Edges snapped to whole pixels the way the spans are, so boxes and rounded boxes that
+  // share an edge meet without a seam.
   void fillRect(const Affine& m, Bounds b, SDL_Color c) {
     if (c.a == 0) return;
     Bounds px = m.map(b);
-    SDL_FRect fr{static_cast<float>(px.xMin), static_cast<float>(px.yMin),
-                 static_cast<float>(px.width()), static_cast<float>(px.height())};
-    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(r, &fr);
+    const int x0 = static_cast<int>(snap(px.xMin)), x1 = static_cast<int>(snap(px.xMax));
+    const int y0 = static_cast<int>(snap(px.yMin)), y1 = static_cast<int>(snap(px.yMax));
+    if (x1 <= x0 || y1 <= y0) return;
+    rects.push_back({x0, y0, x1 - x0, y1 - y0});
+    // The parts under an opaque box still to come are left out.
+    for (size_t k = nextCover; k < covers.size() && !rects.empty(); ++k)
+      subtract(covers[k].rect);
+    std::vector<SDL_Rect> none;
+    flushRects(none, c);
+  }
+
+  // rects minus one rectangle: each rect that overlaps it leaves up to four pieces.
+  void subtract(const SDL_Rect& cut) {
+    std::vector<SDL_Rect> out;
+    for (const SDL_Rect& a : rects) {
+      SDL_Rect in;
+      if (!SDL_IntersectRect(&a, &cut, &in)) {
+        out.push_back(a);
+        continue;
+      }
+      if (in.y > a.y) out.push_back({a.x, a.y, a.w, in.y - a.y});
+      if (in.y + in.h < a.y + a.h) out.push_back({a.x, in.y + in.h, a.w, a.y + a.h - in.y - in.h});
+      if (in.x > a.x) out.push_back({a.x, in.y, in.x - a.x, in.h});
+      if (in.x + in.w < a.x + a.w)
+        out.push_back({in.x + in.w, in.y, a.x + a.w - in.x - in.w, in.h});
+    }
+    rects.swap(out);
+  }
+
+  // Whether an object shows at all; if so, its transform to pixels and its alpha.
+  static bool shows(const DisplayObject& o, const Affine& parent, double parentAlpha, Affine& m,
+                    double& alpha) {
+    if (!o.isShown()) return false;
+    alpha = parentAlpha * o.alpha();
+    if (alpha <= 0) return false;
+    m = parent * Affine::local(o.x(), o.y(), o.rotation(), o.scaleX(), o.scaleY());
+    return true;
+  }
+
+  // Finds the opaque boxes big enough to be worth the look-up, outside clipping groups.
+  void findCovers(const DisplayObject& o, const Affine& parent, double parentAlpha,
+                  double minArea) {
+    Affine m;
+    double alpha = 0;
+    if (!shows(o, parent, parentAlpha, m, alpha)) return;
+    if (o.kind() == Kind::group) {
+      auto& g = static_cast<const Group&>(o);
+      if (!g.clip())
+        for (auto& c : g.children())
+          findCovers(*c, m, alpha, minArea);
+      return;
+    }
+    if (o.kind() != Kind::rect && o.kind() != Kind::roundedRect) return;
+    const auto& shape = static_cast<const Shape&>(o);
+    if (!axisAligned(m) || toSdl(shape.fillTint(), alpha).a != 255) return;
+    const Bounds px = m.map(o.localBox());
+    const int x0 = static_cast<int>(snap(px.xMin)), x1 = static_cast<int>(snap(px.xMax));
+    const int y0 = static_cast<int>(snap(px.yMin)), y1 = static_cast<int>(snap(px.yMax));
+    if (static_cast<double>(x1 - x0) * (y1 - y0) < minArea) return;
+    // A rounded box covers a cross: its full width less the corners' height, and the other
+    // way round (a pixel more each side for the snapped corners).
+    const double radius = o.kind() == Kind::rect ? 0 : shape.cornerRadius();
+    const int rx = radius > 0 ? static_cast<int>(std::ceil(radius * m.a)) + 1 : 0;
+    const int ry = radius > 0 ? static_cast<int>(std::ceil(radius * m.d)) + 1 : 0;
+    if (2 * rx >= x1 - x0 || 2 * ry >= y1 - y0) return;
+    covers.push_back({&o, {x0, y0 + ry, x1 - x0, y1 - y0 - 2 * ry}});
+    if (rx > 0) covers.push_back({&o, {x0 + rx, y0, x1 - x0 - 2 * rx, y1 - y0}});
+  }
+
+  // Whether a leaf's pixels all lie under an opaque box drawn after it.
+  bool hidden(const Bounds& px) const {
+    for (size_t k = nextCover; k < covers.size(); ++k) {
+      const SDL_Rect& c = covers[k].rect;
+      if (px.xMin >= c.x && px.yMin >= c.y && px.xMax <= c.x + c.w && px.yMax <= c.y + c.h)
+        return true;
+    }
+    return false;
+  }
+
+  // Walks a convex outline (in pixels) down its left and right chains, row by row.
+  struct ConvexRows {
+    const std::vector<Point>& p;
+    int top = 0, bottom = 0, n = 0;
+    int a = 0, b = 0; // the current edges' start vertices, one on each chain
+    int firstRow = 0, endRow = 0;
+
+    explicit ConvexRows(const std::vector<Point>& pts) : p(pts), n(static_cast<int>(pts.size())) {
+      for (int i = 1; i < n; ++i) {
+        if (p[i].y < p[top].y) top = i;
+        if (p[i].y > p[bottom].y) bottom = i;
+      }
+      a = b = top;
+      firstRow = pixelEdge(p[top].y);
+      endRow = pixelEdge(p[bottom].y);
+    }
+    int next(int i) const { return (i + 1) % n; }
+    int prev(int i) const { return (i + n - 1) % n; }
+    static double xAt(Point u, Point v, double y) {
+      return v.y == u.y ? u.x : u.x + (v.x - u.x) * (y - u.y) / (v.y - u.y);
+    }
+    // The span at pixel row y (rows must come in increasing order).
+    Span at(int y) {
+      const double yc = y + 0.5;
+      while (a != bottom && p[next(a)].y <= yc)
+        a = next(a);
+      while (b != bottom && p[prev(b)].y <= yc)
+        b = prev(b);
+      const double xa = a == bottom ? p[a].x : xAt(p[a], p[next(a)], yc);
+      const double xb = b == bottom ? p[b].x : xAt(p[b], p[prev(b)], yc);
+      return {pixelEdge(std::min(xa, xb)), pixelEdge(std::max(xa, xb))};
+    }
+  };
+
+  // Rows with the same spans as the row above only make the rectangles above taller.
+  void addRowSpans(int y, const Span* spans, int count, std::vector<SDL_Rect>& open) {
+    bool same = static_cast<int>(open.size()) == count;
+    for (int i = 0; same && i < count; ++i)
+      same = open[i].x == spans[i].x0 && open[i].w == spans[i].x1 - spans[i].x0 &&
+             open[i].y + open[i].h == y;
+    if (same) {
+      for (auto& o : open)
+        ++o.h;
+      return;
+    }
+    rects.insert(rects.end(), open.begin(), open.end());
+    open.clear();
+    for (int i = 0; i < count; ++i)
+      if (spans[i].x1 > spans[i].x0) open.push_back({spans[i].x0, y, spans[i].x1 - spans[i].x0, 1});
+  }
+
+  void flushRects(std::vector<SDL_Rect>& open, SDL_Color c) {
+    rects.insert(rects.end(), open.begin(), open.end());
+    open.clear();
+    if (!rects.empty()) {
+      SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRects(r, rects.data(), static_cast<int>(rects.size()));
+    }
+    rects.clear();
+  }
+
+  // Corners land on whole pixels, as the renderer's own triangles put them, so that every
+  // shape's edges sit on pixel edges and neighbours meet without a seam.
+  static double snap(double v) { return std::trunc(std::clamp(v, -1e8, 1e8)); }
+  void toPixels(const Affine& m, std::vector<Point>& poly) {
+    for (auto& q : poly) {
+      q = m.apply(q);
+      q = {snap(q.x), snap(q.y)};
+    }
+  }
+
+  // A convex outline filled as pixel rows, only the rows on screen.
+  void fillConvex(const Affine& m, std::vector<Point> poly, SDL_Color c, const Bounds& screenPx) {
+    if (poly.size() < 3 || c.a == 0) return;
+    toPixels(m, poly);
+    ConvexRows rows(poly);
+    std::vector<SDL_Rect> open;
+    const int y1 = std::min(rows.endRow, pixelEdge(screenPx.yMax));
+    for (int y = rows.firstRow; y < y1; ++y) {
+      const Span s = rows.at(y);
+      if (y >= pixelEdge(screenPx.yMin)) addRowSpans(y, &s, 1, open);
+    }
+    flushRects(open, c);
+  }
+
+  // The band between two convex outlines, the inner one inside the outer.
+  void fillConvexRing(const Affine& m, std::vector<Point> outer, std::vector<Point> inner,
+                      SDL_Color c, const Bounds& screenPx) {
+    if (outer.size() < 3 || inner.size() < 3 || c.a == 0) return;
+    toPixels(m, outer);
+    toPixels(m, inner);
+    ConvexRows o(outer), in(inner);
+    std::vector<SDL_Rect> open;
+    const int y1 = std::min(o.endRow, pixelEdge(screenPx.yMax));
+    const int yTop = pixelEdge(screenPx.yMin);
+    for (int y = o.firstRow; y < y1; ++y) {
+      const Span s = o.at(y);
+      // A stroke narrower than a pixel still shows one pixel on every side.
+      Span hole{0, 0};
+      if (y >= in.firstRow && y < in.endRow) hole = in.at(y);
+      if (y <= o.firstRow || y >= o.endRow - 1) hole = {0, 0};
+      hole = {std::max(hole.x0, s.x0 + 1), std::min(hole.x1, s.x1 - 1)};
+      if (y < yTop) continue;
+      if (hole.x1 <= hole.x0) {
+        addRowSpans(y, &s, 1, open);
+      } else {
+        const Span two[2] = {{s.x0, std::min(hole.x0, s.x1)}, {std::max(hole.x1, s.x0), s.x1}};
+        addRowSpans(y, two, 2, open);
+      }
+    }
+    flushRects(open, c);
   }
 
   // The outline of a box with rounded corners, clockwise from the top-left arc.
@@ -270,21 +579,6 @@ struct SdlCanvas::Impl {
     }
   }
 
-  void ring(const Affine& m, const std::vector<Point>& outer, const std::vector<Point>& inner,
-            SDL_Color c) {
-    if (outer.size() != inner.size() || outer.size() < 3 || c.a == 0) return;
-    const int base = static_cast<int>(verts.size());
-    const int n = static_cast<int>(outer.size());
-    for (int i = 0; i < n; ++i) {
-      vertex(m, outer[i], c);
-      vertex(m, inner[i], c);
-    }
-    for (int i = 0; i < n; ++i) {
-      const int o0 = base + 2 * i, i0 = o0 + 1, o1 = base + 2 * ((i + 1) % n), i1 = o1 + 1;
-      idx.insert(idx.end(), {o0, o1, i0, i0, o1, i1});
-    }
-  }
-
   void quad(const Affine& m, Point a, Point b, Point c, Point d, SDL_Color col) {
     const int base = static_cast<int>(verts.size());
     vertex(m, a, col), vertex(m, b, col), vertex(m, c, col), vertex(m, d, col);
@@ -309,7 +603,7 @@ struct SdlCanvas::Impl {
   }
 
   // --- the tree
-  void drawShape(const Shape& s, const Affine& m, double alpha) {
+  void drawShape(const Shape& s, const Affine& m, double alpha, const Bounds& screenPx) {
     const Bounds box = s.localBox();
     if ((s.kind() == Kind::rect || s.cornerRadius() <= 0) && axisAligned(m)) {
       fillRect(m, box, toSdl(s.fillTint(), alpha));
@@ -334,7 +628,7 @@ struct SdlCanvas::Impl {
     const int n = segmentsFor((rad + sw / 2) * pxScale);
     std::vector<Point> poly;
     roundedOutline(box, rad, n, poly);
-    fillPolygon(m, poly, box.centre(), toSdl(s.fillTint(), alpha));
+    fillConvex(m, poly, toSdl(s.fillTint(), alpha), screenPx);
     if (sw > 0) {
       // The stroke straddles the edge, half inside and half outside.
       std::vector<Point> outer, inner;
@@ -342,13 +636,12 @@ struct SdlCanvas::Impl {
       roundedOutline({box.xMin - h, box.yMin - h, box.xMax + h, box.yMax + h}, rad + h, n, outer);
       Bounds in{box.xMin + h, box.yMin + h, box.xMax - h, box.yMax - h};
       if (in.width() <= 0 || in.height() <= 0) {
-        fillPolygon(m, outer, box.centre(), toSdl(s.edgeTint(), alpha));
+        fillConvex(m, outer, toSdl(s.edgeTint(), alpha), screenPx);
       } else {
         roundedOutline(in, std::max(0.0, rad - h), n, inner);
-        ring(m, outer, inner, toSdl(s.edgeTint(), alpha));
+        fillConvexRing(m, outer, inner, toSdl(s.edgeTint(), alpha), screenPx);
       }
     }
-    flush();
   }
 
   void drawLine(const Line& l, const Affine& m, double alpha) {
@@ -437,15 +730,26 @@ struct SdlCanvas::Impl {
       u0 = static_cast<float>(f.x) / w, v0 = static_cast<float>(f.y) / h;
       u1 = static_cast<float>(f.x + f.w) / w, v1 = static_cast<float>(f.y + f.h) / h;
     }
+    if (axisAligned(m)) {
+      const SDL_Rect src{static_cast<int>(std::lround(u0 * w)),
+                         static_cast<int>(std::lround(v0 * h)),
+                         static_cast<int>(std::lround((u1 - u0) * w)),
+                         static_cast<int>(std::lround((v1 - v0) * h))};
+      const Bounds px = m.map(box);
+      if (SDL_Texture* pre = prescaled(img.path(), tex, src, static_cast<int>(px.width()),
+                                       static_cast<int>(px.height()))) {
+        texturedQuad(pre, m, box, 0, 0, 1, 1, toSdl(img.fillTint(), alpha));
+        return;
+      }
+    }
     texturedQuad(tex, m, box, u0, v0, u1, v1, toSdl(img.fillTint(), alpha));
   }
 
   void draw(const DisplayObject& o, const Affine& parent, double parentAlpha,
             const Bounds& screenPx) {
-    if (!o.isShown()) return;
-    const double alpha = parentAlpha * o.alpha();
-    if (alpha <= 0) return;
-    const Affine m = parent * Affine::local(o.x(), o.y(), o.rotation(), o.scaleX(), o.scaleY());
+    Affine m;
+    double alpha = 0;
+    if (!shows(o, parent, parentAlpha, m, alpha)) return;
     if (o.kind() == Kind::group) {
       auto& g = static_cast<const Group&>(o);
       if (!g.clip()) {
@@ -456,16 +760,18 @@ struct SdlCanvas::Impl {
       drawClipped(g, m, alpha, screenPx);
       return;
     }
-    // Leaves wholly off screen cost nothing more.
+    while (nextCover < covers.size() && covers[nextCover].object == &o)
+      ++nextCover;
+    // Leaves wholly off screen, or wholly under an opaque box to come, cost nothing more.
     Bounds b = o.localBox();
-    const double grow = o.edgeThickness();
-    if (!m.map({b.xMin - grow, b.yMin - grow, b.xMax + grow, b.yMax + grow}).intersects(screenPx))
-      return;
+    const double grow = o.edgeThickness() + 2;
+    const Bounds px = m.map({b.xMin - grow, b.yMin - grow, b.xMax + grow, b.yMax + grow});
+    if (!px.intersects(screenPx) || hidden(px)) return;
     switch (o.kind()) {
     case Kind::rect:
     case Kind::roundedRect:
     case Kind::circle:
-      drawShape(static_cast<const Shape&>(o), m, alpha);
+      drawShape(static_cast<const Shape&>(o), m, alpha, screenPx);
       break;
     case Kind::line:
       drawLine(static_cast<const Line&>(o), m, alpha);
@@ -517,11 +823,15 @@ struct SdlCanvas::Impl {
     clips.push_back(SDL_Rect{static_cast<int>(screen.xMin), static_cast<int>(screen.yMin),
                              static_cast<int>(screen.width()), static_cast<int>(screen.height())});
     SDL_RenderSetClipRect(r, &clips.back());
+    covers.clear();
+    nextCover = 0;
+    findCovers(*display.stage(), c.pixelTransform(), 1, screen.width() * screen.height() / 16);
     draw(*display.stage(), c.pixelTransform(), 1, screen);
     clips.clear();
     SDL_RenderSetClipRect(r, nullptr);
     SDL_RenderFlush(r);
     trimTextCache();
+    trimPictures();
     display.markDrawn();
   }
 
@@ -541,6 +851,7 @@ struct SdlCanvas::Impl {
     texts.clear();
     for (auto& [k, p] : pictures)
       if (p.tex) SDL_DestroyTexture(p.tex), p.tex = nullptr;
+    dropScaled(UINT64_MAX);
     if (r) SDL_DestroyRenderer(r);
     if (target) SDL_FreeSurface(target);
     target = SDL_CreateRGBSurfaceWithFormat(0, c.pixelWidth, c.pixelHeight, 32,
@@ -631,12 +942,11 @@ Point SdlCanvas::measureText(const TextStyle& style, const std::string& text) {
 }
 
 std::optional<Point> SdlCanvas::imageSize(const std::string& path) {
-  Picture* p = impl_->picture(path);
-  if (!p) return std::nullopt;
-  return Point{static_cast<double>(p->surface->w), static_cast<double>(p->surface->h)};
+  return impl_->pictureSize(path);
 }
 
 size_t SdlCanvas::cachedTexts() const { return impl_->texts.size(); }
 uint64_t SdlCanvas::textRasterisations() const { return impl_->rasterised; }
+size_t SdlCanvas::decodedPictures() const { return impl_->pictures.size(); }
 
 } // namespace engine

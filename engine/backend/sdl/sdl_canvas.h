@@ -35,6 +35,7 @@ public:
 
   size_t cachedTexts() const;          // rasterised texts kept for reuse
   uint64_t textRasterisations() const; // how many times a text was rasterised so far
+  size_t decodedPictures() const;      // pictures held decoded or as textures
 
   struct Impl;
 
