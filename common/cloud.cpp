@@ -162,7 +162,8 @@ void DropboxModule::startSignIn() {
 
 bool DropboxModule::authorize(const std::string& address) {
   const std::string shown = redactAddress(address);
-  say("authorize event: " + nlohmann::json{{"name", "urlRequest"}, {"url", shown}}.dump());
+  say("authorize event: " + nlohmann::json{{"name", "urlRequest"}, {"url", shown}}.dump(
+                                -1, ' ', false, nlohmann::json::error_handler_t::replace));
   say("webURL: " + webURL);
   say("authorizeDropbox url: " + shown);
   if (address.find("callback") != std::string::npos) return true;
@@ -221,7 +222,12 @@ void DropboxModule::gotTokens(const engine::HttpResponse& r, bool refreshing) {
   if (!ok) {
     say(std::string(refreshing ? "token refresh" : "token exchange") +
         " failed: " + (r.isError ? r.errorMessage : "status " + std::to_string(r.status)));
-    if (refreshing) dropTokens();
+    // Only the token endpoint's refusal ends the tokens; a dropped connection or a server
+    // error leaves them for the next try.
+    const bool refused =
+        !r.isError && (r.status == 401 || (r.status == 400 && j.is_object() &&
+                                           j.contains("error") && j["error"] == "invalid_grant"));
+    if (refreshing && refused) dropTokens();
     return;
   }
   tokens_.accessToken = j["access_token"].get<std::string>();

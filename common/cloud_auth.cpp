@@ -8,7 +8,7 @@
 #include <openssl/sha.h>
 
 #include "common/qv.h"
-#include "engine/runtime/ascii.h"
+#include "engine/net/url_policy.h"
 
 namespace common {
 
@@ -37,48 +37,12 @@ std::string codeChallengeS256(const std::string& verifier) {
 }
 
 std::optional<ParsedUrl> parseUrl(const std::string& url) {
-  const size_t sep = url.find("://");
-  if (sep == std::string::npos || sep == 0) return std::nullopt;
-  ParsedUrl u;
-  u.scheme = engine::asciiLower(url.substr(0, sep));
-  std::string rest = url.substr(sep + 3);
-  if (const size_t h = rest.find('#'); h != std::string::npos) {
-    u.fragment = rest.substr(h + 1);
-    rest.resize(h);
-  }
-  if (const size_t q = rest.find('?'); q != std::string::npos) {
-    u.query = rest.substr(q + 1);
-    rest.resize(q);
-  }
-  const size_t slash = rest.find('/');
-  std::string authority = rest.substr(0, slash);
-  u.path = slash == std::string::npos ? "/" : rest.substr(slash);
+  const auto a = engine::parseAddress(url);
   // A user part is never ours to follow.
-  if (authority.find('@') != std::string::npos) return std::nullopt;
-  std::string portText;
-  if (!authority.empty() && authority[0] == '[') {
-    const size_t close = authority.find(']');
-    if (close == std::string::npos) return std::nullopt;
-    u.host = authority.substr(1, close - 1);
-    if (close + 1 < authority.size()) {
-      if (authority[close + 1] != ':') return std::nullopt;
-      portText = authority.substr(close + 2);
-    }
-  } else {
-    const size_t colon = authority.find(':');
-    u.host = authority.substr(0, colon);
-    if (colon != std::string::npos) portText = authority.substr(colon + 1);
-  }
-  u.host = engine::asciiLower(u.host);
-  if (u.host.empty()) return std::nullopt;
-  if (!portText.empty() || authority.find(':') != std::string::npos) {
-    if (portText.empty() || portText.size() > 5 ||
-        !std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return std::nullopt;
-    const int port = std::stoi(portText);
-    if (port < 1 || port > 65535) return std::nullopt;
-    u.port = port;
-  }
+  if (!a || a->hasUser) return std::nullopt;
+  ParsedUrl u{a->scheme, a->host, a->path, a->query, a->fragment, a->port};
+  if (u.host.size() > 2 && u.host.front() == '[' && u.host.back() == ']')
+    u.host = u.host.substr(1, u.host.size() - 2);
   return u;
 }
 
@@ -107,14 +71,9 @@ std::string formEncode(const std::vector<std::pair<std::string, std::string>>& f
   return out;
 }
 
-bool isLoopbackHost(const std::string& host) {
-  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
-}
-
 bool isServiceAddress(const std::string& url) {
-  const auto u = parseUrl(url);
-  if (!u) return false;
-  return u->scheme == "https" || (u->scheme == "http" && isLoopbackHost(u->host));
+  const auto a = engine::parseAddress(url);
+  return a && !a->hasUser && engine::checkRequestUrl(url, false).ok;
 }
 
 std::string headerJson(const nlohmann::json& value) {

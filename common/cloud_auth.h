@@ -27,17 +27,16 @@ struct ParsedUrl {
   std::string scheme, host, path, query, fragment;
   std::optional<int> port;
 };
-// Splits "scheme://host[:port]/path?query#fragment"; nothing for an address without a scheme
-// and host, or with a bad port.
+// Splits "scheme://host[:port]/path?query#fragment" with the engine's address parser (an IPv6
+// host without its brackets); nothing for an address without a scheme and host, with a bad
+// port or with a user part.
 std::optional<ParsedUrl> parseUrl(const std::string& url);
 // The fields of a query (or a form body), percent-decoded, "+" as a blank; the first of a
 // repeated name wins.
 std::map<std::string, std::string> queryFields(const std::string& query);
 // name=value pairs percent-encoded and joined by "&".
 std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields);
-// The host is this machine: 127.0.0.1 (any 127.x), ::1 or localhost.
-bool isLoopbackHost(const std::string& host);
-// A service address: https, or http to a loopback host only.
+// A service address: https, or http to a loopback host only, as the engine's request check.
 bool isServiceAddress(const std::string& url);
 
 // ---- header JSON: every non-ASCII and control character as \u, since a header carries

@@ -20,11 +20,17 @@ std::string trimmed(std::string s) {
 std::optional<CloudTokens> FileTokenStore::load() {
   if (auto text = engine::readFile(file())) {
     const auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_object()) {
-      CloudTokens t;
-      t.accessToken = j.value("access_token", "");
-      t.refreshToken = j.value("refresh_token", "");
-      t.legacySecret = j.value("access_token_secret", "");
+    // Each field is a text when present; anything else is a damaged file.
+    auto field = [&j](const char* key, std::string& into) {
+      const auto it = j.find(key);
+      if (it == j.end()) return true;
+      if (!it->is_string()) return false;
+      into = it->get<std::string>();
+      return true;
+    };
+    CloudTokens t;
+    if (j.is_object() && field("access_token", t.accessToken) &&
+        field("refresh_token", t.refreshToken) && field("access_token_secret", t.legacySecret)) {
       if (!t.empty()) return t;
     } else {
       log("cloud tokens: " + CLOUD_TOKENS_FILE + " is damaged; signing in again");

@@ -469,12 +469,16 @@ bool exchange(const std::string& msg, bool readReply) {
   engine::TcpLineResult r =
       engine::tcpLineExchange(QVserver, sport, msg.back() == '\n' ? msg : msg + "\n", readReply,
                               s.setup.tcpTimeoutMs, s.setup.tcpTimeoutMs);
+  if (r.refused) {
+    say("line exchange: " + r.error);
+    return false;
+  }
   if (!r.connected) {
     messages.push_back("connect error: " + r.error);
     return true;
   }
   say("connect ok");
-  say("sending: " + msg);
+  say("sending: " + engine::escapeControlBytes(msg));
   if (!r.sent) {
     messages.push_back("send error: " + r.error);
     return true;
@@ -484,7 +488,7 @@ bool exchange(const std::string& msg, bool readReply) {
     messages.push_back("read error: " + r.error);
     return true;
   }
-  say("Received: " + *r.line);
+  say("Received: " + engine::escapeControlBytes(*r.line));
   if (gotNewData) gotNewData(*r.line);
   return true;
 }

@@ -2,6 +2,7 @@
 #include "common/comm/content.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 #include "common/app_vars.h"
@@ -355,7 +356,11 @@ bool fetchDevMessages() {
     const size_t d = head.find_first_of("0123456789");
     if (d == std::string::npos) return;
     const size_t e = head.find_first_not_of("0123456789", d);
-    const double number = std::stod(head.substr(d, e == std::string::npos ? e : e - d));
+    const std::string digits = head.substr(d, e == std::string::npos ? e : e - d);
+    double number = 0;
+    // A number past the range of a double is no message of ours: ignored without a word.
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return;
     const double last = lobal.number("latestDevMsg");
     say("newvers: " + str(number) + ":" + str(last));
     if (last >= number) return;

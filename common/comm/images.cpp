@@ -73,6 +73,13 @@ engine::Runtime* rt() { return QV.runtime() ? QV.runtime() : runtime(); }
 
 const fs::path& folder(engine::Dir d) { return rt()->folders().base(d); }
 
+// A name from outside names a file inside its folder: relative, and never a step up.
+bool insideFolder(const std::string& name) {
+  if (name.empty() || name.find("..") != std::string::npos) return false;
+  const fs::path p(name);
+  return !p.has_root_path() && p.is_relative();
+}
+
 const char* dirTag(engine::Dir d) {
   return d == engine::Dir::documents ? "documents" : "temporary";
 }
@@ -143,7 +150,7 @@ std::string stripServ(const std::string& serv) {
 }
 
 bool fileExists(const std::string& file, std::optional<engine::Dir> directory, bool) {
-  if (!rt() || file.empty() || file.find("..") != std::string::npos) return false;
+  if (!rt() || !insideFolder(file)) return false;
   std::ifstream in(folder(directory.value_or(engine::Dir::temporary)) / file, std::ios::binary);
   return in.good();
 }
@@ -323,7 +330,7 @@ void deleteTinyImages(engine::Dir idir) {
 }
 
 void checkTinyImage(const std::string& img, engine::Dir idir) {
-  if (!rt() || img.find("..") != std::string::npos) return;
+  if (!rt() || !insideFolder(img)) return;
   const fs::path p = folder(idir) / img;
   std::error_code ec;
   const auto size = fs::file_size(p, ec);

@@ -19,6 +19,7 @@
 #include "engine/display/display.h"
 #include "engine/native/remote_image.h"
 #include "engine/net/network.h"
+#include "engine/net/url_policy.h"
 #include "engine/runtime/ascii.h"
 #include "engine/runtime/runtime.h"
 #include "engine/text/text_field.h"
@@ -152,7 +153,8 @@ void loadQuestionPicture(const std::string& name, uint64_t serial) {
     return;
   }
   // The configured base is the scheme and the server, with its port when it names one.
-  std::string url = config().server.base + "/Questions/images/" + name + ".png";
+  std::string url =
+      config().server.base + "/Questions/images/" + engine::encodePathSegment(name) + ".png";
   if (device.isHTML5) url = stripServ(url);
   engine::RemoteImageOptions o;
   o.url = url;

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "engine/net/url_policy.h"
 #include "engine/runtime/files.h"
 
 namespace common {
@@ -38,49 +39,15 @@ void note(std::string* problems, const std::string& line) {
   if (problems) *problems += line + "\n";
 }
 
-bool isLoopback(const std::string& host) {
-  if (host == "localhost" || host == "[::1]") return true;
-  if (host.rfind("127.", 0) != 0) return false;
-  int dots = 0;
-  for (char c : host)
-    if (c == '.')
-      ++dots;
-    else if (!std::isdigit(static_cast<unsigned char>(c)))
-      return false;
-  return dots == 3;
-}
-
-// "https://host[:port][/path]" (http only to a loopback host), no user part, blanks or
-// control characters; `bare` also refuses a path beyond "/".
+// "https://host[:port][/path]" (http only to a loopback host, by the engine's one check), no
+// user part, blanks or control characters; `bare` also refuses a path beyond "/".
 bool isServerAddress(const std::string& url, bool bare) {
-  std::string rest;
-  bool plain = false;
-  if (url.rfind("https://", 0) == 0)
-    rest = url.substr(8);
-  else if (url.rfind("http://", 0) == 0)
-    rest = url.substr(7), plain = true;
-  else
-    return false;
   for (char c : url)
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f || c == '\\' || c == '#') return false;
-  const size_t slash = rest.find_first_of("/?");
-  const std::string authority = rest.substr(0, slash);
-  const std::string path = slash == std::string::npos ? "" : rest.substr(slash);
-  if (bare && !path.empty() && path != "/") return false;
-  if (authority.find('@') != std::string::npos) return false;
-  std::string host = authority;
-  if (size_t colon = authority.rfind(':');
-      colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
-    const std::string port = authority.substr(colon + 1);
-    host = authority.substr(0, colon);
-    if (port.empty() || port.size() > 5) return false;
-    for (char c : port)
-      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    const int n = std::stoi(port);
-    if (n < 1 || n > 65535) return false;
-  }
-  if (!(host == "[::1]" || isHostName(host))) return false;
-  return !plain || isLoopback(host);
+  const auto a = engine::parseAddress(url);
+  if (!a || a->hasUser || !engine::checkRequestUrl(url, false).ok) return false;
+  if (bare && (a->path != "/" || !a->query.empty())) return false;
+  return a->host == "[::1]" || isHostName(a->host);
 }
 
 // A configured code or access value: printable, without blanks.

@@ -17,30 +17,59 @@ struct Transfer {
   curl_slist* headers = nullptr;
   HttpTransport::Done done;
   HttpResponse response;
+  size_t limit = NET_REPLY_LIMIT;
+  size_t headerBytes = 0;
+  const char* refused = nullptr; // why a callback stopped the transfer
   char error[CURL_ERROR_SIZE] = {0};
 };
 
-size_t onBody(char* data, size_t size, size_t n, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  t->response.body.append(data, size * n);
-  return size * n;
-}
-
-size_t onHeader(char* data, size_t size, size_t n, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  std::string line(data, size * n);
+void keepHeader(Transfer& t, std::string line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
     line.pop_back();
   // Each reply (one per redirect) starts with its status line; keep the last reply's headers.
   if (line.rfind("HTTP/", 0) == 0) {
-    t->response.headers.clear();
+    t.response.headers.clear();
   } else if (auto colon = line.find(':'); colon != std::string::npos) {
     size_t v = colon + 1;
     while (v < line.size() && (line[v] == ' ' || line[v] == '\t'))
       ++v;
-    t->response.headers.emplace_back(line.substr(0, colon), line.substr(v));
+    t.response.headers.emplace_back(line.substr(0, colon), line.substr(v));
   }
-  return size * n;
+}
+
+// The callbacks run inside libcurl: nothing may throw out of them. Returning less than was
+// handed over makes libcurl end the transfer with a write error.
+size_t onBody(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t len = size * n;
+  if (len > t->limit - t->response.body.size()) {
+    t->refused = NET_TOO_LARGE;
+    return 0;
+  }
+  try {
+    t->response.body.append(data, len);
+  } catch (...) {
+    t->refused = "out of memory for the reply";
+    return 0;
+  }
+  return len;
+}
+
+size_t onHeader(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t len = size * n;
+  t->headerBytes += len;
+  if (t->headerBytes > t->limit) {
+    t->refused = NET_TOO_LARGE;
+    return 0;
+  }
+  try {
+    keepHeader(*t, std::string(data, len));
+  } catch (...) {
+    t->refused = "out of memory for the reply";
+    return 0;
+  }
+  return len;
 }
 
 class CurlTransport final : public HttpTransport {
@@ -63,6 +92,7 @@ public:
     t->id = id;
     t->done = std::move(done);
     t->response.url = req.url;
+    t->limit = req.maxReplyBytes > 0 ? req.maxReplyBytes : NET_REPLY_LIMIT;
     t->easy = curl_easy_init();
     if (!t->easy) {
       failLater(std::move(t), "cannot start a transfer");
@@ -142,7 +172,12 @@ public:
         long status = 0;
         curl_easy_getinfo(raw->easy, CURLINFO_RESPONSE_CODE, &status);
         r.status = static_cast<int>(status);
-        if (m->data.result != CURLE_OK) {
+        if (raw->refused) {
+          // Never a partial success: what came before the limit goes too.
+          r.isError = true;
+          r.errorMessage = raw->refused;
+          r.body = std::string();
+        } else if (m->data.result != CURLE_OK) {
           r.isError = true;
           r.timedOut = m->data.result == CURLE_OPERATION_TIMEDOUT;
           r.errorMessage = raw->error[0] ? raw->error : curl_easy_strerror(m->data.result);

@@ -1,6 +1,7 @@
 // HTTP requests and replies as the engine hands them around, and the transport interface.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,14 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 constexpr int NET_CONNECT_TIMEOUT_MS = 10000;
 constexpr int NET_TOTAL_TIMEOUT_MS = 30000;
 
+// The most a reply may bring, counted after any content decoding; past it the request fails
+// with NET_TOO_LARGE and keeps nothing of the body. Pictures have their own, larger bound, and
+// one whose width or height is above NET_PICTURE_MAX_SIDE is never decoded.
+constexpr size_t NET_REPLY_LIMIT = 8u * 1024 * 1024;
+constexpr size_t NET_PICTURE_REPLY_LIMIT = 16u * 1024 * 1024;
+constexpr int NET_PICTURE_MAX_SIDE = 8192;
+inline constexpr const char* NET_TOO_LARGE = "reply too large";
+
 struct HttpRequest {
   std::string method = "GET"; // "GET", "POST" (others are passed through as written)
   std::string url{};
@@ -25,6 +34,7 @@ struct HttpRequest {
   int timeoutMs = NET_TOTAL_TIMEOUT_MS;
   // Plain http is refused except to the loopback address, unless the caller opts in here.
   bool allowPlainHttp = false;
+  size_t maxReplyBytes = NET_REPLY_LIMIT;
 };
 
 struct HttpResponse {

@@ -2,6 +2,8 @@
 #include "engine/net/loopback_listener.h"
 
 #include <arpa/inet.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -104,7 +106,11 @@ void LoopbackListener::serve(Conn& c) {
     return;
   }
   const std::string target = line.substr(sp1 + 1, sp2 - sp1 - 1);
-  if (target.empty() || target[0] != '/') {
+  const bool printable = std::all_of(target.begin(), target.end(), [](char ch) {
+    const auto b = static_cast<unsigned char>(ch);
+    return b > 0x20 && b < 0x7f;
+  });
+  if (target.empty() || target[0] != '/' || !printable) {
     c.out = response(400, "Bad request");
     return;
   }
@@ -116,10 +122,10 @@ void LoopbackListener::serve(Conn& c) {
 
 bool LoopbackListener::pump() {
   if (fd_ < 0) return false;
-  for (;;) {
+  while (conns_.size() < MAX_CONNECTIONS) {
     const int cfd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (cfd < 0) break;
-    conns_.push_back({cfd, {}, {}, 0, false});
+    conns_.push_back({cfd, {}, {}, 0, false, rt_.now()});
   }
   for (size_t i = 0; i < conns_.size();) {
     Conn& c = conns_[i];
@@ -138,6 +144,8 @@ bool LoopbackListener::pump() {
       }
       if (!drop && (c.in.find("\r\n\r\n") != std::string::npos || c.in.size() > MAX_REQUEST))
         serve(c);
+      else if (rt_.now() - c.opened >= IDLE_MS)
+        drop = true;
     }
     if (!drop && c.replied) {
       while (c.sent < c.out.size()) {

@@ -15,9 +15,14 @@ class LoopbackListener {
 public:
   static constexpr size_t MAX_REQUEST = 8 * 1024;
   static constexpr int64_t LIFETIME_MS = 300 * 1000;
+  // Connections served at a time; more wait in the system's queue until one closes.
+  static constexpr size_t MAX_CONNECTIONS = 8;
+  // A connection without a whole request by then is closed.
+  static constexpr int64_t IDLE_MS = 10 * 1000;
 
   // What the handler answers for one request target ("/redirect?code=..."): the page for the
-  // browser, and whether this was the redirect (the listener then closes).
+  // browser, and whether this was the redirect (the listener then closes). A target holds
+  // printable ASCII only; any other byte is answered 400 without the handler.
   struct Reply {
     bool done = false;
     int status = 200;
@@ -47,6 +52,7 @@ private:
     std::string out;
     size_t sent = 0;
     bool replied = false;
+    int64_t opened = 0;
   };
   bool pump();
   void serve(Conn& c);

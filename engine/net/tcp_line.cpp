@@ -51,6 +51,15 @@ bool waitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
 TcpLineResult tcpLineExchange(const std::string& host, int port, const std::string& message,
                               bool readReply, int connectTimeoutMs, int readTimeoutMs) {
   TcpLineResult result;
+  std::string body = message;
+  if (!body.empty() && body.back() == '\n') body.pop_back();
+  if (!body.empty() && body.back() == '\r') body.pop_back();
+  if (body.find_first_of("\r\n") != std::string::npos) {
+    // Several lines would reach the peer as several messages.
+    result.refused = true;
+    result.error = "a line break inside the message; not sent";
+    return result;
+  }
   if (port < 1 || port > 65535) {
     result.error = "no valid port";
     return result;
@@ -140,6 +149,22 @@ TcpLineResult tcpLineExchange(const std::string& host, int port, const std::stri
       return result;
     }
   }
+}
+
+std::string escapeControlBytes(const std::string& text) {
+  static const char* const HEX = "0123456789abcdef";
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += HEX[c >> 4];
+      out += HEX[c & 15];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
 }
 
 } // namespace engine

@@ -1,7 +1,10 @@
 // Address checks on libcurl's URL parser.
 #include "engine/net/url_policy.h"
 
-#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <cstring>
 #include <memory>
 
 #include <curl/curl.h>
@@ -16,58 +19,58 @@ struct UrlDeleter {
   void operator()(CURLU* u) const { curl_url_cleanup(u); }
 };
 
-std::string part(CURLU* u, CURLUPart which) {
+std::optional<std::string> part(CURLU* u, CURLUPart which) {
   char* out = nullptr;
-  if (curl_url_get(u, which, &out, 0) != CURLUE_OK || !out) return {};
+  if (curl_url_get(u, which, &out, 0) != CURLUE_OK || !out) return std::nullopt;
   std::string s(out);
   curl_free(out);
   return s;
 }
 
-bool isDottedQuadLoopback(std::string_view h) {
-  int parts = 0;
-  size_t i = 0;
-  int first = -1;
-  while (i <= h.size()) {
-    size_t j = h.find('.', i);
-    if (j == std::string_view::npos) j = h.size();
-    std::string_view p = h.substr(i, j - i);
-    if (p.empty() || p.size() > 3) return false;
-    int v = 0;
-    for (char c : p) {
-      if (c < '0' || c > '9') return false;
-      v = v * 10 + (c - '0');
-    }
-    if (v > 255) return false;
-    if (parts == 0) first = v;
-    ++parts;
-    i = j + 1;
-  }
-  return parts == 4 && first == 127;
-}
-
 } // namespace
 
+std::optional<Address> parseAddress(const std::string& url) {
+  std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
+  // Without a scheme the parser would guess one; an address here always names its own.
+  if (!u || url.find("://") == std::string::npos ||
+      curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    return std::nullopt;
+  Address a;
+  a.scheme = asciiLower(part(u.get(), CURLUPART_SCHEME).value_or(""));
+  a.host = asciiLower(part(u.get(), CURLUPART_HOST).value_or(""));
+  if (a.scheme.empty() || a.host.empty()) return std::nullopt;
+  if (auto port = part(u.get(), CURLUPART_PORT)) {
+    a.port = std::stoi(*port); // digits only, at most 65535: the parser checked them
+    if (*a.port < 1) return std::nullopt;
+  }
+  if (auto path = part(u.get(), CURLUPART_PATH); path && !path->empty()) a.path = std::move(*path);
+  a.query = part(u.get(), CURLUPART_QUERY).value_or("");
+  a.fragment = part(u.get(), CURLUPART_FRAGMENT).value_or("");
+  a.hasUser = part(u.get(), CURLUPART_USER).has_value();
+  return a;
+}
+
 bool isLoopbackHost(std::string_view host) {
-  std::string h = engine::asciiLower(std::string(host));
-  if (h == "localhost" || h == "::1" || h == "[::1]") return true;
-  return isDottedQuadLoopback(h);
+  std::string h = asciiLower(std::string(host));
+  if (h == "localhost") return true;
+  if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  in_addr v4{};
+  if (inet_pton(AF_INET, h.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (inet_pton(AF_INET6, h.c_str(), &v6) == 1)
+    return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+  return false;
 }
 
 UrlCheck checkRequestUrl(const std::string& url, bool allowPlainHttp) {
   UrlCheck r;
-  std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
-  if (!u ||
-      curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+  const std::optional<Address> a = parseAddress(url);
+  if (!a) {
     r.reason = "not a valid address: " + url;
     return r;
   }
-  r.scheme = engine::asciiLower(part(u.get(), CURLUPART_SCHEME));
-  r.host = part(u.get(), CURLUPART_HOST);
-  if (r.host.empty()) {
-    r.reason = "no host in address: " + url;
-    return r;
-  }
+  r.scheme = a->scheme;
+  r.host = a->host;
   r.loopback = isLoopbackHost(r.host);
   if (r.scheme == "https") {
     r.ok = true;
@@ -80,9 +83,23 @@ UrlCheck checkRequestUrl(const std::string& url, bool allowPlainHttp) {
   return r;
 }
 
-bool isBrowsableUrl(const std::string& url) {
-  UrlCheck c = checkRequestUrl(url, true);
-  return c.ok;
+bool isBrowsableUrl(const std::string& url) { return checkRequestUrl(url, true).ok; }
+
+std::string encodePathSegment(std::string_view segment) {
+  static const char* const HEX = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : segment) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      out += ch;
+    } else {
+      out += '%';
+      out += HEX[c >> 4];
+      out += HEX[c & 15];
+    }
+  }
+  return out;
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "common/app_vars.h"
+#include "common/comm/comm.h"
 #include "common/qv.h"
 #include "common/settings.h"
 #include "engine/runtime/runtime.h"
@@ -87,7 +88,9 @@ void Home::sendMoveRecord() {
 void Home::logDecadeRecord() { QV.console("decade record: " + decadeRecord(false).dump()); }
 
 void gotHttpResponse(const std::string& text) {
-  QV.console("received response to app: " + text.substr(0, 500));
+  // Redacted whole before it is cut, so no secret is left half-hidden at the cut.
+  const common::Redactor& redact = comm::redactor();
+  QV.console("received response to app: " + redact(text).substr(0, 500));
   const Json reply = Json::parse(text, nullptr, false);
   if (!reply.is_object()) return;
   if (reply.contains("out_gameID")) {
@@ -101,14 +104,16 @@ void gotHttpResponse(const std::string& text) {
       BB.gameID = id;
       QV.console("we have a gameID: " + id);
     } else {
-      QV.console("refused gameID: " + v.dump().substr(0, 80));
+      QV.console("refused gameID: " +
+                 redact(v.dump(-1, ' ', false, Json::error_handler_t::replace)).substr(0, 80));
     }
   }
   if (!reply.contains("action")) return;
   const Json& a = reply["action"];
   const std::string action = a.is_string() ? a.get<std::string>() : "";
   if (std::find(std::begin(ALLOWED), std::end(ALLOWED), action) == std::end(ALLOWED)) {
-    QV.console("refused action: " + a.dump().substr(0, 80));
+    QV.console("refused action: " +
+               redact(a.dump(-1, ' ', false, Json::error_handler_t::replace)).substr(0, 80));
     return;
   }
   if (engine::Runtime* rt = QV.runtime())

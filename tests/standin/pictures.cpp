@@ -100,7 +100,7 @@ std::optional<std::string> questionPicture(const std::string& path) {
   const std::string name = path.substr(head.size(), path.size() - head.size() - tail.size());
   if (name.find("..") != std::string::npos) return std::nullopt;
   for (unsigned char c : name)
-    if (!std::isalnum(c) && c != '_' && c != '-' && c != '.') return std::nullopt;
+    if (!std::isalnum(c) && c != '_' && c != '-' && c != '.' && c != ' ') return std::nullopt;
   return name;
 }
 

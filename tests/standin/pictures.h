@@ -10,7 +10,8 @@ namespace standin {
 std::string drawnPng(const std::string& name, int w = 160, int h = 120);
 
 // The question picture a GET of "/Questions/images/<name>.png" asks for, when the name is
-// plain (letters, digits, "_", "-" and "." without ".."); nothing otherwise.
+// plain (letters, digits, blanks, "_", "-" and "." without ".."), as the decoded path gives it;
+// nothing otherwise.
 std::optional<std::string> questionPicture(const std::string& path);
 
 } // namespace standin

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "common/services/service_config.h"
 #include "engine/net/loopback_browser.h"
 #include "engine/net/loopback_listener.h"
+#include "engine/net/url_policy.h"
 #include "engine/runtime/files.h"
 #include "tests/common/toolkit_fixture.h"
 
@@ -58,7 +60,7 @@ TEST(CloudAddresses, ParseAndCheck) {
       {"ftp://example.com/", true, "example.com", "/", "", "", {}, false},
       {"http://127.0.0.1@evil.example/", false, "", "", "", "", {}, false},
       {"http://host:99999/", false, "", "", "", "", {}, false},
-      {"http://host:/", false, "", "", "", "", {}, false},
+      {"http://host:/", true, "host", "/", "", "", {}, false}, // an empty port is the default
       {"no-scheme", false, "", "", "", "", {}, false},
   };
   for (const Case& c : cases) {
@@ -78,6 +80,27 @@ TEST(CloudAddresses, ParseAndCheck) {
   EXPECT_EQ(f.at("flag"), "");
   EXPECT_EQ(formEncode({{"redirect_uri", "http://127.0.0.1:5/r"}, {"a b", "&="}}),
             "redirect_uri=http%3A%2F%2F127.0.0.1%3A5%2Fr&a+b=%26%3D");
+}
+
+// The configuration, the cloud client and the transport take the same addresses.
+TEST(CloudAddresses, OneRuleForLoopbackEverywhere) {
+  const std::pair<const char*, bool> cases[] = {
+      {"http://127.0.0.1:8080/x", true}, {"http://127.200.3.4/x", true},
+      {"http://localhost/x", true},      {"http://[::1]:81/x", true},
+      {"http://0x7f.0.0.1/x", true}, // the numbers, however written, are 127.0.0.1
+      {"https://example.com/x", true},   {"http://127.example.com/x", false},
+      {"http://127.0.0.999/x", false},   {"http://127.0.0.1.example.com/x", false},
+      {"http://128.0.0.1/x", false},     {"http://[::2]/x", false},
+      {"http://::1/x", false},           {"http://127.0.0.1@example.com/x", false},
+  };
+  for (const auto& [url, ok] : cases) {
+    EXPECT_EQ(engine::checkRequestUrl(url, false).ok, ok) << url;
+    EXPECT_EQ(isServiceAddress(url), ok) << url;
+    std::string problems;
+    const ServiceConfig cfg =
+        parseServiceConfig(nlohmann::json{{"server", {{"contentBase", url}}}}.dump(), &problems);
+    EXPECT_EQ(cfg.server.contentBase == url, ok) << url << " " << problems;
+  }
 }
 
 TEST(CloudAddresses, HeaderJsonIsPlainAscii) {
@@ -148,10 +171,21 @@ TEST(CloudTokenFile, PrivateAtomicAndMigratesLegacyFiles) {
   EXPECT_EQ(modeOf(store.file()), 0600u);
   EXPECT_EQ(store.load()->refreshToken, "r1");
 
-  std::ofstream(store.file()) << "{damaged";
-  EXPECT_FALSE(store.load());
+  // Damaged or of the wrong types: no tokens, one console line each, and never the content.
+  for (const char* bad :
+       {"{damaged", R"({"access_token":5})", R"({"access_token":"a","refresh_token":[1]})",
+        R"(["a1"])", R"({"access_token":null})"}) {
+    std::ofstream(store.file()) << bad;
+    const size_t before = lines.size();
+    EXPECT_FALSE(store.load()) << bad;
+    ASSERT_EQ(lines.size(), before + 1) << bad;
+    EXPECT_NE(lines.back().find("damaged"), std::string::npos) << lines.back();
+  }
   for (const auto& l : lines)
     EXPECT_EQ(l.find("damaged\""), std::string::npos);
+  // The next sign-in writes a sound file over it.
+  ASSERT_TRUE(store.save({"a2", "r2", ""}));
+  EXPECT_EQ(store.load()->accessToken, "a2");
   store.clear();
   EXPECT_FALSE(std::filesystem::exists(store.file()));
 }
@@ -226,6 +260,9 @@ TEST_F(Listener, RefusesOtherMethodsAndLargeRequestsAndTimesOut) {
   EXPECT_EQ(raw("GET /redirect?code=" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n"),
             "HTTP/1.1 431 Request Header Fields Too Large");
   EXPECT_EQ(raw("BROKEN\r\n\r\n"), "HTTP/1.1 400 Bad Request");
+  // Bytes that are no part of an address never reach the handler.
+  EXPECT_EQ(raw("GET /\xff\xfe/redirect HTTP/1.1\r\n\r\n"), "HTTP/1.1 400 Bad Request");
+  EXPECT_EQ(raw("GET /redirect?code=\x01 HTTP/1.1\r\n\r\n"), "HTTP/1.1 400 Bad Request");
   EXPECT_TRUE(targets.empty());
   EXPECT_TRUE(l->open());
   kit.rt->advance(engine::LoopbackListener::LIFETIME_MS - 100);
@@ -233,6 +270,60 @@ TEST_F(Listener, RefusesOtherMethodsAndLargeRequestsAndTimesOut) {
   kit.rt->advance(200);
   EXPECT_FALSE(l->open());
   EXPECT_EQ(closedTimedOut, true);
+}
+
+namespace {
+int connectTo(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  return fd;
+}
+// What has arrived on fd without waiting: "" for nothing yet, "EOF" once closed.
+std::string arrived(int fd) {
+  char buf[512];
+  const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+  if (n == 0) return "EOF";
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
+}
+} // namespace
+
+TEST_F(Listener, EightConnectionsAtATimeAndIdleOnesCloseAfterTenSeconds) {
+  auto l = make();
+  std::vector<int> idle;
+  for (size_t i = 0; i < engine::LoopbackListener::MAX_CONNECTIONS; ++i)
+    idle.push_back(connectTo(l->port()));
+  for (int i = 0; i < 5; ++i)
+    kit.rt->tick();
+  // The ninth waits in the queue: its whole request is not answered while eight are open.
+  const int ninth = connectTo(l->port());
+  const std::string request = "GET /favicon.ico HTTP/1.1\r\n\r\n";
+  ::send(ninth, request.data(), request.size(), MSG_NOSIGNAL);
+  for (int i = 0; i < 20; ++i)
+    kit.rt->tick();
+  EXPECT_EQ(arrived(ninth), "");
+  EXPECT_TRUE(targets.empty());
+  kit.rt->advance(engine::LoopbackListener::IDLE_MS - 200);
+  EXPECT_EQ(arrived(idle[0]), "") << "still open before ten seconds";
+  kit.rt->advance(400);
+  for (int fd : idle)
+    EXPECT_EQ(arrived(fd), "EOF");
+  std::string reply;
+  for (int i = 0; i < 500 && reply.find("\r\n\r\n") == std::string::npos; ++i) {
+    kit.rt->tick();
+    const std::string got = arrived(ninth);
+    if (got != "EOF") reply += got;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(reply.substr(0, reply.find("\r\n")), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(targets, std::vector<std::string>{"/favicon.ico"});
+  for (int fd : idle)
+    ::close(fd);
+  ::close(ninth);
+  EXPECT_TRUE(l->open());
 }
 
 TEST(LoopbackBrowser, FetchesLoopbackOnly) {

@@ -17,6 +17,7 @@
 #include "engine/net/loopback_browser.h"
 #include "engine/net/network.h"
 #include "tests/common/toolkit_fixture.h"
+#include "tests/engine/net/loopback_server.h"
 #include "tests/standin/cloud_service.h"
 #include "tests/standin/standin.h"
 
@@ -44,12 +45,14 @@ protected:
     server.stop();
   }
   // As a new start of the app: the module loads with the token file of the documents.
-  void setUpModule(std::shared_ptr<common::TokenStore> store = nullptr) {
+  void setUpModule(std::shared_ptr<common::TokenStore> store = nullptr,
+                   const std::string& tokenUrl = "") {
     CloudSetup s;
     s.rt = kit.rt.get();
     s.network = net.get();
     common::readCloudConfig({{"cloud", CloudService::servicesSection(server.base())}}, s.config,
                             nullptr);
+    if (!tokenUrl.empty()) s.config.tokenUrl = tokenUrl;
     s.store = store ? store : std::make_shared<common::FileTokenStore>(kit.documents());
     s.openBrowser = [this](const std::string& url) {
       browsed.push_back(url);
@@ -331,6 +334,32 @@ TEST_F(Cloud, AFailedRefreshClearsTheTokens) {
   EXPECT_FALSE(DropBoxAccess);
   EXPECT_FALSE(lobal.flag("DBsetup"));
   EXPECT_EQ(server.cloud().seen().size(), 2u); // the listing and the refresh, nothing resent
+}
+
+TEST_F(Cloud, ARefreshThatNeverGetsAnAnswerKeepsTheTokens) {
+  const std::string replies[] = {
+      "", // dropped at once
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+      "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 25\r\nConnection: close\r\n\r\n"
+      "{\"error\":\"invalid_grant\"}",
+  };
+  for (const std::string& reply : replies) {
+    LoopbackServer tokenEndpoint(LoopbackServer::Mode::reply, reply);
+    auto store = std::make_shared<Fixed>();
+    setUpModule(store, tokenEndpoint.url("/oauth2/token"));
+    connect();
+    std::vector<engine::HttpResponse> listed;
+    dropbox.listFolder("", into(listed));
+    settle();
+    ASSERT_EQ(listed.size(), 1u) << reply;
+    EXPECT_EQ(listed[0].status, 401) << "the request fails";
+    EXPECT_FALSE(tokenEndpoint.lastRequest().empty()) << "the refresh was tried";
+    ASSERT_TRUE(store->tokens) << reply;
+    EXPECT_EQ(store->tokens->refreshToken, "stale-refresh");
+    EXPECT_TRUE(DropBoxAccess) << reply;
+    EXPECT_TRUE(lobal.flag("DBsetup"));
+    dropbox.reset();
+  }
 }
 
 } // namespace

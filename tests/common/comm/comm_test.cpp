@@ -225,3 +225,22 @@ TEST_F(RequestLayer, LineExchangeEchoRefusedAndSilent) {
   sport = open;
   EXPECT_EQ(lines.size(), 1u);
 }
+
+TEST_F(RequestLayer, LineExchangeSendsOneLineAndEscapesTheReplyInTheConsole) {
+  std::vector<std::string> lines;
+  gotNewData = [&](const std::string& l) { lines.push_back(l); };
+  // One line only: a message with a line break inside goes nowhere.
+  const size_t heard = server->tcpLines().size();
+  for (const char* twoLines : {"first\nsecond", "first\rsecond", "one\r\ntwo\n"}) {
+    EXPECT_FALSE(comm::RHVconnectTCP(twoLines)) << twoLines;
+    EXPECT_FALSE(comm::RHVdisconnectTCP(twoLines)) << twoLines;
+  }
+  EXPECT_EQ(screen->count("line exchange: a line break inside the message; not sent"), 6);
+  EXPECT_EQ(server->tcpLines().size(), heard);
+  // A reply's control bytes are written out, not sent to the terminal.
+  server->setReplies("tcp", {"ok"});
+  EXPECT_TRUE(comm::RHVconnectTCP("bell\x07 and \x1b[2J"));
+  EXPECT_EQ(screen->count("Received: bell\\x07 and \\x1b[2J"), 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "bell\x07 and \x1b[2J") << "the game gets the line as it came";
+}

@@ -137,6 +137,7 @@ TEST_F(Content, DeveloperMessageShowsOncePerNumber) {
       {"no digits @@ text", 7, false},
       {"9 without a message", 9, false},
       {"<html>7</html>", 9, false},
+      {"msg " + std::string(400, '9') + " @@ Too big @@", 9, false}, // past a double: ignored
   };
   lobal.set("latestDevMsg", 6);
   for (const Case& c : cases) {
@@ -148,6 +149,7 @@ TEST_F(Content, DeveloperMessageShowsOncePerNumber) {
     EXPECT_EQ(lobal.number("latestDevMsg"), c.stored) << c.body;
   }
   EXPECT_EQ(lastAlert("Developer Message"), "Hello dev");
+  EXPECT_EQ(screen->rt->errors().reported(), 0) << "nothing thrown on the way";
 }
 
 TEST_F(Content, UserTopicImport) {

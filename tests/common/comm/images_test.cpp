@@ -226,3 +226,28 @@ TEST_F(Images, TinyPicturesBySize) {
   EXPECT_TRUE(fs::exists(temp() / "note.txt"));
   EXPECT_TRUE(fs::exists(temp() / "png")) << "the ending needs a character before it";
 }
+
+TEST_F(Images, APictureDeclaringMoreThan8192PixelsIsAnErrorOfItsBatch) {
+  // A real picture, small on the wire, one pixel wider than any that is decoded.
+  drawPicture(site / "img/circular/wide.png", 8193, 1, false);
+  load(Names{"wide.png", "cat"});
+  settle();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(keys(results[0]), Names{"cat"});
+  EXPECT_EQ(QV.imgError, 1);
+  EXPECT_EQ(server->journal("/img/circular/wide.png").size(), 1u);
+  EXPECT_FALSE(fs::exists(temp() / "wide.png")) << "never kept in the cache";
+}
+
+TEST_F(Images, NamesFromOutsideStayInsideTheirFolder) {
+  const fs::path outside = temp().parent_path() / "outside.png";
+  std::ofstream(outside) << "tiny";
+  std::ofstream(temp() / "inside.png") << "tiny";
+  EXPECT_TRUE(comm::fileExists("inside.png", engine::Dir::temporary));
+  for (const std::string& name : {outside.string(), std::string("/etc/passwd"),
+                                  std::string("../outside.png"), std::string("/")}) {
+    EXPECT_FALSE(comm::fileExists(name, engine::Dir::temporary)) << name;
+    comm::checkTinyImage(name, engine::Dir::temporary);
+  }
+  EXPECT_TRUE(QV.tinyFiles.empty());
+}

@@ -302,6 +302,17 @@ TEST_F(Search, QuestionPicturesComeFromTheServerAndALatePictureIsNotShown) {
   EXPECT_TRUE(pictures().empty());
 }
 
+TEST_F(Search, APictureNameWithABlankIsRequestedEncoded) {
+  Questions = {{"Quiz", {question("harbour view", "old harbour")}}};
+  lobal.set("sstring", "");
+  QVsearch();
+  comm::searchFor("harbour view");
+  comm::showHit(0, true);
+  settle();
+  EXPECT_EQ(pictureGets("old harbour"), 1u) << "sent as old%20harbour, decoded by the server";
+  EXPECT_EQ(pictures().size(), 1u);
+}
+
 TEST_F(Search, AnEventPictureComesThroughTheImageLoader) {
   {
     std::ofstream out(site / "img/large/hall.png", std::ios::binary);

@@ -62,6 +62,14 @@ TEST_F(CaptureTest, RemotePictureIsSavedUnderItsNameAndComesBackAsAnImage) {
   stub->route("https://img.test/pic.png", [&](const engine::HttpRequest&) {
     return engine::StubReply{.status = 200, .body = png, .delayMs = 100};
   });
+  // A header that declares 20000 x 20000 pixels over a few bytes.
+  const std::string hugeHeader =
+      std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0N\x20\0\0N\x20", 24) +
+      std::string("\x08\x02\0\0\0\0\0\0\0", 9);
+  stub->route("https://img.test/huge.png", [&](const engine::HttpRequest& req) {
+    EXPECT_EQ(req.maxReplyBytes, engine::NET_PICTURE_REPLY_LIMIT);
+    return engine::StubReply{.status = 200, .body = hugeHeader};
+  });
   stub->route("https://img.test/page.png", [&](const engine::HttpRequest&) {
     return engine::StubReply{.status = 200, .body = "<html>not a picture</html>"};
   });
@@ -87,6 +95,16 @@ TEST_F(CaptureTest, RemotePictureIsSavedUnderItsNameAndComesBackAsAnImage) {
   EXPECT_TRUE(got->isError);
   EXPECT_FALSE(got->target);
   EXPECT_FALSE(std::filesystem::exists(dir / "tmp" / "bad.png")) << "no garbage left in the cache";
+
+  got.reset();
+  engine::downloadPicture(net, d, {.url = "https://img.test/huge.png", .fileName = "huge.png"},
+                          [&](const engine::RemoteImageEvent& e) { got = e; });
+  rt->advance(50);
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->isError);
+  EXPECT_FALSE(got->target);
+  EXPECT_EQ(got->errorMessage, "picture too large: 20000x20000 https://img.test/huge.png");
+  EXPECT_FALSE(std::filesystem::exists(dir / "tmp" / "huge.png"));
 }
 
 TEST_F(SceneTest, AMissingSoundDoesNotStopTheScreen) {

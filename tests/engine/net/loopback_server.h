@@ -1,4 +1,5 @@
-// A one-thread HTTP server on 127.0.0.1 for network tests: answers, or holds the line.
+// A one-thread HTTP server on 127.0.0.1 for network tests: answers, holds the line, or sends
+// without end.
 #pragma once
 
 #include <arpa/inet.h>
@@ -16,7 +17,7 @@
 
 class LoopbackServer {
 public:
-  enum class Mode { reply, hang };
+  enum class Mode { reply, hang, endless };
 
   LoopbackServer(Mode mode, std::string reply = {}) : mode_(mode), reply_(std::move(reply)) {
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -81,11 +82,27 @@ private:
         continue;
       }
       ::send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+      if (mode_ == Mode::endless) sendUntilDropped(fd);
       ::shutdown(fd, SHUT_WR);
       ::close(fd);
     }
   }
 
+  // Body bytes after the reply's head until the client hangs up (or the test ends).
+  void sendUntilDropped(int fd) {
+    const std::string chunk(64 * 1024, 'x');
+    while (!stop_) {
+      pollfd p{fd, POLLOUT, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      if (::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) return;
+      sent_ += chunk.size();
+    }
+  }
+
+public:
+  size_t bodyBytesSent() const { return sent_; }
+
+private:
   std::string readRequest(int fd) {
     std::string in;
     size_t need = std::string::npos;
@@ -112,6 +129,7 @@ private:
   int listen_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<size_t> sent_{0};
   std::thread thread_;
   std::vector<int> held_;
   std::mutex mutex_;

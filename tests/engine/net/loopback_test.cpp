@@ -4,6 +4,8 @@
 #include <optional>
 #include <thread>
 
+#include <zlib.h>
+
 #include "engine/net/curl_transport.h"
 #include "engine/net/network.h"
 #include "loopback_server.h"
@@ -106,4 +108,88 @@ TEST_F(LoopbackTest, DownloadSavesTheBodyUnderItsName) {
   ASSERT_FALSE(got->isError) << got->errorMessage;
   EXPECT_EQ(got->fileName, (dir / "tmp" / "a.png").string());
   EXPECT_EQ(engine::readFile(dir / "tmp" / "a.png"), "PIXELS");
+}
+
+namespace {
+
+// gzip of `n` zero bytes, fed in pieces so the test itself never holds them whole.
+std::string gzipZeros(size_t n) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  const std::string zeros(1 << 20, '\0');
+  std::string out;
+  char buf[1 << 16];
+  size_t left = n;
+  int flush = Z_NO_FLUSH;
+  do {
+    const size_t piece = std::min(left, zeros.size());
+    left -= piece;
+    flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = static_cast<uInt>(piece);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      deflate(&z, flush);
+      out.append(buf, sizeof buf - z.avail_out);
+    } while (z.avail_out == 0);
+  } while (flush != Z_FINISH);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string gzipReply(const std::string& gz) {
+  return "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+         std::to_string(gz.size()) + "\r\nConnection: close\r\n\r\n" + gz;
+}
+
+} // namespace
+
+TEST_F(LoopbackTest, AnEndlessBodyFailsAtTheLimitAndKeepsNothing) {
+  LoopbackServer server(LoopbackServer::Mode::endless,
+                        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+  std::optional<HttpResponse> got;
+  net.request({.url = server.url("/cgi-bin/comment.py"), .timeoutMs = 6000},
+              [&](const HttpResponse& r) { got = r; });
+  ASSERT_TRUE(runFramesUntil(*rt, [&] { return got.has_value(); }));
+  EXPECT_TRUE(got->isError);
+  EXPECT_FALSE(got->timedOut) << "stopped by the limit, not by the clock";
+  EXPECT_EQ(got->errorMessage, "reply too large");
+  EXPECT_TRUE(got->body.empty());
+  EXPECT_EQ(got->status, 200);
+  EXPECT_GE(server.bodyBytesSent(), engine::NET_REPLY_LIMIT - 2 * 64 * 1024);
+}
+
+TEST_F(LoopbackTest, TheLimitCountsTheDecodedBody) {
+  struct Case {
+    std::string reply;
+    size_t limit;
+    bool ok;
+  };
+  const std::string exact = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" +
+                            std::string(1000, 'a');
+  const Case cases[] = {
+      {exact, 1000, true},
+      {exact, 999, false},
+      {gzipReply(gzipZeros(1500)), 1500, true},
+      // A few dozen bytes on the wire that grow past the bound.
+      {gzipReply(gzipZeros(1501)), 1500, false},
+      // 64 MiB of zeros in about 64 KB: refused at the default bound.
+      {gzipReply(gzipZeros(64u << 20)), 0, false},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server(LoopbackServer::Mode::reply, c.reply);
+    std::optional<HttpResponse> got;
+    HttpRequest req{.url = server.url("/topics/list.json"), .timeoutMs = 6000};
+    if (c.limit) req.maxReplyBytes = c.limit;
+    net.request(req, [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(runFramesUntil(*rt, [&] { return got.has_value(); }));
+    EXPECT_EQ(got->isError, !c.ok) << c.limit << " " << got->errorMessage;
+    if (c.ok) {
+      EXPECT_EQ(got->body.size(), c.limit);
+    } else {
+      EXPECT_EQ(got->errorMessage, "reply too large") << c.limit;
+      EXPECT_TRUE(got->body.empty());
+    }
+  }
 }

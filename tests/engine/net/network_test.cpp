@@ -34,6 +34,13 @@ TEST(UrlPolicy, OnlyHttpsOrLoopbackHttpUnlessOptedIn) {
       {"http://127.0.0.1@example.com/", false, false, false},
       {"http://127.0.0.1.example.com/", false, false, false},
       {"http://128.0.0.1/", false, false, false},
+      // Loopback is 127.0.0.0/8 as numbers, however the address writes them.
+      {"http://127.example.com/x", false, false, false},
+      {"http://127.0.0.999/", false, false, false},
+      {"http://127.1/", false, true, true},
+      {"http://2130706433/", false, true, true},
+      {"http://[0:0::1]/", false, true, true},
+      {"http://[::2]/", false, false, false},
       {"ftp://example.com/f", true, false, false},
       {"file:///etc/passwd", true, false, false},
       {"javascript:alert(1)", true, false, false},
@@ -41,6 +48,7 @@ TEST(UrlPolicy, OnlyHttpsOrLoopbackHttpUnlessOptedIn) {
       {"https://exa mple.com/", false, false, false},
       {"", true, false, false},
   };
+  EXPECT_EQ(engine::encodePathSegment("old map/ä.png"), "old%20map%2F%C3%A4.png");
   for (const Case& c : cases) {
     auto r = engine::checkRequestUrl(c.url, c.allowPlain);
     EXPECT_EQ(r.ok, c.ok) << c.url << " " << r.reason;

@@ -575,6 +575,12 @@ TEST_F(Decade, ReplyDecoder) {
   board::gotHttpResponse(std::string(2000, 'x'));
   EXPECT_TRUE(logged("received response to app: " + std::string(500, 'x')));
   EXPECT_FALSE(logged(std::string(501, 'x')));
+  // What the server sends is redacted before it reaches the console.
+  board::gotHttpResponse(R"({"action": {"token": "tk-9f8e7d"}, "isok": "ok-5a5a"})");
+  EXPECT_TRUE(logged("received response to app: "));
+  EXPECT_FALSE(logged("tk-9f8e7d"));
+  EXPECT_FALSE(logged("ok-5a5a"));
+  EXPECT_TRUE(logged("refused action: "));
 }
 
 TEST_F(Decade, NetworkedGame) {
