@@ -228,6 +228,9 @@ int runHeadless(const Args& cl, engine::Folders folders, engine::SystemInfo info
 }
 
 int runWindowed(const Args& cl, engine::Folders folders, engine::SystemInfo info) {
+  // Before the window opens, so SDL leaves them to us: a stop signal ends the game with its
+  // exit save and asks nothing, unlike the window's close.
+  engine::catchStopSignals();
   auto rt = engine::Runtime::realtime(std::move(folders), std::move(info));
   engine::Display display(*rt);
   std::string error;

@@ -1,6 +1,6 @@
-// SIGTERM and SIGINT for a run without a window: the handler only records the signal; the
-// virtual clock and the script driver stop at the next frame or command, and the run ends
-// with its exit save. (A window hears them as its close.)
+// SIGTERM and SIGINT: the handler only records the signal. A headless run's virtual clock and
+// script driver stop at the next frame or command, a window's loop at its next input poll;
+// either way the run ends with its exit save, and a window asks nothing first.
 #pragma once
 
 namespace engine {

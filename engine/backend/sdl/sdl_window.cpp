@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/runtime/stop_signals.h"
 
 namespace engine {
 
@@ -196,6 +197,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Display& display, const std::string& 
 }
 
 bool SdlWindow::pollInput() {
+  if (stopSignal() != 0) {
+    impl_->display.runtime().quit();
+    return true;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) {
