@@ -1,10 +1,10 @@
 // The cloud client's wiring and the headless calls of the library's extra modules.
 #include "app/cloud_wiring.h"
 
-#include "common/cloud.h"
-#include "common/qv.h"
-#include "common/services/service_config.h"
-#include "common/stt.h"
+#include "common/core/diagnostics/service_config.h"
+#include "common/core/qv.h"
+#include "common/services/cloud/cloud.h"
+#include "common/services/speech/stt.h"
 #include "engine/backend/headless/script_driver.h"
 #include "engine/net/loopback_browser.h"
 #include "engine/runtime/runtime.h"

@@ -2,8 +2,8 @@
 #include "app/scenes.h"
 
 #include "game/board/home.h"
-#include "game/board/menu.h"
-#include "game/board/simulate.h"
+#include "game/hub/simulate.h"
+#include "game/menu/menu.h"
 #include "game/views/economy_view.h"
 #include "game/views/grid_menus.h"
 #include "game/views/role_scenes.h"

@@ -23,9 +23,9 @@ for t in "${targets[@]}"; do
   artifacts="$build/fuzz-artifacts/$name/"
   mkdir -p "$corpus" "$artifacts"
   echo "== fuzzing $name for ${seconds}s"
-  if ! "$build/tests/common/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$build/tests/common/core/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$artifacts" -print_final_stats=1 \
-       "$corpus" "$root/tests/common/fuzz/seeds/$name" 2>"$build/fuzz-$name.log"; then
+       "$corpus" "$root/tests/common/core/fuzz/seeds/$name" 2>"$build/fuzz-$name.log"; then
     tail -n 40 "$build/fuzz-$name.log"
     failed+=("$name")
   else

@@ -18,8 +18,9 @@
 #endif
 
 #include "app/startup.h"
-#include "common/qv.h"
-#include "common/resets.h"
+#include "common/core/qv.h"
+#include "common/core/resets.h"
+#include "common/services/service_resets.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
@@ -100,6 +101,7 @@ struct RunningGame {
     std::filesystem::remove_all(docs);
     std::filesystem::create_directories(docs);
     common::resetToolkitGlobals();
+    common::resetServiceGlobals();
     model::resetModelGlobals();
     model::resetUiHooks();
     board::resetHooks();

@@ -2,8 +2,8 @@
 // world trade, and the game reset.
 #include <benchmark/benchmark.h>
 
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
 #include "game/model/trade.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "common/qv.h"
+#include "common/core/qv.h"
 #include "tools/sim/sim.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The stand-in game-analytics plug-in and its set-up.
 #include "common/services/game_anal.h"
 
-#include "common/qv.h"
-#include "common/services/app_flags.h"
-#include "common/settings.h"
+#include "common/core/diagnostics/app_flags.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 
 namespace common {
 

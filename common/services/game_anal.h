@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/services/analytics.h"
+#include "common/core/diagnostics/analytics.h"
 
 namespace common {
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/metrics.h"
-#include "common/qv.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/home_scene.h"
 #include "game/model/choices.h"

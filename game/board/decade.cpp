@@ -1,15 +1,15 @@
 // The board's side of the decade: its restoration, Start Decade with the catastrophe card,
 // foreign aid, the end-of-game display and the bar-graph icon.
-#include "common/app_vars.h"
-#include "common/metrics.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/history.h"
 #include "game/board/home_scene.h"
 #include "game/model/app_utils.h"
 #include "game/model/choices.h"
-#include "game/model/decade_start.h"
+#include "game/model/cycle/decade_start.h"
 #include "game/model/lookups.h"
 #include "game/model/model_ui.h"
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/app_vars.h"
-#include "common/metrics.h"
-#include "common/qv.h"
+#include "common/core/app_vars.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
 #include "engine/runtime/ascii.h"
 #include "game/board/home_scene.h"
 #include "game/model/lookups.h"

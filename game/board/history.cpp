@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "common/metrics.h"
-#include "common/qv.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
 #include "engine/widgets/scroll_view.h"
 #include "game/model/blackboard.h"
 

@@ -1,18 +1,18 @@
 // The board scene: the module load, its eighteen controls, the show and the turn's timers.
 #include "game/board/home.h"
 
-#include "common/app_vars.h"
-#include "common/metrics.h"
-#include "common/panels/panel_util.h"
-#include "common/qv.h"
-#include "common/settings.h"
-#include "game/board/custom_help.h"
+#include "common/core/app_vars.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "common/ui/panels/panel_util.h"
 #include "game/board/history.h"
 #include "game/board/home_scene.h"
-#include "game/board/settings.h"
-#include "game/model/calculations.h"
+#include "game/menu/custom_help.h"
+#include "game/menu/settings.h"
+#include "game/model/cycle/calculations.h"
+#include "game/model/cycle/turns.h"
 #include "game/model/model_ui.h"
-#include "game/model/turns.h"
 
 engine::ButtonRef nextBtn;
 

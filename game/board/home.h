@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/keys/back_key.h"
+#include "common/ui/keys/back_key.h"
 #include "engine/display/display.h"
 #include "engine/display/scene.h"
 #include "engine/widgets/button.h"

@@ -14,7 +14,7 @@
 #include "engine/widgets/button.h"
 #include "game/board/home.h"
 #include "game/model/blackboard.h"
-#include "game/model/decade_start.h"
+#include "game/model/cycle/decade_start.h"
 
 namespace board {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/app_vars.h"
-#include "common/comm/comm.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "common/ui/comm/comm.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/home_scene.h"
 

@@ -1,9 +1,9 @@
 // Player setup: the country names, info icons, Done, the strategy icons and chooser, and the
 // board reset behind the restart icon.
-#include "common/app_vars.h"
-#include "common/metrics.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/history.h"
 #include "game/board/home_scene.h"

@@ -1,14 +1,14 @@
 // The turn step machine: the card offers, the interpreter of a tapped card, the tax cards.
-#include "common/app_vars.h"
-#include "common/metrics.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/home_scene.h"
-#include "game/model/calculations.h"
 #include "game/model/choices.h"
+#include "game/model/cycle/calculations.h"
+#include "game/model/cycle/utils_calculate.h"
 #include "game/model/lookups.h"
-#include "game/model/utils_calculate.h"
 
 namespace board {
 

@@ -1,9 +1,9 @@
 // The treaty dialog: two countries and one shared priority, asked again after each treaty.
-#include "common/metrics.h"
-#include "common/qv.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
 #include "game/board/history.h"
 #include "game/board/home_scene.h"
-#include "game/model/catastrophes.h"
+#include "game/model/cycle/catastrophes.h"
 #include "game/model/lookups.h"
 
 namespace board {

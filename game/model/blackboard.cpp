@@ -3,17 +3,17 @@
 
 #include <algorithm>
 
-#include "common/app_vars.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
-#include "game/model/batch.h"
-#include "game/model/calculations.h"
-#include "game/model/end_game.h"
+#include "game/model/cycle/calculations.h"
+#include "game/model/cycle/end_game.h"
+#include "game/model/cycle/turns.h"
+#include "game/model/cycle/utils_calculate.h"
 #include "game/model/events.h"
-#include "game/model/turns.h"
-#include "game/model/utils_calculate.h"
-#include "game/model/world_events.h"
+#include "game/model/extras/batch.h"
+#include "game/model/extras/world_events.h"
 
 model::Blackboard BB;
 bool gameStarted = false;

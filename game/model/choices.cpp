@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "common/settings.h"
+#include "common/core/settings.h"
 #include "game/model/app_utils.h"
-#include "game/model/catastrophes.h"
+#include "game/model/cycle/catastrophes.h"
 
 namespace model::choices {
 

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/qv.h"
+#include "common/core/qv.h"
 #include "engine/runtime/files.h"
 
 namespace model {

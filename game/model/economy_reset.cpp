@@ -1,10 +1,10 @@
 // The economy reset of the persisted coefficients, the slider range and a small text helper.
 #include <cctype>
 
-#include "common/app_vars.h"
-#include "common/qv.h"
-#include "common/services/analytics.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/diagnostics/analytics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
 #include "game/model/model_ui.h"

@@ -2,8 +2,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
 

@@ -1,9 +1,9 @@
 // Busts and warnings, the warning text, goal metrics and leaders, the weakest indicator.
 #include <cassert>
 
-#include "common/device.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/device.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "game/model/app_utils.h"
 
 namespace model::utils {

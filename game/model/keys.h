@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/app_vars.h"
+#include "common/core/app_vars.h"
 
 namespace model {
 

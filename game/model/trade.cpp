@@ -1,7 +1,7 @@
 // Trade surpluses, balances and the rebalancing of each product towards its fixed total.
 #include "game/model/trade.h"
 
-#include "common/qv.h"
+#include "common/core/qv.h"
 #include "game/model/app_utils.h"
 #include "game/model/events.h"
 #include "game/model/model_ui.h"

@@ -5,10 +5,10 @@
 #include <cctype>
 #include <string>
 
-#include "common/app_vars.h"
-#include "common/metrics.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "engine/display/display.h"
 #include "engine/runtime/ascii.h"
 #include "game/views/editor_look.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "common/panels/qv_panels.h"
+#include "common/core/qv_panels.h"
 #include "engine/display/input.h"
 #include "game/model/blackboard.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/metrics.h"
-#include "common/qv.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
 #include "game/model/blackboard.h"
 
 namespace views {

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "common/device.h"
-#include "common/metrics.h"
-#include "common/panels/panel_util.h"
-#include "common/panels/qv_panels.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/device.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/qv_panels.h"
+#include "common/core/settings.h"
+#include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
 #include "engine/widgets/button.h"
 #include "game/model/blackboard.h"

@@ -3,8 +3,8 @@
 
 #include <cctype>
 
-#include "common/metrics.h"
-#include "common/qv.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
 #include "game/model/blackboard.h"
 #include "game/views/views.h"
 

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <functional>
 
-#include "common/comm/developer.h"
-#include "common/keys/app_hooks.h"
-#include "common/metrics.h"
-#include "common/panels/panel_util.h"
-#include "common/qv.h"
-#include "common/services/app_flags.h"
-#include "common/settings.h"
+#include "common/core/diagnostics/app_flags.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "common/ui/comm/developer.h"
+#include "common/ui/keys/app_hooks.h"
+#include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
 #include "engine/widgets/button.h"
 #include "game/model/blackboard.h"

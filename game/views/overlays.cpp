@@ -5,10 +5,10 @@
 #include <array>
 #include <cmath>
 
-#include "common/metrics.h"
-#include "common/panels/panel_util.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
 #include "game/model/app_utils.h"
 #include "game/model/blackboard.h"

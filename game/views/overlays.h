@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/panels/qv_panels.h"
+#include "common/core/qv_panels.h"
 
 namespace views {
 

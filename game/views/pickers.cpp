@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/app_vars.h"
-#include "common/metrics.h"
-#include "common/panels/qv_panels.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/qv_panels.h"
+#include "common/core/settings.h"
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
 #include "game/views/editor_look.h"

@@ -5,13 +5,13 @@
 #include <map>
 #include <vector>
 
-#include "common/app_vars.h"
-#include "common/keys/app_hooks.h"
-#include "common/metrics.h"
-#include "common/panels/controls.h"
-#include "common/qv.h"
-#include "common/services/app_flags.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/diagnostics/app_flags.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "common/ui/keys/app_hooks.h"
+#include "common/ui/panels/controls.h"
 #include "engine/display/display.h"
 #include "engine/widgets/button.h"
 #include "game/model/app_utils.h"

@@ -3,12 +3,12 @@
 
 #include <array>
 
-#include "common/keys/app_hooks.h"
-#include "common/metrics.h"
-#include "common/panels/panel_util.h"
-#include "common/qv.h"
-#include "common/services/app_flags.h"
-#include "common/settings.h"
+#include "common/core/diagnostics/app_flags.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "common/ui/keys/app_hooks.h"
+#include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
 #include "engine/widgets/button.h"
 #include "game/model/app_utils.h"

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "common/metrics.h"
-#include "common/panels/panel_util.h"
-#include "common/qv.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"

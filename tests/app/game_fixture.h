@@ -18,9 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "common/qv.h"
-#include "common/resets.h"
-#include "common/settings.h"
+#include "common/core/qv.h"
+#include "common/core/resets.h"
+#include "common/core/settings.h"
+#include "common/services/service_resets.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/display/display.h"
 #include "engine/runtime/files.h"
@@ -59,6 +60,7 @@ protected:
     lines.clear();
     plain.clear();
     common::resetToolkitGlobals();
+    common::resetServiceGlobals();
     model::resetModelGlobals();
     model::resetUiHooks();
     board::resetHooks();

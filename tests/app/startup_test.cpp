@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/i18n.h"
-#include "common/keys/app_hooks.h"
-#include "common/qv.h"
-#include "common/services/error_listener.h"
-#include "common/settings.h"
+#include "common/core/diagnostics/error_listener.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "common/services/i18n.h"
+#include "common/ui/keys/app_hooks.h"
 #include "engine/display/display.h"
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"

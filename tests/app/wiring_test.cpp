@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/model_bridge.h"
-#include "common/display_link.h"
-#include "common/metrics.h"
-#include "common/panels/qv_panels.h"
-#include "common/settings.h"
+#include "common/core/metrics.h"
+#include "common/core/qv_panels.h"
+#include "common/core/settings.h"
+#include "common/ui/display_link.h"
 #include "engine/widgets/activity_indicator.h"
 #include "game/model/blackboard.h"
 #include "tests/app/startup_fixture.h"

@@ -1,6 +1,7 @@
 // The layering of docs/ARCHITECTURE.md, checked on the #include lines of every source file:
-// includes point down only, SDL stays in sdl/ folders, and the model and the display library
-// reach nothing above or beside them, not even through a header of another layer.
+// includes point down only, SDL stays in sdl/ folders, and the model, the toolkit's core and
+// the display library reach nothing above or beside them, not even through a header of another
+// layer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -83,11 +84,27 @@ TEST(IncludeRules, LayersIncludeOnlyDownwards) {
       {"engine/widgets/", {"engine/backend/", "engine/sound/", "engine/native/", "engine/net/"}},
       {"engine/text/", {"engine/backend/", "engine/sound/", "engine/native/", "engine/net/"}},
       {"common/", {"game/", "app/", "tools/"}},
-      {"game/model/", {"game/views/", "game/board/", "app/", "tools/"}},
-      // Screens talk through bus events and scene names, not by including each other.
-      {"game/views/", {"game/board/", "app/", "tools/"}},
-      {"game/board/", {"game/views/", "app/", "tools/"}},
-      {"tools/", {"app/", "game/views/", "game/board/"}},
+      // The toolkit's three libraries: core below ui below the library services.
+      {"common/core/", {"common/ui/", "common/services/"}},
+      {"common/ui/", {"common/services/"}},
+      // The game never opens the library services; only the app links them.
+      {"game/", {"common/services/"}},
+      {"game/model/",
+       {"game/views/", "game/board/", "game/menu/", "game/hub/", "game/services/", "app/",
+        "tools/"}},
+      // Screens talk through bus events and scene names, not by including each other. The board
+      // opens the settings overlay and the help; the hub opens the board and the settings.
+      {"game/views/",
+       {"game/board/", "game/menu/", "game/hub/", "game/services/", "app/", "tools/"}},
+      {"game/menu/",
+       {"game/board/", "game/hub/", "game/views/", "game/services/", "app/", "tools/"}},
+      {"game/board/", {"game/hub/", "game/views/", "game/services/", "app/", "tools/"}},
+      {"game/hub/", {"game/views/", "game/services/", "app/", "tools/"}},
+      {"game/services/",
+       {"game/board/", "game/menu/", "game/hub/", "game/views/", "app/", "tools/"}},
+      {"tools/",
+       {"app/", "game/views/", "game/board/", "game/menu/", "game/hub/", "game/services/",
+        "common/services/"}},
   };
   for (const auto& rule : rules)
     for (const auto& [file, includes] : sources()) {
@@ -144,8 +161,12 @@ TEST(IncludeRules, TheModelAndTheDisplayLibraryReachNothingAboveThemThroughAnyHe
     bool noSdl;
   };
   std::vector<std::string> modelNever = DISPLAY_PARTS;
-  for (const char* f : {"game/views/", "game/board/", "app/", "tools/"})
+  for (const char* f : {"game/views/", "game/board/", "game/menu/", "game/hub/", "game/services/",
+                        "common/ui/", "common/services/", "app/", "tools/"})
     modelNever.push_back(f);
+  std::vector<std::string> coreNever = DISPLAY_PARTS;
+  for (const char* f : {"common/ui/", "common/services/", "game/", "app/", "tools/"})
+    coreNever.push_back(f);
   const std::vector<Closure> closures = {
       // The model runs with no display: none of the toolkit's display headers either.
       {{"game/model/"}, modelNever, true},
@@ -154,6 +175,10 @@ TEST(IncludeRules, TheModelAndTheDisplayLibraryReachNothingAboveThemThroughAnyHe
        {"engine/backend/", "engine/sound/", "engine/native/", "engine/net/"},
        true},
       {{"engine/runtime/"}, DISPLAY_PARTS, true},
+      // The toolkit's core has no display either, and the game and the display part of the
+      // toolkit reach no library service.
+      {{"common/core/"}, coreNever, true},
+      {{"game/", "common/ui/"}, {"common/services/", "app/"}, false},
   };
   for (const auto& c : closures)
     for (const auto& [file, includes] : sources()) {
@@ -174,6 +199,10 @@ TEST(IncludeRules, TheScanSeesEveryLayer) {
   }
   EXPECT_EQ(tops, (std::set<std::string>{"app", "common", "engine", "game", "tools"}));
   EXPECT_TRUE(sources().count("game/model/blackboard.h"));
+  for (const char* f :
+       {"common/core/qv.h", "common/ui/display_link.h", "common/services/cloud/cloud.h",
+        "game/menu/menu.h", "game/hub/unlock.h", "game/services/game_setup.h"})
+    EXPECT_TRUE(sources().count(f)) << f;
   EXPECT_GT(includes, sources().size());
 }
 

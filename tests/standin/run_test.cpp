@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "app/startup.h"
-#include "common/comm/comm.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "common/ui/comm/comm.h"
 #include "engine/display/display.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/network.h"

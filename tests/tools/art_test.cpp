@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "common/app_vars.h"
-#include "common/qv.h"
+#include "common/core/app_vars.h"
+#include "common/core/qv.h"
 #include "game/model/vocabulary.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/qv.h"
+#include "common/core/qv.h"
 
 namespace art {
 

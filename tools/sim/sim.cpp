@@ -4,18 +4,18 @@
 
 #include <iostream>
 
-#include "common/app_vars.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "game/model/app_utils.h"
-#include "game/model/batch.h"
 #include "game/model/blackboard.h"
-#include "game/model/calculations.h"
 #include "game/model/card_table.h"
-#include "game/model/decade_start.h"
+#include "game/model/cycle/calculations.h"
+#include "game/model/cycle/decade_start.h"
+#include "game/model/cycle/turns.h"
+#include "game/model/extras/batch.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
-#include "game/model/turns.h"
 
 namespace sim {
 

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/settings.h"
+#include "common/core/settings.h"
 #include "game/model/app_utils.h"
 #include "game/model/blackboard.h"
-#include "game/model/calculations.h"
-#include "game/model/end_game.h"
+#include "game/model/cycle/calculations.h"
+#include "game/model/cycle/end_game.h"
 
 namespace sim {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/random.h"
-#include "game/model/decade_start.h"
+#include "game/model/cycle/decade_start.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
 // The game-analytics plug-in: present only with its keys, set up from the app, keys never shown.
 #include "common/services/game_anal.h"
 
-#include "common/services/app_flags.h"
-#include "fixture.h"
+#include "common/core/diagnostics/app_flags.h"
+#include "tests/common/core/diagnostics/fixture.h"
 
 namespace {
 

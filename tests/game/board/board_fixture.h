@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "common/app_vars.h"
-#include "common/keys/app_hooks.h"
-#include "common/metrics.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "common/ui/keys/app_hooks.h"
 #include "engine/display/media.h"
 #include "game/board/home.h"
 #include "game/board/home_scene.h"
 #include "game/model/blackboard.h"
-#include "game/model/calculations.h"
+#include "game/model/cycle/calculations.h"
 #include "tests/app/game_fixture.h"
 
 namespace boardtest {

@@ -4,9 +4,9 @@
 
 #include "engine/runtime/ascii.h"
 #include "engine/runtime/event_bus.h"
-#include "game/board/custom_help.h"
 #include "game/board/home_scene.h"
-#include "game/board/settings.h"
+#include "game/menu/custom_help.h"
+#include "game/menu/settings.h"
 #include "game/views/editor.h"
 #include "game/views/overlays.h"
 #include "game/views/views.h"

@@ -3,7 +3,7 @@
 // game, the 5 % boxes, the priorities history and the networked records.
 #include "tests/game/board/board_fixture.h"
 
-#include "common/comm/comm.h"
+#include "common/ui/comm/comm.h"
 #include "engine/runtime/ascii.h"
 #include "game/board/history.h"
 #include "game/board/records.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "common/app_vars.h"
+#include "common/core/app_vars.h"
 #include "tests/game/model/model_fixture.h"
 
 using namespace modeltest;

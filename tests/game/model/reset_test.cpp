@@ -2,7 +2,7 @@
 // what a new game must not inherit, and the effect-table overrides.
 #include <gtest/gtest.h>
 
-#include "common/app_vars.h"
+#include "common/core/app_vars.h"
 #include "tests/game/model/model_fixture.h"
 
 using namespace modeltest;

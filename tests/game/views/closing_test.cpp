@@ -2,10 +2,10 @@
 // ranking headed by the announced winner.
 #include <gtest/gtest.h>
 
-#include "common/metrics.h"
-#include "common/settings.h"
+#include "common/core/metrics.h"
+#include "common/core/settings.h"
 #include "game/model/blackboard.h"
-#include "game/model/decade_start.h"
+#include "game/model/cycle/decade_start.h"
 #include "game/views/overlays.h"
 #include "tests/app/startup_fixture.h"
 #include "tests/game/views/views_fixture.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/metrics.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
 #include "game/board/home.h"
 #include "game/model/blackboard.h"
 #include "game/views/overlays.h"

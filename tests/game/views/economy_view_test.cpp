@@ -1,10 +1,10 @@
 // The country economy view and the economy scene "balance".
 #include <gtest/gtest.h>
 
-#include "common/keys/app_hooks.h"
-#include "common/metrics.h"
-#include "common/panels/panel_util.h"
-#include "common/settings.h"
+#include "common/core/metrics.h"
+#include "common/core/settings.h"
+#include "common/ui/keys/app_hooks.h"
+#include "common/ui/panels/panel_util.h"
 #include "game/views/economy_view.h"
 #include "tests/game/views/views_fixture.h"
 

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "common/device.h"
-#include "common/display_link.h"
-#include "common/metrics.h"
-#include "common/panels/qv_panels.h"
-#include "common/qv.h"
-#include "common/settings.h"
+#include "common/core/device.h"
+#include "common/core/metrics.h"
+#include "common/core/qv.h"
+#include "common/core/qv_panels.h"
+#include "common/core/settings.h"
+#include "common/ui/display_link.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/blackboard.h"
 #include "game/views/views.h"
-#include "tests/common/toolkit_fixture.h"
+#include "tests/common/core/toolkit_fixture.h"
 
 using common::stands;
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/common/toolkit_fixture.h"
+#include "tests/common/core/toolkit_fixture.h"
 
 namespace gamerun {
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/keys/app_hooks.h"
-#include "common/metrics.h"
-#include "common/services/app_flags.h"
-#include "common/settings.h"
+#include "common/core/diagnostics/app_flags.h"
+#include "common/core/metrics.h"
+#include "common/core/settings.h"
+#include "common/ui/keys/app_hooks.h"
 #include "game/views/grid_menus.h"
 #include "tests/game/views/views_fixture.h"
 

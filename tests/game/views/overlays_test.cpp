@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/metrics.h"
-#include "common/panels/panel_util.h"
-#include "common/settings.h"
+#include "common/core/metrics.h"
+#include "common/core/settings.h"
+#include "common/ui/panels/panel_util.h"
 #include "game/views/overlays.h"
 #include "tests/game/views/views_fixture.h"
 

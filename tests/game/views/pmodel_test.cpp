@@ -1,11 +1,11 @@
 // The shared overlay slot: one overlay at a time, on the current scene.
 #include <gtest/gtest.h>
 
-#include "common/panels/panel_util.h"
+#include "common/ui/panels/panel_util.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
 #include "game/views/views.h"
-#include "tests/common/panels/panels_fixture.h"
+#include "tests/common/ui/panels/panels_fixture.h"
 
 namespace {
 

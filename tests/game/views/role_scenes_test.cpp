@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/app_vars.h"
-#include "common/metrics.h"
-#include "common/panels/controls.h"
-#include "common/settings.h"
+#include "common/core/app_vars.h"
+#include "common/core/metrics.h"
+#include "common/core/settings.h"
+#include "common/ui/panels/controls.h"
 #include "game/model/app_utils.h"
 #include "game/views/grid_menus.h"
 #include "game/views/role_scenes.h"

@@ -1,8 +1,8 @@
 // The product trade screen: surpluses, unscaled bars, the trade-balance box and the title colours.
 #include <gtest/gtest.h>
 
-#include "common/metrics.h"
-#include "common/settings.h"
+#include "common/core/metrics.h"
+#include "common/core/settings.h"
 #include "game/views/trade_screen.h"
 #include "tests/game/views/views_fixture.h"
 

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/metrics.h"
+#include "common/core/metrics.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
 #include "game/views/views.h"
-#include "tests/common/panels/panels_fixture.h"
+#include "tests/common/ui/panels/panels_fixture.h"
 
 namespace viewkit {
 

@@ -1,0 +1,298 @@
+// The decade step of one country, heard on "calculateDecade".
+#include "game/model/cycle/calculations.h"
+
+#include <cmath>
+
+#include "common/core/device.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "engine/runtime/runtime.h"
+#include "game/model/app_utils.h"
+#include "game/model/events.h"
+
+bool TESTSTRAT = false;
+// Set by the board when it accepts a card or the calculate button: the economy scene then shows
+// only the country's economy view.
+bool ECONONLY = false;
+
+namespace model::calculations {
+
+namespace {
+
+struct Module {
+  PerCountry<StepRecord> steps{};
+  // Built once per country name and reused: the per-decade path allocates no event.
+  PerCountry<engine::Event> doneEvents;
+  PerCountry<std::string> doneNames; // the name each cached event carries
+  std::function<void(int)> stepObserver;
+  engine::Subscription onCalculate, onReset;
+  // Whether a developer device shows console lines with debugging off; read at load and at
+  // every reset, so the per-decade path need not look it up in the settings each time.
+  bool rhv = false;
+};
+Module M;
+
+bool consoleOn() { return DEBUG || device.isHTML5 || M.rhv; }
+
+bool isNPC(int country) {
+  for (int c : BB.NPCs)
+    if (c == country) return true;
+  return false;
+}
+
+Product productAt(int64_t place) { return static_cast<Product>(place - 1); }
+
+// Detailed spend: the products by share, highest first; of equal shares the earlier product.
+PrioOrder orderByShare(const Weights& w) {
+  PrioOrder out{};
+  size_t n = 0;
+  for (Product p : all<Product>()) {
+    size_t at = n;
+    for (size_t i = 0; i < n; ++i)
+      if (w[out[i]] < w[p]) {
+        at = i;
+        break;
+      }
+    for (size_t i = n; i > at; --i)
+      out[i] = out[i - 1];
+    out[at] = p;
+    ++n;
+  }
+  return out;
+}
+
+void dispatchDone(int country) {
+  if (M.stepObserver) M.stepObserver(country);
+  engine::Runtime* rt = QV.runtime();
+  if (!rt) return;
+  const size_t ci = static_cast<size_t>(country);
+  engine::Event& e = M.doneEvents[ci];
+  const std::string& name = BB.countryName(country);
+  if (e.name.empty() || M.doneNames[ci] != name) {
+    e = engine::Event(eventNames::countryDone, Json{{"value", "calculate"}, {"country", name}});
+    M.doneNames[ci] = name;
+  }
+  rt->bus().broadcast(e);
+}
+
+} // namespace
+
+const StepRecord& lastStep(int country) { return M.steps[static_cast<size_t>(country)]; }
+
+void setStepObserver(std::function<void(int)> fn) { M.stepObserver = std::move(fn); }
+
+std::array<double, 7> setDistribution(std::optional<double> cpct) {
+  const double p = cpct ? *cpct : BB.PCTAVAIL;
+  std::array<double, 7> shares{};
+  double sum = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    shares[i] = utils::getNormalVal(p * PRIODIST[i]) / 100;
+    sum += shares[i];
+  }
+  const double rest = (p / 100 - sum) / 3;
+  for (size_t i = 4; i < 7; ++i)
+    shares[i] = rest;
+  if (consoleOn()) {
+    std::string line = "percents: ";
+    for (size_t i = 0; i < shares.size(); ++i)
+      line += (i ? ", " : "") + str(shares[i]);
+    QV.console(line);
+  }
+  return shares;
+}
+
+PrioOrder setPrioOrder(int country, bool issim) {
+  return setPrioOrder(country, issim, utils::decade());
+}
+
+PrioOrder setPrioOrder(int country, bool issim, int d) {
+  const size_t ci = static_cast<size_t>(country);
+  std::array<std::optional<Product>, 2> pair{};
+  if (issim) {
+    const EconSet warned = utils::isBusted(country, true, d).warned;
+    const Strategy strategy = BB.npcPriorities[ci].value_or(Strategy::random);
+    if (auto first = warned.first()) {
+      const EconFix& fix = Blackboard::econFixes[*first];
+      pair = {fix.first, fix.second};
+      BB.taxChoices[ci] = fix.taxes;
+    } else if (strategy == Strategy::random) {
+      BB.taxChoices[ci] = Blackboard::strategies[Strategy::random].taxes;
+      const Product first = productAt(QV.random(7));
+      Product second = first;
+      while (second == first)
+        second = productAt(QV.random(7));
+      pair = {first, second};
+    } else {
+      const StrategyDef& s = Blackboard::strategies[strategy];
+      BB.taxChoices[ci] = s.taxes;
+      if (d <= 1 || QV.random(3) == 1)
+        pair = s.major;
+      else if (QV.random(3) == 1)
+        pair = {s.minor, s.major[1]};
+      else
+        pair = {s.major[0], s.minor};
+    }
+    BB.countries[ci].prio = pair;
+  } else {
+    pair = BB.countries[ci].prio;
+  }
+
+  PrioOrder order{};
+  size_t n = 0;
+  auto lead = [&](std::optional<Product> p) {
+    if (!p) return;
+    for (size_t i = 0; i < n; ++i)
+      if (order[i] == *p) return;
+    order[n++] = *p;
+  };
+  if (TESTSTRAT && issim && BB.countryName(country) == "Alhambra") {
+    lead(Product::humanities);
+    lead(Product::security);
+  } else {
+    lead(pair[0]);
+    lead(pair[1]);
+  }
+  // The rest in random order: each pick takes a place among those still left.
+  std::array<Product, COUNT<Product>> rest{};
+  size_t left = 0;
+  for (Product p : all<Product>()) {
+    bool taken = false;
+    for (size_t i = 0; i < n; ++i)
+      taken = taken || order[i] == p;
+    if (!taken) rest[left++] = p;
+  }
+  while (n < order.size() && left > 0) {
+    const size_t at = static_cast<size_t>(QV.random(static_cast<int64_t>(left)) - 1);
+    order[n++] = rest[at];
+    for (size_t i = at; i + 1 < left; ++i)
+      rest[i] = rest[i + 1];
+    --left;
+  }
+  return order;
+}
+
+const ByKey<Coef, double>& multiplyEffects(int country, const Weights& weights, double rate,
+                                           const TaxRates& taxChoices) {
+  const size_t ci = static_cast<size_t>(country);
+  auto& D = BB.deltas[ci];
+  if (BB.doneSets[ci].calculate) return D;
+  // Local copies: writes into the deltas could otherwise alias every table read below.
+  const Weights w = weights;
+  const auto& effects = BB.priorityEffects;
+  const auto& taxEffects = BB.taxEffects;
+  // The tax steps of this decade; a kind at its reference rate (t = 0) changes nothing.
+  std::array<double, NUMTAXOPTIONS> t{};
+  for (TaxKind k : Blackboard::taxOptions)
+    t[static_cast<size_t>(k)] = (taxChoices[k] - Blackboard::taxDefaults[k]) / 5;
+  // Each parameter sums its product terms in product order, then its tax terms in tax order,
+  // exactly as one parameter at a time would; running the parameters side by side only saves
+  // the loop work.
+  constexpr size_t NP = COUNT<Param>;
+  std::array<double, NP> x{};
+  for (size_t j = 0; j < NP; ++j)
+    x[j] = D[coefOf(static_cast<Param>(j))];
+  for (size_t i = 0; i < COUNT<Product>; ++i) {
+    const Product p = static_cast<Product>(i);
+    const double wp = w[p];
+#pragma GCC unroll 5
+    for (size_t j = 0; j < NP; ++j)
+      x[j] += ECONSHIFT * (wp * effects[p][static_cast<Param>(j)]);
+  }
+  for (TaxKind k : Blackboard::taxOptions) {
+    const double tk = t[static_cast<size_t>(k)];
+    if (tk == 0) continue;
+#pragma GCC unroll 5
+    for (size_t j = 0; j < NP; ++j)
+      x[j] += rate * tk * x[j] * taxEffects[k][static_cast<Param>(j)];
+  }
+  for (size_t j = 0; j < NP; ++j)
+    D[coefOf(static_cast<Param>(j))] = x[j];
+  const double priceMod = PRICE2TRADE * D[Coef::priceIndex];
+  auto& values = BB.currentValues[ci];
+  auto& prices = BB.tradePrices[ci];
+  D[Coef::educSpend] += PRIOSHIFT * w[Product::education];
+  D[Coef::militSpend] += PRIOSHIFT * w[Product::security];
+  for (size_t i = 0; i < COUNT<Product>; ++i) {
+    const Product p = static_cast<Product>(i);
+    // Weight times value first: (15 * 0.05 * -0.1) * 20 lands just below -1.5 in doubles and
+    // would round to -2, where the step means round(-1.5) = -1.
+    values[p] += common::roundHalfUp(15 * PRIOSHIFT * (w[p] * values[p]));
+    prices[p] += priceMod * prices[p];
+  }
+  return D;
+}
+
+void calcAll(int country) { calcAll(country, utils::decade()); }
+
+void calcAll(int country, int d) {
+  auto one = [d](int c) {
+    const size_t ci = static_cast<size_t>(c);
+    utils::calcIndicators(d, c);
+    const utils::BustResult r = utils::isBusted(c, false, d);
+    if (!r.busted.empty()) BB.busted.push_back({c, r.busted});
+    if (!r.warned.empty()) BB.warnings.push_back({c, r.warned});
+    BB.doneSets[ci].calculate = true;
+    dispatchDone(c);
+  };
+  if (isCountry(country)) {
+    one(country);
+  } else {
+    for (int c = 0; c < NUMCOUNTRIES; ++c)
+      one(c);
+  }
+}
+
+void calcOneCountry(int country) {
+  if (!isCountry(country)) return;
+  const size_t ci = static_cast<size_t>(country);
+  if (BB.doneSets[ci].calculate) return;
+  StepRecord& step = M.steps[ci];
+  step.weights.fill(0);
+
+  const int d = utils::decade();
+  const auto& selection = BB.prioritySelections[ci];
+  if (selection && lobal.flag("allPriorities")) {
+    step.weights = *selection;
+    step.order = orderByShare(step.weights);
+  } else {
+    const double pct = BB.foreignAid[ci] != NOCOUNTRY ? BB.PCTAVAIL - 5 : BB.PCTAVAIL;
+    const auto shares = setDistribution(pct);
+    step.order = setPrioOrder(country, isNPC(country), d);
+    for (size_t i = 0; i < step.order.size(); ++i)
+      step.weights[step.order[i]] = shares[i];
+  }
+  BB.choices[ci].set(d, {step.order[0], step.order[1]});
+  step.rate = TAXRATE + (static_cast<double>(QV.random(15)) - 7.5) / 1000;
+  multiplyEffects(country, step.weights, step.rate, BB.taxChoices[ci]);
+  calcAll(country, d);
+}
+
+bool calcOneCountry(const engine::Event& event) {
+  // The name read in place: Event::text would copy it on every step.
+  const auto it = event.fields.find("country");
+  const bool named = it != event.fields.end() && it->is_string();
+  calcOneCountry(BB.countryIndex(named ? std::string_view(it->get_ref<const std::string&>())
+                                       : std::string_view()));
+  return true;
+}
+
+void resetCalculationsGlobals() {
+  M = Module{};
+  TESTSTRAT = false;
+  ECONONLY = false;
+}
+
+void loadCalculations() {
+  engine::Runtime* rt = QV.runtime();
+  M = Module{};
+  M.rhv = lobal.has("isRHV");
+  if (!rt) return;
+  M.onCalculate = rt->bus().subscribe(eventNames::calculateDecade,
+                                      [](const engine::Event& e) { return calcOneCountry(e); });
+  M.onReset = rt->bus().subscribe(eventNames::resetGame, [](const engine::Event&) {
+    M.rhv = lobal.has("isRHV");
+    return false;
+  });
+}
+
+} // namespace model::calculations

@@ -1,0 +1,61 @@
+// Starting a decade: the board's resets, the new decade number and the catastrophe roll.
+#include "game/model/cycle/decade_start.h"
+
+#include "common/core/app_vars.h"
+#include "common/core/qv.h"
+#include "common/core/settings.h"
+#include "game/model/app_utils.h"
+#include "game/model/cycle/catastrophes.h"
+
+namespace model {
+
+std::vector<size_t> catastropheDeck() {
+  std::vector<size_t> deck;
+  for (size_t i = 0; i < BB.cards.size(); ++i)
+    if (BB.cards[i].topic == std::string_view("CATASTROPHE")) deck.push_back(i);
+  return deck;
+}
+
+bool catastropheStrikes(int64_t roll, double prob) {
+  return static_cast<double>(roll) < 100 * prob + 0.1;
+}
+
+DecadeStart catastropheRoll() {
+  DecadeStart out;
+  // One look-up: an absent probability is stored as 0.5 and read back as such.
+  const Json* stored = lobal.find("catasProb");
+  if (!stored) lobal.set("catasProb", 0.5);
+  const double prob = common::asNumber(stored, 0.5, "catasProb");
+  out.roll = QV.random(100);
+  if (!catastropheStrikes(*out.roll, prob)) return out;
+  // The deck is the table's CATASTROPHE records in table order; a table without any draws none.
+  const auto deck = catastropheDeck();
+  if (deck.empty()) return out;
+  out.card = &BB.cards[deck[static_cast<size_t>(QV.random(static_cast<int64_t>(deck.size())) - 1)]];
+  out.size = catastrophes::applyCatastrophe(*out.card);
+  return out;
+}
+
+DecadeStart startDecade() {
+  for (size_t c = 0; c < NUMCOUNTRIES; ++c) {
+    BB.foreignAid[c] = NOCOUNTRY;
+    BB.lowestEcons[c].reset();
+    BB.doneSets[c].clear();
+    BB.populations[c] = BB.balance;
+  }
+  const bool hadWarnings = !BB.warnings.empty();
+  BB.PCTAVAIL = 100;
+  BB.turnsOver = false;
+  BB.turnTaken.clear();
+  BB.busted.clear();
+  BB.warnings.clear();
+  const int next = utils::decade() + 1;
+  lobal.set("decade", next);
+
+  DecadeStart out;
+  if (next >= WHENCATAS) out = catastropheRoll();
+  out.hadWarnings = hadWarnings;
+  return out;
+}
+
+} // namespace model

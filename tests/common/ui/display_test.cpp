@@ -1,0 +1,86 @@
+// The toolkit on a headless display: metrics that follow resizes, remove, hide and unhide.
+#include <gtest/gtest.h>
+
+#include "common/ui/display_link.h"
+#include "engine/display/display.h"
+#include "tests/common/core/toolkit_fixture.h"
+
+TEST(DisplayLink, MetricsFollowTheScreen) {
+  testkit::Toolkit tk;
+  engine::Display d(*tk.rt, 2600, 1200);
+  common::connectDisplay(d);
+  EXPECT_EQ(WEXTRA, 340);
+  EXPECT_EQ(LEFTEDGE, -340);
+  EXPECT_EQ(RIGHTEDGE, 2260);
+  EXPECT_EQ(modWid, 40);
+  EXPECT_EQ(modWid2, 90);
+
+  d.setScreenSize(1920, 1440);
+  EXPECT_EQ(HEXTRA, 120);
+  EXPECT_EQ(TOPEDGE, -120);
+  EXPECT_EQ(BOTEDGE, 1320);
+  EXPECT_EQ(modWid, 0);
+
+  d.setScreenSize(960, 600); // half size: the same content area
+  EXPECT_EQ(FULLWID, 1920);
+  EXPECT_EQ(FULLHGT, 1200);
+  EXPECT_EQ(TOPEDGE, 0);
+  EXPECT_TRUE(tk.loggedContaining("ASPRAT: 0.75"));
+
+  // An upright phone is laid out as a 4:3 tablet, with bands above and below.
+  d.setScreenSize(1170, 2532);
+  EXPECT_EQ(FULLWID, 1920);
+  EXPECT_EQ(FULLHGT, 1440);
+  EXPECT_EQ(ASPRAT, 0.75);
+  EXPECT_EQ(TOPEDGE, -120);
+  EXPECT_EQ(BOTEDGE, 1320);
+  EXPECT_EQ(LEFTEDGE, 0);
+  EXPECT_EQ(modWid, 0);
+}
+
+TEST(DisplayOps, RemoveHideUnhide) {
+  testkit::Toolkit tk;
+  engine::Display d(*tk.rt);
+  auto group = d.makeGroup();
+  auto rect = d.makeRect(group, 100, 100, 50, 50);
+
+  QV.hide(rect);
+  EXPECT_FALSE(rect->isShown());
+  QV.hide(rect, false);
+  EXPECT_TRUE(rect->isShown());
+  QV.hide(rect, true);
+  EXPECT_FALSE(rect->isShown());
+  QV.unhide(rect);
+  EXPECT_TRUE(rect->isShown());
+  QV.unhide(rect, false);
+  EXPECT_FALSE(rect->isShown());
+
+  QV.remove(rect);
+  EXPECT_TRUE(rect->removed());
+  EXPECT_EQ(group->childCount(), 0u);
+  QV.remove(rect);    // twice is harmless
+  QV.remove(nullptr); // so is nothing
+  QV.hide(nullptr);
+  QV.unhide(nullptr);
+  QV.remove(std::make_shared<engine::Object>()); // not a display object
+  EXPECT_NE(rect, nullptr); // the caller's reference stays; owners empty their slots
+}
+
+TEST(DisplayOps, DeveloperLinesShowInTheirTextObjects) {
+  testkit::Toolkit tk;
+  engine::Display d(*tk.rt);
+  common::connectDisplay(d);
+  auto debugLine = d.makeText(nullptr, {.text = "", .x = 10, .y = 10});
+  auto consoleLine = d.makeText(nullptr, {.text = "", .x = 10, .y = 50});
+  QV.debugMsg = debugLine;
+  QV.consoleMessages = consoleLine;
+  QV.debMsg("shown");
+  EXPECT_EQ(debugLine->text(), "shown");
+  QV.console("ordinary");
+  EXPECT_EQ(consoleLine->text(), ""); // only in developer mode
+  lobal.set("realuser", "dev");
+  QV.console("for the developer");
+  EXPECT_EQ(consoleLine->text(), "for the developer");
+  QV.debugMsg = QV.consoleMessages = nullptr;
+  QV.setObjectText = {};
+}
