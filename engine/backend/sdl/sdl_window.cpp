@@ -70,6 +70,10 @@ struct SdlWindow::Impl {
         break;
       }
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      display.invalidate(); // the kept picture is lost
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) {
         Point p = toContent(e.button.x, e.button.y);
