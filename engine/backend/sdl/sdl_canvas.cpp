@@ -1044,10 +1044,15 @@ struct SdlCanvas::Impl {
     return cut;
   }
 
+  bool softwareWindow() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  }
+
   // The window's kept frame, made again at the window's size; false when the renderer has
   // no target textures (every frame is then drawn whole, straight into the window).
   bool frameTexture(int w, int h) {
-    if (target) return true;
+    if (target || softwareWindow()) return true; // the surface drawn into is kept
     if (!SDL_RenderTargetSupported(r)) return false;
     int tw = 0, th = 0;
     if (frameTex) SDL_QueryTexture(frameTex, nullptr, nullptr, &tw, &th);
