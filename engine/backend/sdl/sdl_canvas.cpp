@@ -101,7 +101,8 @@ struct SdlCanvas::Impl {
   int keptW = 0, keptH = 0;   // the target's size at the last frame
   uint64_t partialFrames = 0; // frames that drew only a part
   // In a window the picture is kept in a texture that is copied to the window every frame,
-  // since the window's own buffer is not kept between frames. Null off screen.
+  // since the window's own buffer is not kept between frames. Null off screen and with the
+  // software renderer, whose surface is kept.
   SDL_Texture* frameTex = nullptr;
 
   explicit Impl(Display& d) : display(d) {}
