@@ -87,7 +87,13 @@ public:
   // --- redraw bookkeeping
   bool needsRedraw() const { return ctx_->revision != drawn_; }
   void markDrawn() { drawn_ = ctx_->revision; }
-  void invalidate() { ctx_->changed(); }
+  // Asks for the whole picture to be drawn again, not only what changed (a new size, a new
+  // scene, a lost picture).
+  void invalidate() {
+    ctx_->changed();
+    ++wholeRedraws_;
+  }
+  uint64_t wholeRedraws() const { return wholeRedraws_; }
 
   // --- media and console
   void setMedia(MediaSource* media);
@@ -147,6 +153,7 @@ private:
   std::unique_ptr<Scenes> scenes_;
   ContentArea content_;
   uint64_t drawn_ = 0;
+  uint64_t wholeRedraws_ = 0;
   std::map<uint64_t, std::function<void(const ContentArea&)>> resize_;
   uint64_t nextResize_ = 1;
   std::map<int64_t, std::weak_ptr<DisplayObject>> focus_;

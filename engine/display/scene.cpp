@@ -97,6 +97,7 @@ bool Scenes::showScene(const std::string& name, const SceneOptions& options) {
   if (from) runPhase(*from, "hide", "will", options.params);
   previous_ = current_;
   current_ = name;
+  display_.invalidate(); // a new scene is drawn whole
   to->view_->bringToTop();
   resetView(to->view_);
   to->view_->setShown(true);
@@ -169,6 +170,7 @@ void Scenes::finishChange() {
     resetView(p.from->view_);
   }
   if (p.to && p.to->view_) resetView(p.to->view_);
+  display_.invalidate();
   if (p.from && scene(p.from->name_) == p.from) runPhase(*p.from, "hide", "did", p.params);
   if (p.to && scene(p.to->name_) == p.to) runPhase(*p.to, "show", "did", p.params);
 }

@@ -8,9 +8,14 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "engine/backend/sdl/fonts.h"
 #include "engine/backend/sdl/picture_header.h"
@@ -82,6 +87,23 @@ struct SdlCanvas::Impl {
   };
   std::vector<Cover> covers;
   size_t nextCover = 0;
+  // What each drawn leaf looked like in the last frame: its pixel box, cut to its clips, a
+  // digest of everything that decides its pixels, and its place in the drawing order. A frame
+  // draws again only the boxes, old and new, of the leaves that changed.
+  struct Drawn {
+    SDL_Rect box;
+    uint64_t digest;
+    size_t order;
+  };
+  std::unordered_map<const DisplayObject*, Drawn> lastDrawn, nowDrawn;
+  bool kept = false;          // the target holds the whole last frame
+  uint64_t wholeSeen = 0;     // the display's whole-redraw count at the last frame
+  int keptW = 0, keptH = 0;   // the target's size at the last frame
+  uint64_t partialFrames = 0; // frames that drew only a part
+  // In a window the picture is kept in a texture that is copied to the window every frame,
+  // since the window's own buffer is not kept between frames. Null off screen and with the
+  // software renderer, whose surface is kept.
+  SDL_Texture* frameTex = nullptr;
 
   explicit Impl(Display& d) : display(d) {}
   ~Impl() {
@@ -94,6 +116,7 @@ struct SdlCanvas::Impl {
     dropScaled(UINT64_MAX);
     for (auto& [k, f] : fonts)
       TTF_CloseFont(f);
+    if (frameTex) SDL_DestroyTexture(frameTex);
     if (ownsRenderer && r) SDL_DestroyRenderer(r);
     if (target) SDL_FreeSurface(target);
   }
@@ -288,7 +311,7 @@ struct SdlCanvas::Impl {
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_SetRenderTarget(r, e.tex);
     SDL_RenderCopy(r, tex, &src, nullptr);
-    SDL_SetRenderTarget(r, nullptr);
+    SDL_SetRenderTarget(r, frameTex);
     SDL_RenderSetClipRect(r, clips.empty() ? nullptr : &clips.back());
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
@@ -480,10 +503,62 @@ struct SdlCanvas::Impl {
       if (spans[i].x1 > spans[i].x0) open.push_back({spans[i].x0, y, spans[i].x1 - spans[i].x0, 1});
   }
 
+  // Translucent fills of the off-screen picture, written straight into its pixels four at a
+  // time with the software renderer's own rounding (each term divided by 255 and cut), so
+  // that the result is the same to the bit, several times faster.
+  static void blendRow(Uint32* px, int n, SDL_Color c) {
+    const unsigned a = c.a, inva = 255 - a;
+    const unsigned add[4] = {c.b * a / 255, c.g * a / 255, c.r * a / 255, a}; // B, G, R, A
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i k = _mm_set1_epi16(static_cast<short>(inva));
+    const __m128i plus = _mm_setr_epi16(static_cast<short>(add[0]), static_cast<short>(add[1]),
+                                        static_cast<short>(add[2]), static_cast<short>(add[3]),
+                                        static_cast<short>(add[0]), static_cast<short>(add[1]),
+                                        static_cast<short>(add[2]), static_cast<short>(add[3]));
+    // x / 255 for x up to 255 * 255, exactly: (x + 1 + x / 256) / 256.
+    auto half = [&](__m128i v) {
+      v = _mm_mullo_epi16(v, k);
+      v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+      return _mm_add_epi16(v, plus);
+    };
+    for (; i + 4 <= n; i += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+      const __m128i lo = half(_mm_unpacklo_epi8(p, zero)), hi = half(_mm_unpackhi_epi8(p, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+      Uint32 v = px[i], out = 0;
+      for (int ch = 0; ch < 4; ++ch)
+        out |= ((inva * ((v >> (8 * ch)) & 0xff)) / 255 + add[ch]) << (8 * ch);
+      px[i] = out;
+    }
+  }
+
+  void blendRects(SDL_Color c) {
+    SDL_RenderFlush(r); // what was asked before lands first
+    SDL_Rect area{0, 0, target->w, target->h};
+    if (!clips.empty() && !SDL_IntersectRect(&area, &clips.back(), &area)) return;
+    for (const SDL_Rect& rc : rects) {
+      SDL_Rect cut;
+      if (!SDL_IntersectRect(&rc, &area, &cut)) continue;
+      for (int y = cut.y; y < cut.y + cut.h; ++y)
+        blendRow(
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch) +
+                cut.x,
+            cut.w, c);
+    }
+  }
+
   void flushRects(std::vector<SDL_Rect>& open, SDL_Color c) {
     rects.insert(rects.end(), open.begin(), open.end());
     open.clear();
-    if (!rects.empty()) {
+    if (!rects.empty() && c.a != 255 && target && !SDL_MUSTLOCK(target) &&
+        target->format->format == SDL_PIXELFORMAT_ARGB8888) {
+      blendRects(c);
+    } else if (!rects.empty()) {
       SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
       SDL_RenderFillRects(r, rects.data(), static_cast<int>(rects.size()));
@@ -687,16 +762,15 @@ struct SdlCanvas::Impl {
     flush(tex);
   }
 
-  void drawText(const Text& t, const Affine& m, double alpha) {
-    TextTexture* tt = textTexture(t);
-    if (!tt) return;
+  // Where a text's picture goes in its local units, and how much of the picture's height.
+  Bounds textQuad(const Text& t, const TextTexture& tt, float* v1) const {
     const double scale = display.content().scale;
     const Bounds box = t.localBox();
-    const double tw = tt->w / scale;
-    double th = tt->h / scale;
-    float v1 = 1;
+    const double tw = tt.w / scale;
+    double th = tt.h / scale;
+    *v1 = 1;
     if (t.style().boxHeight > 0 && th > box.height()) {
-      v1 = static_cast<float>(box.height() / th);
+      *v1 = static_cast<float>(box.height() / th);
       th = box.height();
     }
     double x0 = box.xMin;
@@ -704,8 +778,15 @@ struct SdlCanvas::Impl {
       x0 += (box.width() - tw) / 2;
     else if (t.style().align == Align::right)
       x0 += box.width() - tw;
-    texturedQuad(tt->tex, m, {x0, box.yMin, x0 + tw, box.yMin + th}, 0, 0, 1, v1,
-                 toSdl(t.fillTint(), alpha));
+    return {x0, box.yMin, x0 + tw, box.yMin + th};
+  }
+
+  void drawText(const Text& t, const Affine& m, double alpha) {
+    TextTexture* tt = textTexture(t);
+    if (!tt) return;
+    float v1 = 1;
+    const Bounds quad = textQuad(t, *tt, &v1);
+    texturedQuad(tt->tex, m, quad, 0, 0, 1, v1, toSdl(t.fillTint(), alpha));
   }
 
   void drawImage(const Image& img, const Affine& m, double alpha) {
@@ -745,27 +826,71 @@ struct SdlCanvas::Impl {
     texturedQuad(tex, m, box, u0, v0, u1, v1, toSdl(img.fillTint(), alpha));
   }
 
-  void draw(const DisplayObject& o, const Affine& parent, double parentAlpha,
-            const Bounds& screenPx) {
+  // Calls leaf(o, m, alpha, screenPx) for every shown leaf in drawing order; the children of
+  // a clipping group get its clip, in whole pixels, between enter(clip) and leave().
+  template <class Leaf, class Enter, class Leave>
+  void walk(const DisplayObject& o, const Affine& parent, double parentAlpha,
+            const Bounds& screenPx, const Leaf& leaf, const Enter& enter, const Leave& leave) {
     Affine m;
     double alpha = 0;
     if (!shows(o, parent, parentAlpha, m, alpha)) return;
-    if (o.kind() == Kind::group) {
-      auto& g = static_cast<const Group&>(o);
-      if (!g.clip()) {
-        for (auto& c : g.children())
-          draw(*c, m, alpha, screenPx);
-        return;
-      }
-      drawClipped(g, m, alpha, screenPx);
+    if (o.kind() != Kind::group) {
+      leaf(o, m, alpha, screenPx);
       return;
     }
+    auto& g = static_cast<const Group&>(o);
+    if (!g.clip()) {
+      for (auto& c : g.children())
+        walk(*c, m, alpha, screenPx, leaf, enter, leave);
+      return;
+    }
+    const auto inner = clipFor(g, m, screenPx);
+    if (!inner) return;
+    enter(*inner);
+    for (auto& c : g.children())
+      walk(*c, m, alpha, *inner, leaf, enter, leave);
+    leave();
+  }
+
+  // The clip a clipping group draws its children in: its clip's bounds in whole pixels,
+  // inside any clip around it (exact for unrotated groups).
+  static std::optional<Bounds> clipFor(const Group& g, const Affine& m, const Bounds& screenPx) {
+    auto cut = screenPx.intersect(m.map(*g.clip()));
+    if (!cut) return std::nullopt;
+    const double x0 = std::lround(cut->xMin), y0 = std::lround(cut->yMin);
+    const double x1 = std::lround(cut->xMax), y1 = std::lround(cut->yMax);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return Bounds{x0, y0, x1, y1};
+  }
+
+  void draw(const DisplayObject& root, const Affine& m, const Bounds& screenPx) {
+    auto enter = [&](const Bounds& b) {
+      clips.push_back({static_cast<int>(b.xMin), static_cast<int>(b.yMin),
+                       static_cast<int>(b.width()), static_cast<int>(b.height())});
+      SDL_RenderSetClipRect(r, &clips.back());
+    };
+    auto leave = [&] {
+      clips.pop_back();
+      SDL_RenderSetClipRect(r, clips.empty() ? nullptr : &clips.back());
+    };
+    auto leaf = [&](const DisplayObject& o, const Affine& lm, double alpha, const Bounds& px) {
+      drawLeaf(o, lm, alpha, px);
+    };
+    walk(root, m, 1, screenPx, leaf, enter, leave);
+  }
+
+  // The pixels a leaf may touch: its box, its stroke and a margin, through its transform.
+  static Bounds reach(const DisplayObject& o, const Affine& m) {
+    const Bounds b = o.localBox();
+    const double grow = o.edgeThickness() + 2;
+    return m.map({b.xMin - grow, b.yMin - grow, b.xMax + grow, b.yMax + grow});
+  }
+
+  void drawLeaf(const DisplayObject& o, const Affine& m, double alpha, const Bounds& screenPx) {
     while (nextCover < covers.size() && covers[nextCover].object == &o)
       ++nextCover;
     // Leaves wholly off screen, or wholly under an opaque box to come, cost nothing more.
-    Bounds b = o.localBox();
-    const double grow = o.edgeThickness() + 2;
-    const Bounds px = m.map({b.xMin - grow, b.yMin - grow, b.xMax + grow, b.yMax + grow});
+    const Bounds px = reach(o, m);
     if (!px.intersects(screenPx) || hidden(px)) return;
     switch (o.kind()) {
     case Kind::rect:
@@ -788,50 +913,218 @@ struct SdlCanvas::Impl {
     }
   }
 
-  // The clip in whole pixels, inside any clip around it; the renderer's clip rectangle is
-  // the axis-aligned bounds of the group's clip, which is exact for unrotated groups.
-  void drawClipped(const Group& g, const Affine& m, double alpha, const Bounds& screenPx) {
-    auto cut = screenPx.intersect(m.map(*g.clip()));
+  // --- what changed
+  struct Digest {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    void add(uint64_t v) {
+      h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+      h *= 0xff51afd7ed558ccdull;
+    }
+    void num(double v) {
+      uint64_t bits = 0;
+      std::memcpy(&bits, &v, sizeof bits);
+      add(bits);
+    }
+    void colour(const Color& c) { num(c.r), num(c.g), num(c.b), num(c.a); }
+    void str(const std::string& s) { add(std::hash<std::string>{}(s)), add(s.size()); }
+  };
+
+  static SDL_Rect pixelBox(const Bounds& b) {
+    auto lo = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -1e8, 1e8)); };
+    auto hi = [](double v) { return static_cast<int>(std::clamp(std::ceil(v), -1e8, 1e8)); };
+    return {lo(b.xMin), lo(b.yMin), hi(b.xMax) - lo(b.xMin), hi(b.yMax) - lo(b.yMin)};
+  }
+
+  // One leaf the frame draws, into nowDrawn.
+  void collect(const DisplayObject& o, const Affine& m, double alpha, const Bounds& screenPx,
+               size_t& order) {
+    const Bounds b = o.localBox();
+    Bounds px = reach(o, m);
+    if (!px.intersects(screenPx)) return;
+    Digest d;
+    d.add(static_cast<uint64_t>(o.kind()));
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, alpha, o.edgeThickness(), b.xMin, b.yMin,
+                     b.xMax, b.yMax, screenPx.xMin, screenPx.yMin, screenPx.xMax, screenPx.yMax})
+      d.num(v);
+    d.colour(o.fillTint());
+    d.colour(o.edgeTint());
+    switch (o.kind()) {
+    case Kind::rect:
+    case Kind::roundedRect:
+    case Kind::circle:
+      d.num(static_cast<const Shape&>(o).cornerRadius());
+      break;
+    case Kind::line: {
+      auto& l = static_cast<const Line&>(o);
+      d.add(l.closed());
+      for (const Point& p : l.points())
+        d.num(p.x), d.num(p.y);
+      break;
+    }
+    case Kind::text: {
+      auto& t = static_cast<const Text&>(o);
+      d.str(t.text());
+      d.str(t.style().font);
+      d.num(t.style().fontSize), d.num(t.style().wrapWidth), d.num(t.style().boxHeight);
+      d.add(static_cast<uint64_t>(t.style().align));
+      // The picture of a text may reach past its box (a word longer than the wrap width).
+      if (TextTexture* tt = textTexture(t)) {
+        float v1 = 1;
+        px = px.unite(m.map(textQuad(t, *tt, &v1)));
+      }
+      break;
+    }
+    case Kind::image:
+    case Kind::sprite: {
+      auto& img = static_cast<const Image&>(o);
+      d.str(img.path());
+      d.add(static_cast<uint64_t>(img.frame()));
+      d.add(img.missing());
+      break;
+    }
+    case Kind::group:
+      break;
+    }
+    auto cut = px.intersect(screenPx);
     if (!cut) return;
-    const long x0 = std::lround(cut->xMin), y0 = std::lround(cut->yMin);
-    const long x1 = std::lround(cut->xMax), y1 = std::lround(cut->yMax);
-    if (x1 <= x0 || y1 <= y0) return;
-    const SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                        static_cast<int>(y1 - y0)};
-    const Bounds inner{static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1),
-                       static_cast<double>(y1)};
-    clips.push_back(rect);
-    SDL_RenderSetClipRect(r, &clips.back());
-    for (auto& c : g.children())
-      draw(*c, m, alpha, inner);
-    clips.pop_back();
-    SDL_RenderSetClipRect(r, clips.empty() ? nullptr : &clips.back());
+    const SDL_Rect box = pixelBox({cut->xMin - 1, cut->yMin - 1, cut->xMax + 1, cut->yMax + 1});
+    nowDrawn[&o] = {box, d.h, order++};
+  }
+
+  // The part of the screen to draw again, or the whole screen; empty when nothing changed.
+  SDL_Rect changedArea(const SDL_Rect& whole, bool wholeAsked) {
+    nowDrawn.clear();
+    nowDrawn.reserve(lastDrawn.size() + 16);
+    size_t order = 0;
+    const Bounds screenPx{static_cast<double>(whole.x), static_cast<double>(whole.y),
+                          static_cast<double>(whole.x + whole.w),
+                          static_cast<double>(whole.y + whole.h)};
+    walk(
+        *display.stage(), display.content().pixelTransform(), 1, screenPx,
+        [&](const DisplayObject& o, const Affine& m, double alpha, const Bounds& px) {
+          collect(o, m, alpha, px, order);
+        },
+        [](const Bounds&) {}, [] {});
+    if (wholeAsked) return whole;
+    SDL_Rect area{0, 0, 0, 0};
+    auto add = [&](const SDL_Rect& b) {
+      if (SDL_RectEmpty(&area))
+        area = b;
+      else
+        SDL_UnionRect(&area, &b, &area);
+    };
+    // A leaf that kept its look but now comes before one it used to follow changed too.
+    size_t lastOrder = 0;
+    bool anyBefore = false;
+    std::vector<std::pair<size_t, const DisplayObject*>> byOrder;
+    byOrder.reserve(nowDrawn.size());
+    for (auto& [obj, now] : nowDrawn)
+      byOrder.emplace_back(now.order, obj);
+    std::sort(byOrder.begin(), byOrder.end());
+    for (auto& [ord, obj] : byOrder) {
+      const Drawn& now = nowDrawn[obj];
+      auto it = lastDrawn.find(obj);
+      if (it == lastDrawn.end()) {
+        add(now.box);
+        continue;
+      }
+      const Drawn& was = it->second;
+      const bool reordered = anyBefore && was.order < lastOrder;
+      if (reordered || was.digest != now.digest || !SDL_RectEquals(&was.box, &now.box)) {
+        add(now.box);
+        add(was.box);
+      }
+      if (!reordered) lastOrder = was.order, anyBefore = true;
+    }
+    for (auto& [obj, was] : lastDrawn)
+      if (!nowDrawn.count(obj)) add(was.box);
+    SDL_Rect cut{0, 0, 0, 0};
+    if (SDL_RectEmpty(&area) || !SDL_IntersectRect(&area, &whole, &cut)) return cut;
+    // Past a share of the screen, drawing it whole costs little more.
+    if (static_cast<double>(cut.w) * cut.h > 0.4 * whole.w * whole.h) return whole;
+    return cut;
+  }
+
+  bool softwareWindow() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  }
+
+  // The window's kept frame, made again at the window's size; false when the renderer has
+  // no target textures (every frame is then drawn whole, straight into the window).
+  bool frameTexture(int w, int h) {
+    if (target || softwareWindow()) return true; // the surface drawn into is kept
+    if (!SDL_RenderTargetSupported(r)) return false;
+    int tw = 0, th = 0;
+    if (frameTex) SDL_QueryTexture(frameTex, nullptr, nullptr, &tw, &th);
+    if (frameTex && tw == w && th == h) return true;
+    if (frameTex) SDL_DestroyTexture(frameTex);
+    frameTex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    kept = false;
+    return frameTex != nullptr;
   }
 
   void render() {
     ++frame;
     clips.clear();
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    int outW = 0, outH = 0;
+    if (target) {
+      outW = target->w, outH = target->h;
+    } else {
+      SDL_SetRenderTarget(r, nullptr);
+      SDL_GetRendererOutputSize(r, &outW, &outH);
+    }
+    const bool keeps = frameTexture(outW, outH);
+    if (frameTex) SDL_SetRenderTarget(r, keeps ? frameTex : nullptr);
     const ContentArea& c = display.content();
     // Nothing is drawn into the bands of a screen taller than the visible area.
     const Bounds v = c.visiblePixels();
     const Bounds screen{std::round(v.xMin), std::round(v.yMin), std::round(v.xMax),
                         std::round(v.yMax)};
-    clips.push_back(SDL_Rect{static_cast<int>(screen.xMin), static_cast<int>(screen.yMin),
-                             static_cast<int>(screen.width()), static_cast<int>(screen.height())});
-    SDL_RenderSetClipRect(r, &clips.back());
-    covers.clear();
-    nextCover = 0;
-    findCovers(*display.stage(), c.pixelTransform(), 1, screen.width() * screen.height() / 16);
-    draw(*display.stage(), c.pixelTransform(), 1, screen);
-    clips.clear();
+    const SDL_Rect whole{static_cast<int>(screen.xMin), static_cast<int>(screen.yMin),
+                         static_cast<int>(screen.width()), static_cast<int>(screen.height())};
+    const bool wholeAsked =
+        !keeps || !kept || display.wholeRedraws() != wholeSeen || outW != keptW || outH != keptH;
+    const SDL_Rect area = changedArea(whole, wholeAsked);
+    const bool all = wholeAsked || SDL_RectEquals(&area, &whole);
     SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    if (all) {
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      SDL_RenderClear(r);
+    } else if (!SDL_RectEmpty(&area)) {
+      ++partialFrames;
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_RenderFillRect(r, &area);
+    }
+    if (all || !SDL_RectEmpty(&area)) {
+      const SDL_Rect& drawn = all ? whole : area;
+      const Bounds px{static_cast<double>(drawn.x), static_cast<double>(drawn.y),
+                      static_cast<double>(drawn.x + drawn.w),
+                      static_cast<double>(drawn.y + drawn.h)};
+      clips.push_back(drawn);
+      SDL_RenderSetClipRect(r, &clips.back());
+      covers.clear();
+      nextCover = 0;
+      findCovers(*display.stage(), c.pixelTransform(), 1, screen.width() * screen.height() / 16);
+      draw(*display.stage(), c.pixelTransform(), px);
+      clips.clear();
+      SDL_RenderSetClipRect(r, nullptr);
+    }
+    lastDrawn.swap(nowDrawn);
+    kept = keeps;
+    keptW = outW, keptH = outH;
+    wholeSeen = display.wholeRedraws();
+    if (frameTex && keeps) {
+      SDL_SetRenderTarget(r, nullptr);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_SetTextureBlendMode(frameTex, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(r, frameTex, nullptr, nullptr);
+    }
     SDL_RenderFlush(r);
     trimTextCache();
-    trimPictures();
+    // A part drawn says nothing of which pictures the rest of the screen still shows.
+    if (all) trimPictures();
     display.markDrawn();
   }
 
@@ -852,6 +1145,7 @@ struct SdlCanvas::Impl {
     for (auto& [k, p] : pictures)
       if (p.tex) SDL_DestroyTexture(p.tex), p.tex = nullptr;
     dropScaled(UINT64_MAX);
+    kept = false;
     if (r) SDL_DestroyRenderer(r);
     if (target) SDL_FreeSurface(target);
     target = SDL_CreateRGBSurfaceWithFormat(0, c.pixelWidth, c.pixelHeight, 32,
@@ -948,5 +1242,6 @@ std::optional<Point> SdlCanvas::imageSize(const std::string& path) {
 size_t SdlCanvas::cachedTexts() const { return impl_->texts.size(); }
 uint64_t SdlCanvas::textRasterisations() const { return impl_->rasterised; }
 size_t SdlCanvas::decodedPictures() const { return impl_->pictures.size(); }
+uint64_t SdlCanvas::partialRedraws() const { return impl_->partialFrames; }
 
 } // namespace engine

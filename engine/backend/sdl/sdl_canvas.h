@@ -18,7 +18,8 @@ public:
   static std::unique_ptr<SdlCanvas> forRenderer(Display& display, void* sdlRenderer);
   ~SdlCanvas() override;
 
-  // Draws the whole visible area and marks the display drawn.
+  // Draws what changed since the last frame (the whole visible area after a resize, a scene
+  // change or the display's invalidate) and marks the display drawn.
   void render();
   // Writes the last drawn picture (drawing first when it is out of date) as a PNG.
   bool savePng(const std::string& file, std::string* error = nullptr);
@@ -36,6 +37,7 @@ public:
   size_t cachedTexts() const;          // rasterised texts kept for reuse
   uint64_t textRasterisations() const; // how many times a text was rasterised so far
   size_t decodedPictures() const;      // pictures held decoded or as textures
+  uint64_t partialRedraws() const;     // frames that drew only the changed part
 
   struct Impl;
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/runtime/stop_signals.h"
@@ -11,6 +12,19 @@
 namespace engine {
 
 namespace {
+bool hasGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    (void)e;
+    return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
 // The content's own shape, so that a fresh window shows no bands.
 constexpr double ASPECT = ContentArea::CONTENT_WIDTH / ContentArea::CONTENT_HEIGHT;
 constexpr double SCREEN_SHARE = 0.85;
@@ -70,6 +84,10 @@ struct SdlWindow::Impl {
       default:
         break;
       }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      display.invalidate(); // the kept picture is lost
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT) {
@@ -176,6 +194,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Display& display, const std::string& 
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     return nullptr;
   };
+  // Without a graphics device the window's GL would itself be a software rasteriser: some
+  // 80 MB of driver and compiler for no faster drawing than straight into the window's pixels.
+  const bool software = !hasGraphicsDevice() && !SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no video");
   auto impl = std::make_unique<Impl>(display);
 
@@ -188,7 +210,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(Display& display, const std::string& 
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl->window) return fail("no window");
   SDL_SetWindowMinimumSize(impl->window, 320, 200);
-  impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+  if (!software) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
   if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
   if (!impl->renderer) return fail("no renderer");
   impl->canvas = SdlCanvas::forRenderer(display, impl->renderer);

@@ -169,3 +169,42 @@ TEST(ShapePixels, WhatLiesUnderAnOpaqueBoxToComeIsLeftOutAndNothingElse) {
     EXPECT_NEAR(px.b, p.b, 3) << p.x << "," << p.y;
   }
 }
+
+TEST(ShapePixels, TranslucentFillsBlendAsTheRendererDoesToTheBit) {
+  // Boxes of widths 1 to 9 pixels (the blend goes four pixels at a time, so every remainder)
+  // at alphas from almost none to almost full, over a coloured ground and inside a clip,
+  // against the same fills made by SDL's own software renderer.
+  Screen s(1920, 1200);
+  auto& d = s.d();
+  d.makeRect(nullptr, 960, 600, 1920, 1200)->setFillTint(1, 0.6, 0.1);
+  auto clipped = d.makeGroup();
+  clipped->setClip(Bounds{0, 0, 1920, 115}); // cuts the last row of boxes in half
+  const double alphas[] = {0.01, 0.1, 0.35, 0.5, 0.99};
+  SDL_Surface* ref = SDL_CreateRGBSurfaceWithFormat(0, 64, 130, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(ref);
+  SDL_SetRenderDrawColor(r, 255, 153, 26, 255); // 1, 0.6, 0.1
+  SDL_RenderClear(r);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  for (int row = 0; row < 5; ++row)
+    for (int w = 1; w <= 9; ++w) {
+      const int x = 2 + (w - 1) * w / 2 + w, y = 2 + 25 * row; // left edges 3, 5, 8, 12, ...
+      d.makeRect(row == 4 ? clipped : nullptr, x + w / 2.0, y + 10, w, 20)
+          ->setFillTint(0.9, 0.2, 0.7, alphas[row]);
+      SDL_SetRenderDrawColor(r, 230, 51, 179, static_cast<Uint8>(std::lround(alphas[row] * 255)));
+      SDL_Rect box{x, y, w, row == 4 ? 115 - y : 20};
+      SDL_RenderFillRect(r, &box);
+    }
+  SDL_RenderFlush(r);
+  int wrong = 0;
+  for (int y = 0; y < 130; ++y)
+    for (int x = 0; x < 64; ++x) {
+      Uint8 er, eg, eb;
+      SDL_GetRGB(static_cast<Uint32*>(ref->pixels)[y * ref->pitch / 4 + x], ref->format, &er, &eg,
+                 &eb);
+      const auto p = s.canvas().pixel(x, y);
+      if (p.r != er || p.g != eg || p.b != eb) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(ref);
+}
