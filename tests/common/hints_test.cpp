@@ -8,7 +8,7 @@
 #include "common/comm/content.h"
 #include "common/comm/quiz_tables.h"
 #include "common/panels/qv_panels.h"
-#include "tests/common/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "common/device.h"
 #include "common/metrics.h"
-#include "tests/common/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using common::MetricsInput;
 
@@ -96,7 +96,7 @@ TEST(Metrics, ResizePublishesNewGlobals) {
   EXPECT_EQ(HEXTRA, 120);
   EXPECT_DOUBLE_EQ(QV.rat(1080), 1200);
   EXPECT_DOUBLE_EQ(QV.scaleToFillScreen(960, 1440), 2);
-  EXPECT_TRUE(tk.loggedContaining("ASPRAT: 0.75"));
+  EXPECT_TRUE(tk.hasLineContaining("ASPRAT: 0.75"));
 }
 
 TEST(Metrics, FontsResolveToInstalledFiles) {

@@ -17,7 +17,7 @@
 #include "engine/net/loopback_browser.h"
 #include "engine/net/loopback_listener.h"
 #include "engine/runtime/files.h"
-#include "tests/common/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using namespace common;
 

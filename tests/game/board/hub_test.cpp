@@ -57,7 +57,7 @@ TEST_F(Hub, TheTradeSurplusOnceEveryCountryIsDone) {
   EXPECT_TRUE(text("Alhambra Trade Surplus: 12"));
 }
 
-TEST_F(Hub, TheForeignAidPanel) {
+TEST_F(Hub, TheForeignAidLineNamesGiverBeneficiaryAndUse) {
   struct Case {
     std::vector<std::pair<int, int>> aid; // giver, beneficiary
     std::optional<model::Econ> used;      // the beneficiary's weakest indicator, once applied

@@ -24,7 +24,7 @@ TEST(EconomyReset, RestoresEveryCoefficientRaisesTheSliderFlagsAndSaves) {
   EXPECT_EQ(lobal.integer("decade"), 1);
   for (const auto& [name, flag] : resetSliders)
     EXPECT_TRUE(flag) << name;
-  EXPECT_TRUE(m.tk.logged("Event: Reset:Start:Economics"));
+  EXPECT_TRUE(m.tk.hasLine("Event: Reset:Start:Economics"));
   ASSERT_TRUE(std::filesystem::exists(m.tk.documents() / "Defaults.json"));
   EXPECT_NE(
       common::decodeSettings(engine::readFile(m.tk.documents() / "Defaults.json").value_or(""))

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/common/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 namespace gamerun {
 
