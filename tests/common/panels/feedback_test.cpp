@@ -98,7 +98,7 @@ TEST(Shapes, PageDots) {
   }
 }
 
-TEST(Collisions, BoxTests) {
+TEST(Collisions, RectanglesAndCirclesCollideByTheirReach) {
   Screen s;
   auto a = s.d().makeRect(nullptr, 100, 100, 100, 100);        // 50..150
   auto touching = s.d().makeRect(nullptr, 200, 100, 100, 100); // 150..250

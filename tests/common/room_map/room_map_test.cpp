@@ -28,7 +28,7 @@ TEST_F(RoomMap, EveryLayoutIsOneWalkOfFiftyFivePairs) {
   }
 }
 
-TEST_F(RoomMap, Distances) {
+TEST_F(RoomMap, DistancesCountStepsAndOnlyRoomsOfTheLayoutHaveOne) {
   struct Case {
     int layout, a, b;
     std::optional<int> want;
@@ -47,7 +47,7 @@ TEST_F(RoomMap, Distances) {
   EXPECT_TRUE(kit.hasLine("a,b, mapNum: 8:33:1"));
 }
 
-TEST_F(RoomMap, ShortestTour) {
+TEST_F(RoomMap, TheShortestTourIsMeasuredOnlyForFiveRoomsOfTheLayout) {
   struct Case {
     int layout;
     std::vector<int> rooms;

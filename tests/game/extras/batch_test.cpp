@@ -167,7 +167,7 @@ TEST_F(BatchTest, NothingIsRecordedOffTheSimulatorOrUnderTheStrategyTest) {
   EXPECT_FALSE(hasLine("NOT saving simulation result"));
 }
 
-TEST_F(BatchTest, HighestTax) {
+TEST_F(BatchTest, HighestTaxNamesTheFirstOfTheLargestRates) {
   struct Case {
     model::TaxRates rates;
     std::string kind;
@@ -184,7 +184,7 @@ TEST_F(BatchTest, HighestTax) {
   }
 }
 
-TEST_F(BatchTest, LosersAndEnlightened) {
+TEST_F(BatchTest, TheEnlightenedAndTheLosersAreFoundAndTiesGoToTheEarlierCountry) {
   lobal.set("decade", 2);
   for (auto& country : BB.econState)
     for (auto& history : country)
