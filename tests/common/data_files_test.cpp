@@ -18,7 +18,7 @@ void writeText(const fs::path& p, const std::string& s) {
 }
 } // namespace
 
-TEST(Csv, ReaderCases) {
+TEST(Csv, TheReaderTakesHeadersQuotesAndLineEndsAsWritten) {
   struct Case {
     const char* what;
     std::string text;

@@ -7,7 +7,7 @@
 
 using common::MetricsInput;
 
-TEST(Metrics, VisibleAreasTable) {
+TEST(Metrics, EdgesBandsAndMarginsFollowTheVisibleArea) {
   struct Case {
     double visW, visH;
     double asprat, hextra, wextra, left, right, top, bot, modWid, modWid2;
@@ -46,7 +46,7 @@ TEST(Metrics, VisibleAreasTable) {
   }
 }
 
-TEST(Metrics, MarginRules) {
+TEST(Metrics, TheMarginFollowsTheModelTheInsetsAndANotch) {
   MetricsInput wide;
   wide.visibleWidth = 2600;
   wide.visibleHeight = 1200;

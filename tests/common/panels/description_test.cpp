@@ -38,7 +38,7 @@ TEST(DescriptionPanel, TextColourFromTheFill) {
   }
 }
 
-TEST(DescriptionPanel, DefaultLayout) {
+TEST(DescriptionPanel, ByDefaultItFillsMostOfTheContentWithItsExitInTheCorner) {
   Screen s;
   auto g = QV.descriptionMessage({.text = "Layout"});
   PanelParts parts(g);

@@ -85,7 +85,7 @@ TEST(Shapes, CircleThroughItsPoints) {
   EXPECT_DOUBLE_EQ(line->edgeThickness(), 8);
 }
 
-TEST(Shapes, PageDots) {
+TEST(Shapes, PageDotsAreCentredWithTheCurrentOneOpaque) {
   Screen s;
   auto dots = QV.makeDots(3, 100, 2);
   ASSERT_EQ(dots->childCount(), 3u);

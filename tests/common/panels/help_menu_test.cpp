@@ -87,7 +87,7 @@ TEST(MenuBar, IconsAndTheirRoutines) {
   QV.appSettingsHook = nullptr;
 }
 
-TEST(Texts, ShortenString) {
+TEST(Texts, ShortenStringCutsAtAPeriodOrBlankNearTheLength) {
   Screen s;
   // 20 characters: the only period is the 12th, a blank the 13th.
   const std::string t = "abcdefghijk. mnopqrs";
