@@ -17,7 +17,7 @@ protected:
   }
 };
 
-TEST_F(Hub, BandTitleAndEconomyHeadOfTheCurrentPlayer) {
+TEST_F(Hub, TheBandTitleAndTheEconomyHeadNameTheCurrentPlayer) {
   open(LAUCATAN);
   ASSERT_TRUE(text("Laucatan"));
   EXPECT_TRUE(text("Laucatan Economy"));
@@ -109,7 +109,7 @@ TEST_F(Hub, AtTheCalculateStepTheHubComputesThePlayerAndOpensTheEconomy) {
   EXPECT_EQ(scene(), "balance");
 }
 
-TEST_F(Hub, WithoutAPlayerAndOnItsExit) {
+TEST_F(Hub, WithoutAPlayerOrAfterTheGameItLeavesAndItsExitReturnsToTheLogin) {
   open(model::NOCOUNTRY);
   EXPECT_EQ(scene(), "menu");
 

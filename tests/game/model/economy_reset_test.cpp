@@ -53,7 +53,7 @@ TEST(EconomyReset, ButtonActsOnReleaseOrTapThenLeavesForTheMenu) {
   EXPECT_EQ(m.ui.calls.back(), "showScene menu");
 }
 
-TEST(EconomyReset, TitleCase) {
+TEST(EconomyReset, TitleCaseRaisesOnlyALeadingLetter) {
   EXPECT_EQ(titleCase("fiscal"), "Fiscal");
   EXPECT_EQ(titleCase("Fiscal"), "Fiscal");
   EXPECT_EQ(titleCase("2nd"), "2nd");

@@ -6,7 +6,7 @@
 using namespace modeltest;
 using namespace model::utils;
 
-TEST(Busts, LimitsByDirection) {
+TEST(Busts, BustAndWarningLimitsFollowEachIndicatorsDirection) {
   Model m;
   struct Case {
     Econ key;
@@ -66,7 +66,7 @@ TEST(Busts, ReadTheCurrentDecadeAndListKeysInModelOrder) {
   EXPECT_TRUE(notBusted(0));
 }
 
-TEST(Warnings, TextForTheBoard) {
+TEST(Warnings, TheBoardsWarningTextListsEachWarnedCountryAndItsIndicators) {
   Model m;
   Model::setAll(5);
   EXPECT_EQ(getAllWarnings(), "\nnone");
