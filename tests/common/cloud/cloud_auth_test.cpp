@@ -23,7 +23,7 @@ using namespace common;
 
 namespace {
 
-TEST(Pkce, VerifierAndChallenge) {
+TEST(Pkce, TheVerifierIsRandomUrlSafeAndTheChallengeItsSha256) {
   const std::string v = makeCodeVerifier();
   EXPECT_EQ(v.size(), 43u);
   EXPECT_EQ(v.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
@@ -34,7 +34,7 @@ TEST(Pkce, VerifierAndChallenge) {
             "52qqy8vomkimEJbUdXX9Ve44JbKt4qZi6szIxLPyXBc");
 }
 
-TEST(CloudAddresses, ParseAndCheck) {
+TEST(CloudAddresses, AddressesParseIntoTheirPartsAndOnlyServiceOnesPass) {
   struct Case {
     std::string url;
     bool parses;

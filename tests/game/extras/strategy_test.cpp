@@ -62,7 +62,7 @@ TEST_F(StrategyTest, CountsTheFavouriteFirstPriorities) {
   EXPECT_EQ(losers[5], "\tscience:\t\t0");
 }
 
-TEST(DataFileText, ListsAndNulls) {
+TEST(DataFileText, FragmentsBecomeAListAndEveryNullBeforeACommaBecomesZero) {
   struct Case {
     const char* text;
     bool makelist;
