@@ -38,7 +38,7 @@ TEST(DisplayLink, MetricsFollowTheScreen) {
   EXPECT_EQ(modWid, 0);
 }
 
-TEST(DisplayOps, RemoveHideUnhide) {
+TEST(DisplayOps, HideAndUnhideFollowTheirFlagAndRemoveIsHarmlessTwice) {
   testkit::Toolkit tk;
   engine::Display d(*tk.rt);
   auto group = d.makeGroup();

@@ -6,7 +6,7 @@
 using panelkit::PanelParts;
 using panelkit::Screen;
 
-TEST(Help, HeaderByScene) {
+TEST(Help, TheHelpHeaderFollowsTheSceneOrTheTappedContext) {
   Screen s;
   s.go("home");
   QV.showHelp();
