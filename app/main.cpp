@@ -39,9 +39,6 @@ struct App {
   std::unique_ptr<app::CloudWiring> cloud;
 };
 
-// Runs the start-up on the display. `driver` is set in headless runs, where the network is a
-// stub (nothing leaves the machine) and scripts get the commands print-log, expect-log and
-// print-settings.
 // The network of a run: headless runs use the stub unless asked for the real one (a test tool
 // for runs against a local test server); caFile is one more authority to trust.
 struct NetChoice {
@@ -49,6 +46,9 @@ struct NetChoice {
   std::string caFile;
 };
 
+// Runs the start-up on the display. `driver` is set in headless runs, where the network is a
+// stub (nothing leaves the machine) and scripts get the commands print-log, expect-log and
+// print-settings.
 std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
                               engine::SdlCanvas& canvas, engine::ScriptDriver* driver,
                               app::StartupOptions options, const NetChoice& net = {true, ""}) {

@@ -203,7 +203,8 @@ void Game::start() {
   registerScenes(display_.scenes());
   const common::ServiceConfig services = wireServices();
 
-  // The request layer with the comment hooks (the search overlay is not part of this build yet).
+  // The request layer with the comment hooks and the search overlay (which nothing in the game
+  // opens; the driver's `call QVsearch` does).
   loadRequestLayer(services);
 
   QV.ensureGlobal("whenCatTre", 6);

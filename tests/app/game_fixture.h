@@ -29,6 +29,8 @@
 #include "game/board/home.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
+#include "tests/testkit/console.h"
+#include "tests/testkit/runtime.h"
 
 namespace testkit {
 
@@ -44,7 +46,7 @@ struct Launch {
   std::function<void()> beforeStart{};
 };
 
-class HeadlessGame : public ::testing::Test {
+class HeadlessGame : public ::testing::Test, public ConsoleLines {
 protected:
   // A fresh documents folder and the globals of a fresh process. A test may call it again,
   // after TearDown, for each case of a loop.
@@ -94,8 +96,7 @@ protected:
   void launch(Launch l = {}) {
     if (game || screen || rt) stop();
     std::filesystem::create_directories(docs);
-    rt = engine::Runtime::headless(engine::Folders(docs, l.resources, docs / "tmp"),
-                                   std::move(l.info));
+    rt = headlessRuntime(engine::Folders(docs, l.resources, docs / "tmp"), std::move(l.info));
     rt->folders().ensure();
     screen = std::make_unique<engine::HeadlessScreen>(*rt, l.width, l.height);
     for (auto& [name, factory] : l.scenes)
@@ -103,11 +104,11 @@ protected:
     game = std::make_unique<app::Game>(*rt, display(), nullptr, app::StartupOptions{l.seed},
                                        std::move(devices));
     game->print = [this](const std::string& s) { plain.push_back(s); };
-    QV.logOutput = [this](const std::string& s) { lines.push_back(s); };
+    QV.logOutput = sink();
     if (l.beforeStart) l.beforeStart();
     game->start();
     // Start-up binds the toolkit again, which forgets the sink.
-    QV.logOutput = [this](const std::string& s) { lines.push_back(s); };
+    QV.logOutput = sink();
   }
 
   engine::Display& display() { return screen->display(); }
@@ -129,21 +130,12 @@ protected:
       if (i->file() == file) out.push_back(i);
     return out;
   }
-  // Whether a console line holds `part`, or is `line` itself.
-  bool logged(const std::string& part) const {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
-  }
-  bool loggedLine(const std::string& line) const {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-
   std::filesystem::path docs;
   std::unique_ptr<engine::Runtime> rt;
   std::unique_ptr<engine::HeadlessScreen> screen;
   app::Devices devices; // handed to the next launch
   std::unique_ptr<app::Game> game;
-  std::vector<std::string> lines, plain;
+  std::vector<std::string> plain; // what the game printed outside the console
 };
 
 } // namespace testkit

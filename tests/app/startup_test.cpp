@@ -22,15 +22,15 @@ TEST_F(StartupTest, AFreshInstallOpensTheStartScreenAfter1500ms) {
   EXPECT_TRUE(game->splash() != nullptr);
   rt->advance(1499);
   EXPECT_EQ(scene(), "");
-  EXPECT_FALSE(loggedLine("restarting"));
+  EXPECT_FALSE(hasLine("restarting"));
   rt->advance(1);
   EXPECT_EQ(scene(), "menu");
-  EXPECT_TRUE(loggedLine("restarting"));
+  EXPECT_TRUE(hasLine("restarting"));
   EXPECT_EQ(BB.step, "Setup");
   EXPECT_EQ(game->splash(), nullptr);
   EXPECT_EQ(plain.front(), "numPlayers main: 1");
-  EXPECT_TRUE(loggedLine("debug: true:nil"));
-  EXPECT_TRUE(loggedLine("UID: " + lobal.text("UID")));
+  EXPECT_TRUE(hasLine("debug: true:nil"));
+  EXPECT_TRUE(hasLine("UID: " + lobal.text("UID")));
 }
 
 // The game leaves localisation off; an app that sets LOCALIZE gets the shipped table.
@@ -67,7 +67,7 @@ TEST_F(StartupTest, TheFirstSceneIsTheStartScreen) {
   start({});
   rt->advance(1500);
   EXPECT_EQ(scene(), "menu");
-  EXPECT_TRUE(loggedLine("restarting"));
+  EXPECT_TRUE(hasLine("restarting"));
 }
 
 TEST_F(StartupTest, StoredSettingsAreRepaired) {
@@ -187,12 +187,12 @@ TEST_F(StartupTest, TheNavigationHooksKeepTheirTimings) {
 
   BB.context = "country";
   APPgoHome(nullptr);
-  EXPECT_TRUE(loggedLine("context: country"));
+  EXPECT_TRUE(hasLine("context: country"));
   rt->advance(9);
   EXPECT_EQ(scene(), "menu");
   rt->advance(1);
   EXPECT_EQ(scene(), "home");
-  EXPECT_TRUE(loggedLine("not going to country menu"));
+  EXPECT_TRUE(hasLine("not going to country menu"));
 
   BB.context.clear();
   APPgoHome(nullptr);

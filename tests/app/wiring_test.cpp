@@ -147,7 +147,7 @@ TEST_F(WiringTest, TheSpinnerShowsAndGoesAndTheBrowserOpensWebAddresses) {
 TEST_F(WiringTest, ScreenCaptureSavesIntoTheAlbumOrSaysItCouldNot) {
   startWired();
   EXPECT_TRUE(QV.screenCapture());
-  EXPECT_TRUE(loggedLine("screenCapture: the screen could not be saved"));
+  EXPECT_TRUE(hasLine("screenCapture: the screen could not be saved"));
   game->saveScreen = [this](const fs::path& file) { return screen->canvas().savePng(file); };
   EXPECT_TRUE(QV.screenCapture());
   EXPECT_TRUE(fs::exists(docs / "album_1.png"));

@@ -1,7 +1,7 @@
 // The console: every line reaches the log output, the in-memory log keeps the first 5000 bytes.
 #include <gtest/gtest.h>
 
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 TEST(Console, KeepsTheFirst5000BytesAndStopsGrowing) {
   testkit::Toolkit tk;
@@ -89,7 +89,7 @@ TEST(Console, QuickTapSeriesSwitchesDeveloperMode) {
     tap(50);
   EXPECT_FALSE(lobal.has("realuser"));
   EXPECT_EQ(alerts.back(), "QVCS Goodbye, Chief Scientist.");
-  EXPECT_TRUE(tk.logged("delta: 50"));
+  EXPECT_TRUE(tk.hasLine("delta: 50"));
 }
 
 TEST(AppName, FallsBackThroughTheGlobals) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using common::Json;
 using Rec = std::map<std::string, std::string>;
@@ -18,7 +18,7 @@ void writeText(const fs::path& p, const std::string& s) {
 }
 } // namespace
 
-TEST(Csv, ReaderCases) {
+TEST(Csv, TheReaderTakesHeadersQuotesAndLineEndsAsWritten) {
   struct Case {
     const char* what;
     std::string text;
@@ -91,10 +91,10 @@ TEST(Csv, FilesByNameFolderAndPrefix) {
   const auto cards = QV.parseCSVFile("Velbora.csv", engine::Dir::resource, "topics/");
   ASSERT_EQ(cards.size(), 2u);
   EXPECT_EQ(cards[0].at("topic"), "COUNTRY");
-  EXPECT_TRUE(tk.logged("loading file: Velbora.csv"));
-  EXPECT_TRUE(tk.logged("lines in arr: 3"));
+  EXPECT_TRUE(tk.hasLine("loading file: Velbora.csv"));
+  EXPECT_TRUE(tk.hasLine("lines in arr: 3"));
   EXPECT_TRUE(QV.parseCSVFile("missing").empty());
-  EXPECT_TRUE(tk.logged("could not load data file: missing.csv"));
+  EXPECT_TRUE(tk.hasLine("could not load data file: missing.csv"));
 }
 
 TEST(DataFiles, SaveCopyAndList) {
@@ -144,6 +144,6 @@ TEST(DataFiles, PathsInNamesAreRefused) {
   }
   EXPECT_FALSE(
       QV.copyFile("../documents/secret.json", engine::Dir::temporary, engine::Dir::resource));
-  EXPECT_TRUE(tk.loggedContaining("plain names only"));
+  EXPECT_TRUE(tk.hasLineContaining("plain names only"));
   EXPECT_FALSE(fs::exists(tk.documents().parent_path() / "x_data.json"));
 }

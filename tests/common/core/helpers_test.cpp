@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using common::Json;
 
@@ -219,5 +219,5 @@ TEST(OpenURL, OnlyHttpAndHttpsReachTheBrowser) {
                           "https://x\n; rm -rf /", "example.org"})
     EXPECT_FALSE(QV.openURL(bad)) << bad;
   EXPECT_EQ(opened.size(), 2u);
-  EXPECT_TRUE(tk.loggedContaining("openURL: refused"));
+  EXPECT_TRUE(tk.hasLineContaining("openURL: refused"));
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/core/app_vars.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using common::Json;
 
@@ -27,7 +27,7 @@ TEST(Random, BoundBelowOneGivesOneAndSaysSo) {
   testkit::Toolkit tk;
   EXPECT_EQ(QV.random(0), 1);
   EXPECT_EQ(QV.random(-5), 1);
-  EXPECT_TRUE(tk.loggedContaining("random: bound 0"));
+  EXPECT_TRUE(tk.hasLineContaining("random: bound 0"));
 }
 
 TEST(Random, DrawsComeFromTheRuntimeGenerator) {

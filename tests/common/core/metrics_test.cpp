@@ -3,11 +3,11 @@
 
 #include "common/core/device.h"
 #include "common/core/metrics.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using common::MetricsInput;
 
-TEST(Metrics, VisibleAreasTable) {
+TEST(Metrics, EdgesBandsAndMarginsFollowTheVisibleArea) {
   struct Case {
     double visW, visH;
     double asprat, hextra, wextra, left, right, top, bot, modWid, modWid2;
@@ -46,7 +46,7 @@ TEST(Metrics, VisibleAreasTable) {
   }
 }
 
-TEST(Metrics, MarginRules) {
+TEST(Metrics, TheMarginFollowsTheModelTheInsetsAndANotch) {
   MetricsInput wide;
   wide.visibleWidth = 2600;
   wide.visibleHeight = 1200;
@@ -96,7 +96,7 @@ TEST(Metrics, ResizePublishesNewGlobals) {
   EXPECT_EQ(HEXTRA, 120);
   EXPECT_DOUBLE_EQ(QV.rat(1080), 1200);
   EXPECT_DOUBLE_EQ(QV.scaleToFillScreen(960, 1440), 2);
-  EXPECT_TRUE(tk.loggedContaining("ASPRAT: 0.75"));
+  EXPECT_TRUE(tk.hasLineContaining("ASPRAT: 0.75"));
 }
 
 TEST(Metrics, FontsResolveToInstalledFiles) {

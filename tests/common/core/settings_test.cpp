@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "common/core/app_vars.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using common::Json;
 namespace fs = std::filesystem;
@@ -249,11 +249,11 @@ TEST(Settings, SavedOnSuspendAndExitOnly) {
   EXPECT_FALSE(fs::exists(file));
   tk.rt->lifecycle().dispatch(engine::AppEvent::suspend);
   EXPECT_EQ(fileJson(file)["alias"], "A");
-  EXPECT_TRUE(tk.logged("suspending"));
+  EXPECT_TRUE(tk.hasLine("suspending"));
   lobal.set("alias", "B");
   tk.rt->lifecycle().dispatch(engine::AppEvent::exit);
   EXPECT_EQ(fileJson(file)["alias"], "B");
-  EXPECT_TRUE(tk.logged("exiting"));
+  EXPECT_TRUE(tk.hasLine("exiting"));
 }
 
 TEST(Settings, TypedReadsForgiveWrongTypesAndTextKeys) {
@@ -269,7 +269,7 @@ TEST(Settings, TypedReadsForgiveWrongTypesAndTextKeys) {
   EXPECT_EQ(lobal.text("alias", "?"), "?");
   EXPECT_EQ(lobal.table("prio"), Json::object());
   EXPECT_EQ(tk.lines.size(), 5u); // one console line per wrong type
-  EXPECT_TRUE(tk.loggedContaining("numPlayers"));
+  EXPECT_TRUE(tk.hasLineContaining("numPlayers"));
   EXPECT_EQ(lobal.map("prio"), Json::object()); // made a map for writing
 
   const Json scores = lobal.table("scores");

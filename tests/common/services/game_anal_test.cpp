@@ -58,7 +58,7 @@ TEST_F(GameAnalTest, SetUpFromTheAppAndItsLogLinesNeverShowTheKeys) {
   d = plugin->describe();
   EXPECT_EQ(d["initialised"], true);
   EXPECT_FALSE(d["events"].empty());
-  EXPECT_TRUE(logged("GameAnalytics: initialised with a game key"));
+  EXPECT_TRUE(hasLine("GameAnalytics: initialised with a game key"));
   const std::string described = d.dump();
   for (const std::string& secret : {cfg.gameKeyAndroid, cfg.gameSecretAndroid}) {
     EXPECT_EQ(described.find(secret), std::string::npos);

@@ -8,7 +8,7 @@
 #include "common/core/qv_panels.h"
 #include "common/services/quiz/content.h"
 #include "common/services/quiz/quiz_tables.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 namespace {
 

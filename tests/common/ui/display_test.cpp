@@ -3,7 +3,7 @@
 
 #include "common/ui/display_link.h"
 #include "engine/display/display.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 TEST(DisplayLink, MetricsFollowTheScreen) {
   testkit::Toolkit tk;
@@ -25,7 +25,7 @@ TEST(DisplayLink, MetricsFollowTheScreen) {
   EXPECT_EQ(FULLWID, 1920);
   EXPECT_EQ(FULLHGT, 1200);
   EXPECT_EQ(TOPEDGE, 0);
-  EXPECT_TRUE(tk.loggedContaining("ASPRAT: 0.75"));
+  EXPECT_TRUE(tk.hasLineContaining("ASPRAT: 0.75"));
 
   // An upright phone is laid out as a 4:3 tablet, with bands above and below.
   d.setScreenSize(1170, 2532);
@@ -38,7 +38,7 @@ TEST(DisplayLink, MetricsFollowTheScreen) {
   EXPECT_EQ(modWid, 0);
 }
 
-TEST(DisplayOps, RemoveHideUnhide) {
+TEST(DisplayOps, HideAndUnhideFollowTheirFlagAndRemoveIsHarmlessTwice) {
   testkit::Toolkit tk;
   engine::Display d(*tk.rt);
   auto group = d.makeGroup();

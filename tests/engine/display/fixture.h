@@ -7,6 +7,7 @@
 
 #include "engine/backend/headless/headless.h"
 #include "engine/runtime/runtime.h"
+#include "tests/testkit/runtime.h"
 
 struct Screen {
   std::unique_ptr<engine::Runtime> rt;
@@ -15,8 +16,7 @@ struct Screen {
 
   explicit Screen(int w = 1920, int h = 1200,
                   std::string resources = VELBORA_TEST_DIR "/fixtures") {
-    rt = engine::Runtime::headless(engine::Folders("/nonexistent-docs", resources, "/tmp"),
-                                   engine::SystemInfo{});
+    rt = testkit::headlessRuntime(engine::Folders("/nonexistent-docs", resources, "/tmp"));
     hs = std::make_unique<engine::HeadlessScreen>(*rt, w, h);
     hs->display().setConsole([this](const std::string& l) { console.push_back(l); });
   }

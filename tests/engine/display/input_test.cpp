@@ -52,7 +52,7 @@ TEST(HitTest, TapGoesDownUntilAHandlerReturnsTrue) {
   EXPECT_TRUE(log.lines.empty());
 }
 
-TEST(HitTest, VisibilityAlphaAndHitTestable) {
+TEST(HitTest, VisibleObjectsReceiveUnlessFullyTransparentWithoutHiddenTouches) {
   struct Case {
     const char* name;
     double alpha;

@@ -93,7 +93,7 @@ TEST(Objects, BoundsFollowAnchorsAndParents) {
   EXPECT_DOUBLE_EQ(l->width(), 100);
 }
 
-TEST(Objects, TreeOrder) {
+TEST(Objects, ChildrenReorderAndMoveBetweenGroupsBottomFirst) {
   Screen s;
   auto g = s.d().makeGroup();
   auto a = s.d().makeRect(g, 0, 0, 1, 1), b = s.d().makeRect(g, 0, 0, 1, 1),

@@ -20,7 +20,7 @@ void expectPixel(SdlCanvas& c, int x, int y, int r, int g, int b, int tol = 0) {
 }
 } // namespace
 
-TEST(Render, ShapesAtTheirPlaces) {
+TEST(Render, ShapesFillTheirPlacesAndStrokesStraddleTheEdge) {
   Screen s;
   auto& d = s.d();
   d.makeRect(nullptr, 400, 300, 400, 200)->setFillTint(1, 0, 0); // x 200..600, y 200..400

@@ -59,7 +59,7 @@ TEST(Scenes, LifecycleOrderOverTwoChanges) {
   EXPECT_DOUBLE_EQ(sc.scene("menu")->view()->y(), 0);
 }
 
-TEST(Scenes, RemoveUnknownAndSameScene) {
+TEST(Scenes, AnUnknownOrTheCurrentSceneChangesNothingAndADroppedOneIsMadeAnew) {
   Fixture f;
   auto& sc = f.s.d().scenes();
   sc.showScene("menu");

@@ -9,7 +9,7 @@
 #include "engine/native/sha1.h"
 #include "engine/native/system_ui.h"
 
-TEST(Sha1, KnownDigests) {
+TEST(Sha1, DigestsMatchTheStandardsVectors) {
   // Test vectors of the SHA-1 standard, and one with bytes beyond ASCII.
   EXPECT_EQ(engine::sha1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
   EXPECT_EQ(engine::sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");

@@ -5,23 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <thread>
 
 #include "engine/runtime/runtime.h"
+#include "tests/testkit/runtime.h"
 
-inline std::filesystem::path freshTempDir(const std::string& tag) {
-  std::random_device rd;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("velbora-" + tag + "-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-inline std::unique_ptr<engine::Runtime> headlessRuntimeIn(const std::filesystem::path& dir) {
-  return engine::Runtime::headless(engine::Folders(dir / "docs", dir / "res", dir / "tmp"),
-                                   engine::SystemInfo{});
-}
+using testkit::freshTempDir;
+using testkit::headlessRuntimeIn;
 
 // Frames on the virtual clock while real time passes, until done() or the limit; the real
 // network does not move with the virtual clock, so both bounds are needed.

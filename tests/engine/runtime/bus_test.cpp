@@ -8,7 +8,7 @@
 
 using engine::Event;
 
-TEST(EventBus, RegistrationOrderAndHandledResult) {
+TEST(EventBus, ListenersRunInRegistrationOrderAndTheResultSaysWhetherOneHandledIt) {
   auto rt = headlessRuntime();
   auto& bus = rt->bus();
   std::vector<int> order;

@@ -9,7 +9,7 @@
 #include "engine/runtime/frame_loop.h"
 #include "fixture.h"
 
-TEST(Runtime, AdvanceRunsThirtyFramesASecondAndEnterFrame) {
+TEST(Runtime, AdvanceRunsThirtyFrameTicksASecond) {
   auto rt = headlessRuntime();
   int frames = 0;
   rt->bus().listenFor("frameTick", [&](const engine::Event&) {

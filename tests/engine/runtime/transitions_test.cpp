@@ -17,7 +17,7 @@ struct Box : engine::Animatable {
 };
 } // namespace
 
-TEST(Transitions, LinearValuesDelayAndOnComplete) {
+TEST(Transitions, ValuesMoveLinearlyAfterTheDelayAndWhenDoneRunsOnceAtTheEnd) {
   auto rt = headlessRuntime();
   auto box = std::make_shared<Box>();
   int completed = 0;

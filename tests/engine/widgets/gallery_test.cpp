@@ -12,7 +12,7 @@
 
 using namespace engine;
 
-TEST_F(SceneTest, GalleryOfEveryWidget) {
+TEST_F(SceneTest, EveryWidgetDrawsAndAnswersInOneScene) {
   ButtonRef pressed;
   TextFieldRef name;
   ActivityIndicatorRef spinner;

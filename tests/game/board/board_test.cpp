@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* SETUP = "Select (tap) the country for each player.";
 
-TEST_F(Board, SetupLayout) {
+TEST_F(Board, SetupListsTheCountriesInAColumnWithTheirInfoIcons) {
   start();
   EXPECT_EQ(BB.step, "setup");
   ASSERT_TRUE(text(SETUP));
@@ -42,7 +42,7 @@ TEST_F(Board, SetupLayout) {
   EXPECT_NEAR(centre(done).y, 1000, 0.1);
 }
 
-TEST_F(Board, NameTapsAndInfoIcons) {
+TEST_F(Board, ATappedNameJoinsThePlayersAndAnInfoIconNamesItsCountry) {
   start();
   run("tap \"Alhambra\"\nwait 234");
   EXPECT_NEAR(centre(text("Alhambra")).x, 153.6, 0.1);
@@ -133,7 +133,7 @@ TEST_F(Board, AllSimulatedRunsTheDecadeOnOneTap) {
     EXPECT_TRUE(d.calculate);
 }
 
-TEST_F(Board, PriorityCards) {
+TEST_F(Board, TheLoginOffersTheSevenPriorityCardsAfterHalfASecond) {
   start();
   setUp({"Alhambra"});
   run("tap-image images/alhambra.jpg\nwait 499");
@@ -169,7 +169,7 @@ TEST_F(Board, PriorityCards) {
   EXPECT_NEAR(images("images/science.jpg")[0]->parent()->x(), 767.3, 0.1);
 }
 
-TEST_F(Board, TaxCardsAtBothSizes) {
+TEST_F(Board, TaxCardsFillTheirRowAtBothWidths) {
   for (auto [w, xs, size] :
        {std::tuple{1920, std::array{384.0, 768.0, 1152.0, 1536.0}, engine::Point{384, 432}},
         std::tuple{2600, std::array{381.8, 767.3, 1152.7, 1538.2}, engine::Point{385.4, 540}}}) {
@@ -235,7 +235,7 @@ TEST(TaxSummary, IsLiteralInTaxOptionsOrder) {
     EXPECT_EQ(board::taxSummary(model::rates(c.mid, c.top, c.corp, c.tariffs)), c.text);
 }
 
-TEST_F(Board, OkAndCalculate) {
+TEST_F(Board, OkStoresTheTaxesAndCalculateOpensTheEconomy) {
   start();
   setUp({"Alhambra"});
   playTurn();
@@ -253,7 +253,7 @@ TEST_F(Board, OkAndCalculate) {
   EXPECT_TRUE(images("images/alhambra.jpg").empty());
 }
 
-TEST_F(Board, RestartDuringATurn) {
+TEST_F(Board, ARestartDuringATurnReturnsToSetupWithFreshTaxes) {
   start();
   setUp({"Alhambra"});
   BB.taxChoices[0][model::TaxKind::taxTop] = 30;
@@ -399,7 +399,7 @@ TEST_F(Board, RestartClearsAnEndedGame) {
   EXPECT_EQ(BB.gameSummary, "");
 }
 
-TEST_F(Board, StrategyChooser) {
+TEST_F(Board, TheStrategyChooserSetsTheStrategyAndStaysOnScreen) {
   for (int w : {1920, 2600}) {
     start(w);
     setUp({"Alhambra"});
@@ -456,7 +456,7 @@ TEST_F(Board, ACardTableThatCannotNameTheCountriesKeepsTheDefaults) {
     beforeHome = c.change; // the board reads the table at its first visit
     start();
     EXPECT_EQ(BB.countryNames[1], "Laucatan");
-    EXPECT_TRUE(logged("keeping the default country names"));
+    EXPECT_TRUE(hasLineContaining("keeping the default country names"));
     TearDown();
   }
 }
@@ -469,11 +469,11 @@ TEST_F(Board, LoginTakesOnlyCountryCardsAndDecksSkipUnknownPriorities) {
   home().gotScan("3"); // a priority card in step login
   EXPECT_EQ(BB.step, "login");
   EXPECT_FALSE(home().isScanning);
-  EXPECT_TRUE(logged("is no country card"));
+  EXPECT_TRUE(hasLineContaining("is no country card"));
   run("tap-image images/alhambra.jpg\nwait 500");
   EXPECT_TRUE(images("images/healthcare.jpg").empty());
   EXPECT_EQ(images("images/security.jpg").size(), 1u);
-  EXPECT_TRUE(logged("card 2 is no priority card"));
+  EXPECT_TRUE(hasLineContaining("card 2 is no priority card"));
 }
 
 TEST_F(Board, AnUnknownTaxSelectionCardChangesNoTax) {
@@ -483,7 +483,7 @@ TEST_F(Board, AnUnknownTaxSelectionCardChangesNoTax) {
   playTurn();
   EXPECT_EQ(BB.countries[0].tax, (std::array<std::string, 2>{"noChange", "noChange"}));
   EXPECT_EQ(BB.step, "calculate");
-  EXPECT_TRUE(logged("tax selection card 49 unknown"));
+  EXPECT_TRUE(hasLineContaining("tax selection card 49 unknown"));
 }
 
 } // namespace

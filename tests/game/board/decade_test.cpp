@@ -217,7 +217,7 @@ TEST_F(Decade, WarningsAlertOnlyForRealWarnings) {
   }
 }
 
-TEST_F(Decade, ForeignAid) {
+TEST_F(Decade, ForeignAidIsOfferedOnlyAfterAWarningOrACatastrophe) {
   begin();
   // No flag: no question.
   run("tap-image images/alhambra.jpg\nwait 200");
@@ -320,7 +320,7 @@ TEST_F(Decade, ARestartRightAfterTheEndShowsNoGameOver) {
   EXPECT_EQ(home().gended, 0);
 }
 
-TEST_F(Decade, BoxHomes) {
+TEST_F(Decade, PriorityBoxesStartAtTheirHomesAtBothWidths) {
   struct Place {
     int box;
     double x, y;
@@ -464,7 +464,7 @@ TEST_F(Decade, PriorityCardsInDetailedSpendPlayByTheTwoCards) {
   EXPECT_EQ(BB.countries[0].prio[0], model::Product::manufacturing);
 }
 
-TEST_F(Decade, PrioritiesHistory) {
+TEST_F(Decade, ThePrioritiesHistoryFitsItsRowsToTheGameLength) {
   begin();
   for (auto [cycles, rows, height] : {std::tuple{10, 10, 120.0}, std::tuple{5, 5, 216.0},
                                       std::tuple{0, 1, 1080.0}, std::tuple{100000, 99, 120.0}}) {
@@ -518,7 +518,7 @@ TEST_F(Decade, PrioritiesHistory) {
   EXPECT_TRUE(g->removed());
 }
 
-TEST_F(Decade, Records) {
+TEST_F(Decade, TheUpdatesHoldEveryCountrysIndicatorsAndThePlayersMove) {
   begin();
   turn();
   const nlohmann::json u = board::makeUpdate();
@@ -542,7 +542,7 @@ TEST_F(Decade, Records) {
   EXPECT_EQ(board::makeMoveUpdate()["country"], "Bucillo");
 }
 
-TEST_F(Decade, ReplyDecoder) {
+TEST_F(Decade, ServerRepliesReachTheBusAndOnlySafeGameIdsAreKept) {
   begin();
   std::vector<std::string> heard;
   for (const char* name : {"myGames", "resetGame", "gameOver"})
@@ -573,17 +573,17 @@ TEST_F(Decade, ReplyDecoder) {
     board::gotHttpResponse(junk);
   EXPECT_EQ(heard.size(), 1u);
   board::gotHttpResponse(std::string(2000, 'x'));
-  EXPECT_TRUE(logged("received response to app: " + std::string(500, 'x')));
-  EXPECT_FALSE(logged(std::string(501, 'x')));
+  EXPECT_TRUE(hasLineContaining("received response to app: " + std::string(500, 'x')));
+  EXPECT_FALSE(hasLineContaining(std::string(501, 'x')));
   // What the server sends is redacted before it reaches the console.
   board::gotHttpResponse(R"({"action": {"token": "tk-9f8e7d"}, "isok": "ok-5a5a"})");
-  EXPECT_TRUE(logged("received response to app: "));
-  EXPECT_FALSE(logged("tk-9f8e7d"));
-  EXPECT_FALSE(logged("ok-5a5a"));
-  EXPECT_TRUE(logged("refused action: "));
+  EXPECT_TRUE(hasLineContaining("received response to app: "));
+  EXPECT_FALSE(hasLineContaining("tk-9f8e7d"));
+  EXPECT_FALSE(hasLineContaining("ok-5a5a"));
+  EXPECT_TRUE(hasLineContaining("refused action: "));
 }
 
-TEST_F(Decade, NetworkedGame) {
+TEST_F(Decade, ANetworkedGameWaitsForRemotePlayersAndNeverLogsTheAccessValue) {
   begin();
   madwiz = "secret-access";
   lobal.set("remote", true);
@@ -597,8 +597,8 @@ TEST_F(Decade, NetworkedGame) {
   EXPECT_TRUE(posts.empty()); // this device owns the game
   toClose();
   home().show({"did", {}});
-  EXPECT_TRUE(logged("decade record: "));
-  EXPECT_FALSE(logged("secret-access"));
+  EXPECT_TRUE(hasLineContaining("decade record: "));
+  EXPECT_FALSE(hasLineContaining("secret-access"));
 
   BB.gameOwner = false;
   startDecade();
@@ -616,7 +616,7 @@ TEST_F(Decade, NetworkedGame) {
   madwiz.clear();
 }
 
-TEST_F(Decade, AThreeDecadeGame) {
+TEST_F(Decade, AThreeDecadeGameRunsThroughACatastropheToGameOver) {
   begin("{\"simYears\": 3, \"whenCatTre\": 2, \"catasProb\": 1}");
   // Decade 1: two cards.
   turn();
@@ -659,7 +659,7 @@ TEST_F(Decade, AThreeDecadeGame) {
   EXPECT_FALSE(text("Start Decade 4"));
 }
 
-TEST_F(Decade, TreatyDialog) {
+TEST_F(Decade, TreatiesAreAskedForUntilNoThenTheLoginIsOffered) {
   begin("{\"simYears\": 3, \"catasProb\": 0}");
   home().askForTreaty();
   ASSERT_TRUE(text("Any treaties?"));

@@ -17,7 +17,7 @@ protected:
   }
 };
 
-TEST_F(Hub, BandTitleAndEconomyHeadOfTheCurrentPlayer) {
+TEST_F(Hub, TheBandTitleAndTheEconomyHeadNameTheCurrentPlayer) {
   open(LAUCATAN);
   ASSERT_TRUE(text("Laucatan"));
   EXPECT_TRUE(text("Laucatan Economy"));
@@ -57,7 +57,7 @@ TEST_F(Hub, TheTradeSurplusOnceEveryCountryIsDone) {
   EXPECT_TRUE(text("Alhambra Trade Surplus: 12"));
 }
 
-TEST_F(Hub, TheForeignAidPanel) {
+TEST_F(Hub, TheForeignAidLineNamesGiverBeneficiaryAndUse) {
   struct Case {
     std::vector<std::pair<int, int>> aid; // giver, beneficiary
     std::optional<model::Econ> used;      // the beneficiary's weakest indicator, once applied
@@ -109,7 +109,7 @@ TEST_F(Hub, AtTheCalculateStepTheHubComputesThePlayerAndOpensTheEconomy) {
   EXPECT_EQ(scene(), "balance");
 }
 
-TEST_F(Hub, WithoutAPlayerAndOnItsExit) {
+TEST_F(Hub, WithoutAPlayerOrAfterTheGameItLeavesAndItsExitReturnsToTheLogin) {
   open(model::NOCOUNTRY);
   EXPECT_EQ(scene(), "menu");
 

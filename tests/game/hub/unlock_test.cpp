@@ -161,7 +161,7 @@ TEST_F(Unlock, TheBackdropStopsTapsExceptOnTheBackIcon) {
   EXPECT_EQ(backTaps, 1);
 }
 
-TEST(QVequivArray, ThePrefixRule) {
+TEST(QVequivArray, TheFirstArrayMatchesWhenItIsAPrefixOfTheSecond) {
   struct Case {
     std::vector<int> first, second;
     bool same;

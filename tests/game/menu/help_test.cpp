@@ -97,7 +97,7 @@ TEST_F(Help, ContextHelpByObjectStepOrDefault) {
     ASSERT_FALSE(QV.alertQueue().empty());
     EXPECT_EQ(QV.alertQueue().back().head, "Help for " + c.context + "\n");
     EXPECT_EQ(QV.alertQueue().back().msg, contextHelp.at(c.context));
-    EXPECT_TRUE(logged("help for " + c.own + ":" + c.context));
+    EXPECT_TRUE(hasLineContaining("help for " + c.own + ":" + c.context));
   }
 }
 
@@ -108,7 +108,7 @@ TEST_F(Help, AMissingContextIsReportedToTheRemoteLog) {
   board::showContextHelpFor("nowhere");
   ASSERT_FALSE(QV.alertQueue().empty());
   EXPECT_EQ(QV.alertQueue().back().msg, "No context-sensitive help");
-  EXPECT_TRUE(logged("help for nowhere:nowhere"));
+  EXPECT_TRUE(hasLineContaining("help for nowhere:nowhere"));
   EXPECT_EQ(remote, std::vector<std::string>{"missing context-sensitive help: nowhere"});
 }
 

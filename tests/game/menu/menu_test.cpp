@@ -68,7 +68,7 @@ TEST_F(Screens, TheDecadesInputSetsTheGameLengthForThisRunAndTheNext) {
   EXPECT_EQ(BB.MAXCYCLES, 10);
 }
 
-TEST_F(Screens, VictoryConditionAndPlay) {
+TEST_F(Screens, TheVictoryConditionIsStoredAndPlayStartsTheGame) {
   start(R"({"experience": 5, "winMetric": "foo"})");
   EXPECT_EQ(lobal.text("winMetric"), "tradeBalance");
   run("tap \"Highest GDP\"\nwait 10");
@@ -99,7 +99,7 @@ TEST_F(Screens, VictoryConditionAndPlay) {
   EXPECT_EQ(board->remote, "false");
 }
 
-TEST_F(Screens, LayoutInsideTheVisibleArea) {
+TEST_F(Screens, TheStartScreenAndHelpStayInsideTheVisibleArea) {
   for (auto [w, h] : {std::pair{1920, 1200}, std::pair{2600, 1200}}) {
     start(R"({"experience": 5})", w, h);
     EXPECT_EQ(outside(), std::vector<std::string>{}) << w;
@@ -110,7 +110,7 @@ TEST_F(Screens, LayoutInsideTheVisibleArea) {
   }
 }
 
-TEST(Lobby, HostNames) {
+TEST(Lobby, HostNamesPutTheHostFirstAndDropSpaces) {
   using V = std::vector<std::string>;
   EXPECT_EQ(board::hostNames("me, ann, bob", "me"), (V{"me", "ann", "bob"}));
   EXPECT_EQ(board::hostNames("ann, bob", "me"), (V{"ann", "bob", "me"}));
@@ -153,7 +153,7 @@ TEST_F(LobbyScreen, JoinListsTheGamesAndALaterRecordOfANameWins) {
   nlohmann::json reply = {
       {"mygames", {{1, "alpha", "first"}, {2, "beta"}, "junk", {3, "alpha", "later"}}}};
   rt->bus().broadcast(engine::Event("myGames", {{"result", reply}}));
-  EXPECT_TRUE(logged("myGames: a game record without a name, skipped"));
+  EXPECT_TRUE(hasLineContaining("myGames: a game record without a name, skipped"));
   ASSERT_TRUE(text("beta"));
   int alphas = 0;
   for (auto& t : display().visibleTexts())

@@ -45,7 +45,7 @@ TEST_F(Settings, ConfirmWithoutATapKeepsTheOptionsAndResetsTheGame) {
   EXPECT_EQ(lobal.number("catasProb"), 0.7);
 }
 
-TEST_F(Settings, PlayersOneAndFive) {
+TEST_F(Settings, OneOrFivePlayersLeaveFourOrNoSimulatedCountries) {
   for (auto [n, sims] : {std::pair{1, 4u}, std::pair{5, 0u}}) {
     open(R"({"experience": 5, "numPlayers": )" + std::to_string(n) + "}");
     confirm();
@@ -53,7 +53,7 @@ TEST_F(Settings, PlayersOneAndFive) {
   }
 }
 
-TEST_F(Settings, CatastropheChoices) {
+TEST_F(Settings, CatastropheChoicesAreStoredAndMarkedWhenReopened) {
   open();
   choose("0", halfW - 0.25 * FULLWID);
   choose("0.8", halfW + 0.25 * FULLWID);
@@ -91,7 +91,7 @@ TEST_F(Settings, StoredValuesBroughtIntoRange) {
   EXPECT_EQ(WHENCATAS, 5);
 }
 
-TEST_F(Settings, ImmediateOptions) {
+TEST_F(Settings, SwitchesTakeEffectAtTheirTap) {
   open(R"({"experience": 5, "viewEveryRound": false})");
   EXPECT_EQ(*lobal.find("viewEveryRound"), false);
   run("tap \"Every round\"");
@@ -124,7 +124,7 @@ TEST_F(Settings, OnlyTheConfirmClosesIt) {
   EXPECT_TRUE(board::settingsGroup());
 }
 
-TEST_F(Settings, VersionLine) {
+TEST_F(Settings, TheVersionLineShowsTheDeveloperCodeOnlyToARealUser) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"{\"experience\": 5}", "abc", "Version 1.23"},
       {"{\"experience\": 5, \"realuser\": 1}", "", "Version 1.23"},
@@ -173,7 +173,7 @@ TEST_F(Settings, TestRowOnlyWithItsSwitch) {
   EXPECT_TRUE(shows("[for testing] Catastrophe effect: "));
 }
 
-TEST_F(Settings, LayoutInsideTheVisibleArea) {
+TEST_F(Settings, EverythingStaysInsideTheVisibleAreaAtEveryShape) {
   for (auto [w, h] : {std::pair{1920, 1200}, std::pair{2600, 1200}, std::pair{1280, 720},
                       std::pair{2048, 1536}, std::pair{1170, 2532}}) {
     start(R"({"experience": 5})", w, h);

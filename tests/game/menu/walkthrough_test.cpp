@@ -72,14 +72,14 @@ TEST_F(Tour, AStartPastTheLastStepEndsAtOnceWithoutButtons) {
   EXPECT_FALSE(shows("Skip"));
   common::startWalkthrough("menu", "nothing");
   EXPECT_FALSE(common::walkthroughOn());
-  EXPECT_TRUE(logged("walkthrough: no steps named nothing"));
+  EXPECT_TRUE(hasLineContaining("walkthrough: no steps named nothing"));
 }
 
 TEST_F(Tour, AMissingPictureLeavesTheBlackBackAndSaysSo) {
   start();
   WTIMGDIR = "no_such_folder";
   common::startWalkthrough("menu");
-  EXPECT_TRUE(logged("walkthrough: no picture no_such_folder/start_screen.png"));
+  EXPECT_TRUE(hasLineContaining("walkthrough: no picture no_such_folder/start_screen.png"));
   EXPECT_TRUE(common::walkthroughOn());
 }
 

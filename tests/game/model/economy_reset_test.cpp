@@ -24,7 +24,7 @@ TEST(EconomyReset, RestoresEveryCoefficientRaisesTheSliderFlagsAndSaves) {
   EXPECT_EQ(lobal.integer("decade"), 1);
   for (const auto& [name, flag] : resetSliders)
     EXPECT_TRUE(flag) << name;
-  EXPECT_TRUE(m.tk.logged("Event: Reset:Start:Economics"));
+  EXPECT_TRUE(m.tk.hasLine("Event: Reset:Start:Economics"));
   ASSERT_TRUE(std::filesystem::exists(m.tk.documents() / "Defaults.json"));
   EXPECT_NE(
       common::decodeSettings(engine::readFile(m.tk.documents() / "Defaults.json").value_or(""))
@@ -53,7 +53,7 @@ TEST(EconomyReset, ButtonActsOnReleaseOrTapThenLeavesForTheMenu) {
   EXPECT_EQ(m.ui.calls.back(), "showScene menu");
 }
 
-TEST(EconomyReset, TitleCase) {
+TEST(EconomyReset, TitleCaseRaisesOnlyALeadingLetter) {
   EXPECT_EQ(titleCase("fiscal"), "Fiscal");
   EXPECT_EQ(titleCase("Fiscal"), "Fiscal");
   EXPECT_EQ(titleCase("2nd"), "2nd");

@@ -6,7 +6,7 @@
 using namespace modeltest;
 using namespace model::utils;
 
-TEST(Busts, LimitsByDirection) {
+TEST(Busts, BustAndWarningLimitsFollowEachIndicatorsDirection) {
   Model m;
   struct Case {
     Econ key;
@@ -66,15 +66,15 @@ TEST(Busts, ReadTheCurrentDecadeAndListKeysInModelOrder) {
   EXPECT_TRUE(notBusted(0));
 }
 
-TEST(Warnings, TextForTheBoard) {
+TEST(Warnings, TheBoardsWarningTextListsEachWarnedCountryAndItsIndicators) {
   Model m;
   Model::setAll(5);
   EXPECT_EQ(getAllWarnings(), "\nnone");
-  EXPECT_TRUE(m.tk.logged("checking warnings: []"));
+  EXPECT_TRUE(m.tk.hasLine("checking warnings: []"));
 
   Model::setEcon(1, 1, {{Econ::unempl, 7.5}, {Econ::gap, 8}});
   EXPECT_EQ(getAllWarnings(), "\nLaucatan for Unemployment, Wealth Gap");
-  EXPECT_TRUE(m.tk.logged("checking warnings: [[\"Laucatan\",[\"unempl\",\"gap\"]]]"));
+  EXPECT_TRUE(m.tk.hasLine("checking warnings: [[\"Laucatan\",[\"unempl\",\"gap\"]]]"));
 
   Model::setEcon(4, 1, {{Econ::profit, 2}});
   Model::setEcon(0, 1, {{Econ::col, 10}}); // busted, not warned
@@ -156,5 +156,5 @@ TEST(Lowest, WeakestIndicatorWithTiesAndBeyondTheBound) {
     EXPECT_EQ(getLowestEcon(2), t.expected);
     EXPECT_EQ(BB.lowestEcons[2], t.expected);
   }
-  EXPECT_TRUE(m.tk.logged("lowest econ: Sinhasa:profit"));
+  EXPECT_TRUE(m.tk.hasLine("lowest econ: Sinhasa:profit"));
 }

@@ -50,7 +50,7 @@ TEST_F(Lookups, FindCardTakesTheFirstMatchingRecord) {
   EXPECT_EQ(utils::cardNumber(utils::findCard("7")), 3);
 }
 
-TEST_F(Lookups, DisplayNames) {
+TEST_F(Lookups, DisplayNamesFallBackToTheKey) {
   EXPECT_EQ(utils::DN("GDP"), "Gross Domestic Product");
   EXPECT_EQ(utils::DN("foo"), "foo");
 }
@@ -109,7 +109,7 @@ TEST_F(Lookups, TaxChoiceForeignAidAndDetailedSpend) {
   EXPECT_FALSE(choices::setPrioritySelections(1, s)); // no multiples of 5 %
 }
 
-TEST_F(Lookups, PlayersOfANewGame) {
+TEST_F(Lookups, ANewGameSimulatesTheCountriesNobodyTook) {
   lobal.set("remote", false);
   BB.NPCs.clear();
   choices::setUpPlayers({2, 0, 0});

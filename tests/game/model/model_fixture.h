@@ -7,7 +7,7 @@
 #include "game/model/app_utils.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 namespace modeltest {
 

@@ -167,7 +167,7 @@ TEST(Reset, StoredEffectOverridesReplaceDefaultsOnlyWithNumbers) {
   EXPECT_EQ(BB.taxEffects[TaxKind::taxCorp][Param::execSalaries], 0.25);
   EXPECT_EQ(BB.taxEffects[TaxKind::taxCorp][Param::priceIndex], 0.25);
   EXPECT_EQ(BB.taxEffects[TaxKind::nochange][Param::priceIndex], 0);
-  EXPECT_TRUE(tk.loggedContaining("prio.security.execSalaries"));
+  EXPECT_TRUE(tk.hasLineContaining("prio.security.execSalaries"));
   // Every priority and tax kind has an entry in the overrides afterwards.
   for (auto name : Blackboard::products)
     EXPECT_TRUE(lobal["prio"].contains(std::string(name)));

@@ -146,7 +146,7 @@ TEST_F(GameSetup, GoogleSignInInitThenSilentThenConnectedAndRetriedAfterAnError)
   EXPECT_EQ(google->calls.back(), "login silent");
   google->pending(GameServiceAnswer{.kind = "login", .playerId = "raw-token-from-service"});
   EXPECT_TRUE(BB.gpgsConnected);
-  EXPECT_TRUE(tk.logged("GPGS login completed {\"isError\":false,\"kind\":\"login\"}"));
+  EXPECT_TRUE(tk.hasLine("GPGS login completed {\"isError\":false,\"kind\":\"login\"}"));
   const size_t n = google->calls.size();
   setupGAME();
   EXPECT_EQ(google->calls.size(), n) << "a second sign-in does nothing";
@@ -235,10 +235,10 @@ TEST_F(GameSetup, SubmitAllBestScoresSkipsZeroesAndUnknownBoards) {
   lobal.set("gameBest", {{"quiz", 0}, {"nope", 5}, {"onlyGoogle", "x"}});
   submitAllBestScores();
   EXPECT_EQ(google->calls.size(), 1u) << "only the start-up";
-  EXPECT_TRUE(tk.logged("submitting all best scores"));
-  EXPECT_TRUE(tk.logged("score not valid: quiz 0"));
-  EXPECT_TRUE(tk.logged("score not valid: onlyGoogle 0"));
-  EXPECT_TRUE(tk.logged("board not: nope"));
+  EXPECT_TRUE(tk.hasLine("submitting all best scores"));
+  EXPECT_TRUE(tk.hasLine("score not valid: quiz 0"));
+  EXPECT_TRUE(tk.hasLine("score not valid: onlyGoogle 0"));
+  EXPECT_TRUE(tk.hasLine("board not: nope"));
 
   lobal.set("gameBest", {{"quiz", 31}});
   submitAllBestScores();

@@ -51,7 +51,7 @@ TEST_F(Card, LayoutAtTheStandardAspect) {
   EXPECT_EQ(part(g, "exit")->y(), -505);
   EXPECT_EQ(part(g, "exit")->width(), 150);
   EXPECT_TRUE(s.has("CATASTROPHE!", g));
-  EXPECT_TRUE(s.logged(
+  EXPECT_TRUE(s.hasLine(
       R"(card: {"cardnum":"50","helper":"Harm reduced by healthcare","priority":"Pandemic",)"
       R"("qrcode":"VL50","subtopic":"decrease population; increase unemployment; decrease )"
       R"(profit","topic":"CATASTROPHE"})"));
@@ -124,7 +124,7 @@ TEST_F(Card, ANumberThatIsNotAllDigitsGetsAPlaceholderThatStillTakesTheTap) {
     EXPECT_EQ(returns, before + 1);
     g->discard();
   }
-  EXPECT_TRUE(s.logged("card: no picture for card number \"../x\""));
+  EXPECT_TRUE(s.hasLine("card: no picture for card number \"../x\""));
 }
 
 } // namespace

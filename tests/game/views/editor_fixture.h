@@ -19,7 +19,7 @@
 #include "engine/runtime/runtime.h"
 #include "game/model/blackboard.h"
 #include "game/views/views.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using common::stands;
 
@@ -27,18 +27,17 @@ namespace editorkit {
 
 struct StandIn : engine::Scene {};
 
-class Screen {
+class Screen : public testkit::ConsoleLines {
 public:
   explicit Screen(int w = 1920, int h = 1200, const std::string& settings = "") {
     std::filesystem::create_directories(dir_.path() / "documents");
     std::filesystem::create_directories(dir_.path() / "temp");
     if (!settings.empty()) writeSettings(settings);
-    rt = engine::Runtime::headless(
-        engine::Folders(dir_.path() / "documents", VELBORA_RESOURCE_DIR, dir_.path() / "temp"), {});
+    rt = testkit::headlessRuntime(
+        engine::Folders(dir_.path() / "documents", VELBORA_RESOURCE_DIR, dir_.path() / "temp"));
     hs = std::make_unique<engine::HeadlessScreen>(*rt, w, h);
     DEBUG = true;
-    QV.setUp(*rt);
-    QV.logOutput = [this](const std::string& line) { lines.push_back(line); };
+    testkit::bindToolkit(*rt, *this);
     setFonts(); // as start-up leaves them
     common::connectDisplay(d());
     loadDefaults(documents());
@@ -119,11 +118,6 @@ public:
       }
     return false;
   }
-  bool logged(const std::string& line) const {
-    for (const auto& l : lines)
-      if (l == line) return true;
-    return false;
-  }
   // The visible texts and images of a tree that reach outside the visible area. A text box
   // may pass the edge by its line spacing below the glyphs, 5 % of its height.
   std::vector<std::string> outside(const engine::DisplayRef& root) {
@@ -151,7 +145,6 @@ public:
 
   std::unique_ptr<engine::Runtime> rt;
   std::unique_ptr<engine::HeadlessScreen> hs;
-  std::vector<std::string> lines;
 
 private:
   testkit::TempDir dir_;

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 namespace gamerun {
 

@@ -313,8 +313,8 @@ TEST(EditorSettings, DamagedOverridesGiveTheDefaultsAndAWriteMakesMaps) {
   EXPECT_EQ(lobal["prio"]["security"]["randPct"], 0.5);
   EXPECT_EQ(lobal["tax"]["taxTop"]["randPct"], 0.5);
   EXPECT_FALSE(views::setEffect("tax", "taxBottom", "randPct", 0.5));
-  EXPECT_TRUE(s.logged("effects: prio was not a table, now one"));
-  EXPECT_TRUE(s.logged("effects: tax.taxTop was not a table, now one"));
+  EXPECT_TRUE(s.hasLine("effects: prio was not a table, now one"));
+  EXPECT_TRUE(s.hasLine("effects: tax.taxTop was not a table, now one"));
 }
 
 TEST(EditorPath, AnEditIsSavedAndReadBackByTheNextStart) {

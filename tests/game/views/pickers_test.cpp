@@ -57,7 +57,7 @@ TEST_F(Pickers, OneColumnOnlyClosesWithoutTheEventAndKeepsTheChoice) {
   tapRow("Manufacturing", 0);
   EXPECT_TRUE(s.has("Manufacturing")); // the caption shows it
   confirm();
-  EXPECT_TRUE(s.logged("done: true:false"));
+  EXPECT_TRUE(s.hasLine("done: true:false"));
   EXPECT_TRUE(sent.empty());
   EXPECT_FALSE(BB.doneSets[1].priorities);
   EXPECT_FALSE(stands(views::pmodel));
@@ -69,7 +69,7 @@ TEST_F(Pickers, BothPrioritiesSendTheEvent) {
   tapRow("Security & Infrastructure", 0);
   tapRow("Healthcare & Medical Research", 1);
   confirm();
-  EXPECT_TRUE(s.logged("done: true:true"));
+  EXPECT_TRUE(s.hasLine("done: true:true"));
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text("country"), "Laucatan");
   EXPECT_EQ(sent[0].text("value"), "priorities");
@@ -80,10 +80,10 @@ TEST_F(Pickers, NoChangeCompletesTheTaxPickerInOneTap) {
   choice().tax = {"taxTop", "increase"};
   views::taxes();
   tapRow("No change", 0);
-  EXPECT_TRUE(s.logged("new value: noChange:No change"));
+  EXPECT_TRUE(s.hasLine("new value: noChange:No change"));
   EXPECT_EQ(choice().tax[1], "noChange");
   confirm();
-  EXPECT_TRUE(s.logged("done: true:true"));
+  EXPECT_TRUE(s.hasLine("done: true:true"));
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text("country"), "Laucatan");
   EXPECT_EQ(sent[0].text("value"), "taxes");
@@ -96,7 +96,7 @@ TEST_F(Pickers, TaxKindAndDirection) {
        {"No change", "nochange", "Tariffs", "Tax Corporations", "Tax Mid 50%", "Tax top 10%"})
     EXPECT_TRUE(s.has(row)) << row;
   tapRow("Tax Corporations", 0);
-  EXPECT_TRUE(s.logged("new value: taxCorp:Tax Corporations"));
+  EXPECT_TRUE(s.hasLine("new value: taxCorp:Tax Corporations"));
   tapRow("Decrease", 1);
   EXPECT_EQ(choice().tax, (std::array<std::string, 2>{"taxCorp", "decrease"}));
   confirm();
@@ -111,7 +111,7 @@ TEST_F(Pickers, ReopeningStartsNotDoneWithTheCurrentChoices) {
   tapRow("Education", 0);
   views::priorities();
   confirm();
-  EXPECT_TRUE(s.logged("done: false:false"));
+  EXPECT_TRUE(s.hasLine("done: false:false"));
   EXPECT_TRUE(sent.empty());
   choice().tax = {"tariffs", "increase"};
   views::taxes();

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(AnalyticsTest, WithoutBackEndsTheResetEventOnlyLogsAndSetsThePartner) {
   a.sendEvent("Reset", "Start", "Economics");
-  EXPECT_TRUE(logged("Event: Reset:Start:Economics"));
+  EXPECT_TRUE(hasLine("Event: Reset:Start:Economics"));
   EXPECT_EQ(lobal.text("partner"), "Anon");
   lobal.set("partner", "Acme");
   a.sendEvent("Reset", "Start", "Economics");
@@ -49,7 +49,7 @@ TEST_F(AnalyticsTest, ADeveloperDeviceSendsNothing) {
   a.isRHV = true;
   a.sendEvent("Start", "Basic", "topic");
   EXPECT_TRUE(ga->events.empty() && fba->events.empty() && an->events.empty());
-  EXPECT_TRUE(logged("QVCS"));
+  EXPECT_TRUE(hasLine("QVCS"));
 }
 
 TEST_F(AnalyticsTest, TheWebKindGetsTheDebugNameAndTheFirstBackEndWins) {
@@ -61,7 +61,7 @@ TEST_F(AnalyticsTest, TheWebKindGetsTheDebugNameAndTheFirstBackEndWins) {
   ASSERT_EQ(ga->events.size(), 1u);
   EXPECT_EQ(ga->events[0].first, "DEBUG:Start");
   EXPECT_EQ(ga->events[0].second, common::Json::array({"Basic", QV.urlEncode("a b")}));
-  EXPECT_TRUE(logged("sending Event: DEBUG:Start"));
+  EXPECT_TRUE(hasLine("sending Event: DEBUG:Start"));
   EXPECT_TRUE(fba->events.empty());
 }
 
@@ -116,7 +116,7 @@ TEST_F(AnalyticsTest, ScoresAreNotSentInDeveloperMode) {
   lobal.set("realuser", "chief");
   a.sendScore("Score: 3");
   EXPECT_TRUE(an->events.empty());
-  EXPECT_TRUE(logged("QVCS Score to be sent: Score: 3"));
+  EXPECT_TRUE(hasLine("QVCS Score to be sent: Score: 3"));
   lobal.remove("realuser");
   a.sendScore("x Score: 3");
   ASSERT_EQ(an->events.size(), 1u);

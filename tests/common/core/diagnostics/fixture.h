@@ -11,23 +11,17 @@
 #include "common/core/resets.h"
 #include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
+#include "tests/testkit/toolkit.h"
 
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public ::testing::Test, public testkit::ConsoleLines {
 protected:
   void SetUp() override {
     common::resetCoreGlobals();
-    rt = engine::Runtime::headless(engine::Folders("/nonexistent", "/nonexistent", "/nonexistent"),
-                                   system());
-    QV.setUp(*rt);
-    QV.logOutput = [this](const std::string& line) { lines.push_back(line); };
+    rt = testkit::headlessRuntime(engine::Folders("/nonexistent", "/nonexistent", "/nonexistent"),
+                                  system());
+    testkit::bindToolkit(*rt, *this);
   }
   virtual engine::SystemInfo system() { return {}; }
-  bool logged(const std::string& line) const {
-    for (const auto& l : lines)
-      if (l == line) return true;
-    return false;
-  }
 
   std::unique_ptr<engine::Runtime> rt;
-  std::vector<std::string> lines;
 };

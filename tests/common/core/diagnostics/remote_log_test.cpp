@@ -101,7 +101,7 @@ TEST_F(RemoteLogTest, LogLinesAndTheirFailures) {
 
   LOGGLY = false;
   EXPECT_TRUE(common::logglyLog(remote, false, "x"));
-  EXPECT_TRUE(logged("cannot log: false:false:x"));
+  EXPECT_TRUE(hasLine("cannot log: false:false:x"));
   EXPECT_TRUE(posts.empty());
 
   LOGGLY = true;

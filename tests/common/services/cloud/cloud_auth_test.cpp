@@ -19,13 +19,13 @@
 #include "engine/net/loopback_listener.h"
 #include "engine/net/url_policy.h"
 #include "engine/runtime/files.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using namespace common;
 
 namespace {
 
-TEST(Pkce, VerifierAndChallenge) {
+TEST(Pkce, TheVerifierIsRandomUrlSafeAndTheChallengeItsSha256) {
   const std::string v = makeCodeVerifier();
   EXPECT_EQ(v.size(), 43u);
   EXPECT_EQ(v.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
@@ -36,7 +36,7 @@ TEST(Pkce, VerifierAndChallenge) {
             "52qqy8vomkimEJbUdXX9Ve44JbKt4qZi6szIxLPyXBc");
 }
 
-TEST(CloudAddresses, ParseAndCheck) {
+TEST(CloudAddresses, AddressesParseIntoTheirPartsAndOnlyServiceOnesPass) {
   struct Case {
     std::string url;
     bool parses;

@@ -16,10 +16,11 @@
 #include "engine/net/curl_transport.h"
 #include "engine/net/loopback_browser.h"
 #include "engine/net/network.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 #include "tests/engine/net/loopback_server.h"
 #include "tests/standin/cloud_service.h"
 #include "tests/standin/standin.h"
+#include "tests/testkit/toolkit.h"
 
 using common::CloudSetup;
 using standin::CloudService;
@@ -81,7 +82,7 @@ protected:
     connect();
     ASSERT_FALSE(browsed.empty());
     browse(browsed.back());
-    ASSERT_TRUE(kit.logged("got access"));
+    ASSERT_TRUE(kit.hasLine("got access"));
   }
   // Every completion of one listener, in order.
   common::CloudListener into(std::vector<engine::HttpResponse>& out) {
@@ -111,7 +112,7 @@ protected:
 
 TEST_F(Cloud, WholeSignInThenListUploadAndDownload) {
   connect();
-  EXPECT_TRUE(kit.logged("client secret not used"));
+  EXPECT_TRUE(kit.hasLine("client secret not used"));
   ASSERT_EQ(browsed.size(), 1u);
   const auto url = common::parseUrl(browsed[0]);
   ASSERT_TRUE(url);
@@ -132,7 +133,7 @@ TEST_F(Cloud, WholeSignInThenListUploadAndDownload) {
   EXPECT_EQ(page.status, 200);
   EXPECT_NE(page.body.find("You can close this window"), std::string::npos);
   ASSERT_EQ(page.visited.size(), 2u); // the service's page, then our redirect
-  EXPECT_TRUE(kit.logged("got access"));
+  EXPECT_TRUE(kit.hasLine("got access"));
   EXPECT_TRUE(DropBoxAccess);
   EXPECT_TRUE(lobal.flag("DBsetup"));
   EXPECT_FALSE(dropbox.signingIn());
@@ -198,7 +199,7 @@ TEST_F(Cloud, WrongStateIsIgnoredAndAReusedCodeRefused) {
   EXPECT_FALSE(DropBoxAccess);
 
   const auto page = browse(real);
-  ASSERT_TRUE(kit.logged("got access"));
+  ASSERT_TRUE(kit.hasLine("got access"));
   // The same code once more, straight to the token endpoint.
   const auto back = common::queryFields(common::parseUrl(page.visited.at(1))->query);
   engine::HttpRequest again;
@@ -264,7 +265,7 @@ TEST_F(Cloud, RequestsWaitForTheTokenUpToTenSeconds) {
   kit.rt->advance(3000);
   EXPECT_TRUE(early.empty());
   browse(browsed.at(0));
-  ASSERT_TRUE(kit.logged("got access"));
+  ASSERT_TRUE(kit.hasLine("got access"));
   kit.rt->advance(1000); // the next wait finds the token
   settle();
   ASSERT_EQ(early.size(), 1u);

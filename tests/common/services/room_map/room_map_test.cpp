@@ -7,7 +7,7 @@
 #include "common/core/qv.h"
 #include "common/services/room_map/room_map.h"
 #include "engine/backend/headless/headless.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using namespace common;
 
@@ -28,7 +28,7 @@ TEST_F(RoomMap, EveryLayoutIsOneWalkOfFiftyFivePairs) {
   }
 }
 
-TEST_F(RoomMap, Distances) {
+TEST_F(RoomMap, DistancesCountStepsAndOnlyRoomsOfTheLayoutHaveOne) {
   struct Case {
     int layout, a, b;
     std::optional<int> want;
@@ -44,10 +44,10 @@ TEST_F(RoomMap, Distances) {
   mapNum = 1;
   kit.lines.clear();
   dist(33, 8);
-  EXPECT_TRUE(kit.logged("a,b, mapNum: 8:33:1"));
+  EXPECT_TRUE(kit.hasLine("a,b, mapNum: 8:33:1"));
 }
 
-TEST_F(RoomMap, ShortestTour) {
+TEST_F(RoomMap, TheShortestTourIsMeasuredOnlyForFiveRoomsOfTheLayout) {
   struct Case {
     int layout;
     std::vector<int> rooms;
@@ -202,8 +202,8 @@ TEST_F(DrawnRoomMap, BlankRoomsAreLoggedAndSkipped) {
   const std::vector<RoomRecord> rooms = {{8, "A"}, {std::nullopt, "B"}, {10, std::nullopt}};
   QVdrawRoomMap(rooms, 8, map);
   EXPECT_EQ(map->childCount(), 4u);
-  EXPECT_TRUE(kit.logged("blank room: 2"));
-  EXPECT_TRUE(kit.logged("blank room: 3"));
+  EXPECT_TRUE(kit.hasLine("blank room: 2"));
+  EXPECT_TRUE(kit.hasLine("blank room: 3"));
   map->discard();
   map = screen->display().makeGroup();
   QVdrawRoomMap(std::nullopt, 8, map);

@@ -8,7 +8,7 @@
 #include "common/services/speech/stt.h"
 #include "engine/display/display_object.h"
 #include "engine/native/stt.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 namespace {
 
@@ -68,12 +68,12 @@ TEST_F(Stt, StartPassesItsArgumentsAndTheLogShowsTheMatch) {
   EXPECT_EQ(plugin->lastStart()->pause, 1.5);
   EXPECT_EQ(plugin->lastStart()->max, 10);
   EXPECT_EQ(plugin->lastStart()->pause2, 2);
-  EXPECT_TRUE(kit.logged("stt says not simulator: true"));
+  EXPECT_TRUE(kit.hasLine("stt says not simulator: true"));
   plugin->hear("Category");
   frame();
   for (const char* line : {"heard: Category", "comparing: Category:cat", "HIT!",
                            "comparing: Category:category", "hit: category"})
-    EXPECT_TRUE(kit.logged(line)) << line;
+    EXPECT_TRUE(kit.hasLine(line)) << line;
 }
 
 TEST_F(Stt, NothingAfterStopOrForOneCharacter) {
@@ -130,12 +130,12 @@ TEST_F(Stt, HeardEventOnlyWithConsent) {
   listen({"cat", "category"});
   plugin->hear("Category");
   frame();
-  EXPECT_FALSE(kit.loggedContaining("HEARD"));
+  EXPECT_FALSE(kit.hasLineContaining("HEARD"));
   lobal.set("allowLog", true);
   plugin->hear("Category");
   frame();
   EXPECT_TRUE(
-      kit.logged("Event: HEARD:Velbora:RQ1:category:category:category::" + VERSION + "::Desk"));
+      kit.hasLine("Event: HEARD:Velbora:RQ1:category:category:category::" + VERSION + "::Desk"));
   EXPECT_EQ(got.size(), 2u);
 }
 
@@ -158,7 +158,7 @@ protected:
 TEST_F(SttInSimulator, InitLeavesThePluginAlone) {
   listen({"cat"});
   EXPECT_FALSE(plugin->initialised());
-  EXPECT_TRUE(kit.logged("stt says not simulator: false"));
+  EXPECT_TRUE(kit.hasLine("stt says not simulator: false"));
   plugin->hear("cat");
   frame();
   EXPECT_TRUE(got.empty());

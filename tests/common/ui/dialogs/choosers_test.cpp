@@ -71,7 +71,7 @@ TEST_F(ChoosersTest, ASecondPickListReplacesTheFirstButTheVariantStaysWithItsCal
   tap("q");
   EXPECT_TRUE(own.group->removed());
   EXPECT_EQ(picks, (std::vector<std::pair<std::string, int>>{{"q", 2}}));
-  EXPECT_TRUE(logged("phase: nil"));
+  EXPECT_TRUE(hasLine("phase: nil"));
 }
 
 TEST_F(ChoosersTest, TheWheelIsGoneBeforeItsCallbackRuns) {
@@ -91,7 +91,7 @@ TEST_F(ChoosersTest, TheWheelIsGoneBeforeItsCallbackRuns) {
   tap("Select");
   EXPECT_TRUE(sawEmptySlot);
   EXPECT_EQ(got, (std::vector<engine::PickerValue>{{"10", 2}}));
-  EXPECT_TRUE(logged("PW phase: ended"));
+  EXPECT_TRUE(hasLine("PW phase: ended"));
 }
 
 TEST_F(ChoosersTest, TheTableHasAHeadingAndASpacerAfterEachEntry) {

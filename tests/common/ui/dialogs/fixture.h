@@ -15,18 +15,17 @@
 #include "common/core/settings.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
+#include "tests/testkit/toolkit.h"
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public ::testing::Test, public testkit::ConsoleLines {
 protected:
   void SetUp() override {
     common::resetToolkitGlobals();
-    rt = engine::Runtime::headless(engine::Folders(docs(), VELBORA_RESOURCE_DIR, docs()),
-                                   engine::SystemInfo{});
-    QV.setUp(*rt);
+    rt = testkit::headlessRuntime(engine::Folders(docs(), VELBORA_RESOURCE_DIR, docs()));
+    testkit::bindToolkit(*rt, *this);
     display = std::make_unique<engine::Display>(*rt, 1920, 1200);
     QV.attachDisplay(*display);
     DEBUG = true;
-    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
     common::applyMetrics({});
     setDefaults();
   }
@@ -37,9 +36,6 @@ protected:
   static std::string docs() {
     return std::filesystem::temp_directory_path() /
            ("velbora-dialogs-" + std::to_string(::getpid()));
-  }
-  bool logged(const std::string& line) const {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
   // The visible texts, for finding what a player would see.
   std::vector<std::string> texts() const {
@@ -55,5 +51,4 @@ protected:
 
   std::unique_ptr<engine::Runtime> rt;
   std::unique_ptr<engine::Display> display;
-  std::vector<std::string> lines;
 };

@@ -73,7 +73,7 @@ TEST_F(PauseTest, TheExitIconDependsOnWhatOpenedTheMenu) {
   QV.pauseGroup = nullptr;
   common::pauseGame(*display, common::PauseOpener::touch("began"));
   EXPECT_EQ(QV.pauseGroup, nullptr);
-  EXPECT_TRUE(logged("pause phase: began"));
+  EXPECT_TRUE(hasLine("pause phase: began"));
 }
 
 TEST_F(PauseTest, TheSoundRowShowsTheStateAndRewritesTheSettingsFile) {

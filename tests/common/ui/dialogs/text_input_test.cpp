@@ -65,7 +65,7 @@ TEST_F(TextInputTest, ClearEmptiesTheFieldAfterEachAcceptedSubmit) {
   in.field->submit();
   EXPECT_EQ(submitted, std::vector<std::string>{"Bo"});
   EXPECT_EQ(in.field->text(), "");
-  EXPECT_TRUE(logged("clearing"));
+  EXPECT_TRUE(hasLine("clearing"));
 }
 
 TEST_F(TextInputTest, TheReferenceHeightIsCappedAndTheFormLiftsClearOfTheKeyboard) {
@@ -74,14 +74,14 @@ TEST_F(TextInputTest, TheReferenceHeightIsCappedAndTheFormLiftsClearOfTheKeyboar
   p.header = "How many cycles?";
   p.height = 440; // box bottom at 0.3 x 1200 + 220 = 580, 100 below the landscape limit 480
   auto in = common::textInput(*display, p);
-  EXPECT_TRUE(logged("yloc: 360"));
+  EXPECT_TRUE(hasLine("yloc: 360"));
   EXPECT_TRUE(shows("How many cycles?"));
   EXPECT_EQ(in.field->y(), 360 + 0.3 * 440);
   EXPECT_EQ(touchCover->parent(), in.group); // the form's mask replaced any other
 
   display->tapAt(halfW, 170);
   EXPECT_EQ(in.group->y(), -100);
-  EXPECT_TRUE(logged("input target y: 580:480"));
+  EXPECT_TRUE(hasLine("input target y: 580:480"));
   display->tapAt(halfW, 70);
   EXPECT_EQ(in.group->y(), -100);
 }

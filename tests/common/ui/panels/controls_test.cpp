@@ -97,7 +97,7 @@ TEST(Switch, TogglesCallsBackAndHonoursTheCover) {
   EXPECT_EQ(s.count("setting state: false"), 1);
 }
 
-TEST(AskYesNo, LayoutAndAnswers) {
+TEST(AskYesNo, TheDialogLaysOutNoAndYesAndReportsTheAnswer) {
   Screen s;
   std::vector<bool> answers;
   auto dialog = QV.askYesNo("Do you wish to give Foreign Aid?\n(5% of your budget)",

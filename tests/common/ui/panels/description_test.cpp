@@ -38,7 +38,7 @@ TEST(DescriptionPanel, TextColourFromTheFill) {
   }
 }
 
-TEST(DescriptionPanel, DefaultLayout) {
+TEST(DescriptionPanel, ByDefaultItFillsMostOfTheContentWithItsExitInTheCorner) {
   Screen s;
   auto g = QV.descriptionMessage({.text = "Layout"});
   PanelParts parts(g);
@@ -109,7 +109,7 @@ TEST(DescriptionPanel, NoquitHasNoExit) {
   EXPECT_FALSE(PanelParts(g).quit);
 }
 
-TEST(ScrollText, HeadingBodyAndText) {
+TEST(ScrollText, AHeadingLineIsTakenOutOfTheBody) {
   Screen s;
   auto whole = QV.scrollText({.text = "Only a heading",
                               .yloc = 600,

@@ -85,7 +85,7 @@ TEST(Shapes, CircleThroughItsPoints) {
   EXPECT_DOUBLE_EQ(line->edgeThickness(), 8);
 }
 
-TEST(Shapes, PageDots) {
+TEST(Shapes, PageDotsAreCentredWithTheCurrentOneOpaque) {
   Screen s;
   auto dots = QV.makeDots(3, 100, 2);
   ASSERT_EQ(dots->childCount(), 3u);
@@ -98,7 +98,7 @@ TEST(Shapes, PageDots) {
   }
 }
 
-TEST(Collisions, BoxTests) {
+TEST(Collisions, RectanglesAndCirclesCollideByTheirReach) {
   Screen s;
   auto a = s.d().makeRect(nullptr, 100, 100, 100, 100);        // 50..150
   auto touching = s.d().makeRect(nullptr, 200, 100, 100, 100); // 150..250

@@ -6,7 +6,7 @@
 using panelkit::PanelParts;
 using panelkit::Screen;
 
-TEST(Help, HeaderByScene) {
+TEST(Help, TheHelpHeaderFollowsTheSceneOrTheTappedContext) {
   Screen s;
   s.go("home");
   QV.showHelp();
@@ -87,7 +87,7 @@ TEST(MenuBar, IconsAndTheirRoutines) {
   QV.appSettingsHook = nullptr;
 }
 
-TEST(Texts, ShortenString) {
+TEST(Texts, ShortenStringCutsAtAPeriodOrBlankNearTheLength) {
   Screen s;
   // 20 characters: the only period is the 12th, a blank the 13th.
   const std::string t = "abcdefghijk. mnopqrs";

@@ -14,7 +14,7 @@
 #include "common/core/settings.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/runtime/runtime.h"
-#include "tests/common/core/toolkit_fixture.h"
+#include "tests/testkit/toolkit.h"
 
 using common::stands;
 
@@ -22,18 +22,17 @@ namespace panelkit {
 
 struct EmptyScene : engine::Scene {};
 
-class Screen {
+class Screen : public testkit::ConsoleLines {
 public:
   Screen() {
     std::filesystem::create_directories(dir_.path() / "documents");
     std::filesystem::create_directories(dir_.path() / "temp");
     common::resetToolkitGlobals();
-    rt = engine::Runtime::headless(
-        engine::Folders(dir_.path() / "documents", VELBORA_RESOURCE_DIR, dir_.path() / "temp"), {});
+    rt = testkit::headlessRuntime(
+        engine::Folders(dir_.path() / "documents", VELBORA_RESOURCE_DIR, dir_.path() / "temp"));
     hs = std::make_unique<engine::HeadlessScreen>(*rt, 1920, 1200);
     DEBUG = true;
-    QV.setUp(*rt);
-    QV.logOutput = [this](const std::string& line) { lines.push_back(line); };
+    testkit::bindToolkit(*rt, *this);
     common::applyMetrics(common::MetricsInput{});
     loadDefaults(dir_.path() / "documents");
     QV.attachDisplay(hs->display());
@@ -49,12 +48,7 @@ public:
   void advance(int64_t ms) { rt->advance(ms); }
   void go(const std::string& scene) { d().scenes().showScene(scene); }
 
-  int count(const std::string& line) const {
-    int n = 0;
-    for (const auto& l : lines)
-      n += l == line;
-    return n;
-  }
+  int count(const std::string& line) const { return countLine(line); }
   // The visible texts, topmost first.
   std::vector<std::string> texts() {
     std::vector<std::string> out;
@@ -73,7 +67,6 @@ public:
 
   std::unique_ptr<engine::Runtime> rt;
   std::unique_ptr<engine::HeadlessScreen> hs;
-  std::vector<std::string> lines;
 
 private:
   testkit::TempDir dir_;

@@ -17,7 +17,7 @@ struct Backdrop : engine::Scene {
 };
 } // namespace
 
-TEST(Screenshots, AlertBannerAndDescriptionPanel) {
+TEST(Screenshots, AnAlertABannerAndADescriptionPanelDrawTheirColours) {
   Screen s;
   s.d().scenes().registerScene("board", [] { return std::make_shared<Backdrop>(); });
   s.go("board");

@@ -67,7 +67,7 @@ TEST_F(BatchTest, TwentyBustedGamesAppendTwentyRecordsThenStop) {
   EXPECT_TRUE(simulate());
   runToEnd();
   EXPECT_EQ(NUMSIMS, 0);
-  EXPECT_TRUE(logged("sim remaining: 0"));
+  EXPECT_TRUE(hasLine("sim remaining: 0"));
 
   const std::string winners = file(SIMWINNERS), losers = file(SIMLOSERS);
   EXPECT_EQ(count(winners, "\n\n{\"compet\": "), 20u);
@@ -154,7 +154,7 @@ TEST_F(BatchTest, NothingIsRecordedOffTheSimulatorOrUnderTheStrategyTest) {
   NUMSIMS = 1;
   TESTSTRAT = true;
   simulate();
-  EXPECT_TRUE(logged("NOT saving simulation result"));
+  EXPECT_TRUE(hasLine("NOT saving simulation result"));
   EXPECT_FALSE(std::filesystem::exists(temporary() / SIMWINNERS));
   EXPECT_EQ(NUMSIMS, 1);
 
@@ -164,10 +164,10 @@ TEST_F(BatchTest, NothingIsRecordedOffTheSimulatorOrUnderTheStrategyTest) {
   simulate();
   EXPECT_FALSE(std::filesystem::exists(temporary() / SIMWINNERS));
   EXPECT_FALSE(BB.choices[0].get(1));
-  EXPECT_FALSE(logged("NOT saving simulation result"));
+  EXPECT_FALSE(hasLine("NOT saving simulation result"));
 }
 
-TEST_F(BatchTest, HighestTax) {
+TEST_F(BatchTest, HighestTaxNamesTheFirstOfTheLargestRates) {
   struct Case {
     model::TaxRates rates;
     std::string kind;
@@ -184,7 +184,7 @@ TEST_F(BatchTest, HighestTax) {
   }
 }
 
-TEST_F(BatchTest, LosersAndEnlightened) {
+TEST_F(BatchTest, TheEnlightenedAndTheLosersAreFoundAndTiesGoToTheEarlierCountry) {
   lobal.set("decade", 2);
   for (auto& country : BB.econState)
     for (auto& history : country)

@@ -16,8 +16,9 @@
 #include "engine/runtime/runtime.h"
 #include "game/model/blackboard.h"
 #include "game/model/cycle/turns.h"
+#include "tests/testkit/toolkit.h"
 
-class ModelFixture : public ::testing::Test {
+class ModelFixture : public ::testing::Test, public testkit::ConsoleLines {
 protected:
   // environment "simulator" makes the desktop simulator's behaviour switch on.
   // withCycle loads the decade step, the end of the game and the coordinator first, as
@@ -32,13 +33,12 @@ protected:
     model::resetModelGlobals();
     engine::SystemInfo info;
     info.environment = environment;
-    rt = engine::Runtime::headless(
+    rt = testkit::headlessRuntime(
         engine::Folders(dir_ / "documents", dir_ / "resources", dir_ / "temporary"), info);
     rt->folders().ensure();
     std::filesystem::create_directories(dir_ / "resources");
-    QV.setUp(*rt);
+    testkit::bindToolkit(*rt, *this);
     setDebug(true);
-    QV.logOutput = [this](const std::string& line) { lines.push_back(line); };
     setDefaults();
     model::loadBlackboard({.ui = nullptr, .seed = 11});
     if (withCycle) model::turns::loadTurns();
@@ -52,17 +52,10 @@ protected:
     std::filesystem::remove_all(dir_);
   }
 
-  bool logged(const std::string& line) const {
-    for (const auto& l : lines)
-      if (l == line) return true;
-    return false;
-  }
-
   std::filesystem::path temporary() const { return dir_ / "temporary"; }
   std::filesystem::path resources() const { return dir_ / "resources"; }
 
   std::unique_ptr<engine::Runtime> rt;
-  std::vector<std::string> lines;
 
 private:
   std::filesystem::path dir_;

@@ -48,7 +48,7 @@ TEST_F(StrategyTest, CountsTheFavouriteFirstPriorities) {
   ASSERT_TRUE(analysis.winners.is_array());
   EXPECT_EQ(analysis.winners.size(), 4u);
   EXPECT_TRUE(analysis.losers.is_null()); // no losers file
-  EXPECT_TRUE(logged("could not load data file: data/simLosers.json"));
+  EXPECT_TRUE(hasLine("could not load data file: data/simLosers.json"));
 
   EXPECT_TRUE(analysis.showWinDistribs("winners"));
   const std::vector<std::string> expected = {
@@ -62,7 +62,7 @@ TEST_F(StrategyTest, CountsTheFavouriteFirstPriorities) {
   EXPECT_EQ(losers[5], "\tscience:\t\t0");
 }
 
-TEST(DataFileText, ListsAndNulls) {
+TEST(DataFileText, FragmentsBecomeAListAndEveryNullBeforeACommaBecomesZero) {
   struct Case {
     const char* text;
     bool makelist;
