@@ -16,7 +16,6 @@
 #include "engine/net/curl_transport.h"
 #include "engine/net/loopback_browser.h"
 #include "engine/net/network.h"
-#include "tests/testkit/toolkit.h"
 #include "tests/engine/net/loopback_server.h"
 #include "tests/standin/cloud_service.h"
 #include "tests/standin/standin.h"
