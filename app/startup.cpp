@@ -180,7 +180,6 @@ void Game::start() {
   // The app constants: the library's ids of this app and the product name for the screens.
   common::app = "tessary";
   common::game = "mtessary";
-  gameApp = VARIANT;
 
   // Screen metrics, now and on every resize, and fonts.
   resizeListener_ = common::connectDisplay(display_);
@@ -293,7 +292,6 @@ void Game::start() {
   };
 
   if (!lobal.has("experience")) lobal.set("experience", 0);
-  ALLOWREMOTE = false;
 
   const int64_t delay = lobal.number("experience") > 2 ? 750 : 1500;
   rt_.callLater(delay, [](const engine::TimerEvent&) {

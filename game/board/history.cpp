@@ -29,7 +29,7 @@ int historyRows() { return std::clamp(BB.MAXCYCLES, 1, 99); }
 double historyRowHeight() { return std::max(0.9 * FULLHGT / historyRows(), 0.1 * FULLHGT); }
 
 engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view) {
-  constexpr double B = 150;
+  constexpr double B = 150; // the overlay's own button size, larger than the board's
   const double rows = historyRows(), h = historyRowHeight(), w = 0.9 * FULLWID / 5;
   engine::GroupRef g = d.makeGroup(view);
   g->setPosition(halfW, halfH);

@@ -12,14 +12,12 @@
 #include "engine/runtime/event_bus.h"
 #include "engine/runtime/timers.h"
 #include "engine/widgets/button.h"
+#include "game/board/button_size.h"
 #include "game/board/home.h"
 #include "game/model/blackboard.h"
 #include "game/model/cycle/decade_start.h"
 
 namespace board {
-
-// The button size of the board.
-inline constexpr double B = 141;
 
 // The texts the step title shows, by step.
 struct Prompt {

@@ -7,6 +7,7 @@
 #include "common/ui/keys/app_hooks.h"
 #include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
+#include "game/board/button_size.h"
 #include "game/board/home.h"
 #include "game/hub/scene_look.h"
 #include "game/hub/simulate.h"
@@ -18,8 +19,6 @@
 namespace board {
 
 namespace {
-
-constexpr double B = 141;
 
 void mark(int country, const std::string& value) {
   if (!model::isCountry(country) || country != BB.currentPlayer) return;

@@ -12,6 +12,7 @@
 #include "common/ui/dialogs/text_input.h"
 #include "common/ui/panels/controls.h"
 #include "engine/display/display.h"
+#include "game/board/button_size.h"
 #include "game/hub/scene_look.h"
 #include "game/menu/settings.h"
 #include "game/model/blackboard.h"
@@ -24,7 +25,6 @@ namespace board {
 
 namespace {
 
-constexpr double B = 141;
 const char* const SLOTS[] = {"Alhambra", "Laucatan", "Sinhasa", "Bucillo", "Xingha"};
 
 class Simulate : public engine::Scene {

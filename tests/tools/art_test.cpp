@@ -11,6 +11,7 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/qv.h"
+#include "game/board/button_size.h"
 #include "game/model/vocabulary.h"
 
 namespace {
@@ -54,7 +55,7 @@ void expectDrawnFor(const std::string& rel, double w, double h) {
   EXPECT_GT(l.colours, 2u) << "a flat picture";
 }
 
-constexpr double B = 141;
+using board::B;
 
 TEST(GeneratedArt, BoardAndScreenPicturesLoadAtTheirSizes) {
   const struct {
