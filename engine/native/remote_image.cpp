@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/display/media.h"
-#include "engine/native/picture_header.h"
+#include "engine/display/picture_header.h"
 #include "engine/runtime/files.h"
 
 namespace engine {

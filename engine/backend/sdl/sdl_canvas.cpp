@@ -18,8 +18,8 @@
 #endif
 
 #include "engine/backend/sdl/fonts.h"
-#include "engine/backend/sdl/picture_header.h"
 #include "engine/backend/sdl/text_layout.h"
+#include "engine/display/picture_header.h"
 
 namespace engine {
 
@@ -254,7 +254,8 @@ struct SdlCanvas::Impl {
     if (auto it = pictureSizes.find(path); it != pictureSizes.end()) return it->second;
     if (unreadable.count(path)) return std::nullopt;
     if (auto header = readPictureSize(path))
-      return pictureSizes[path] = {static_cast<double>(header->w), static_cast<double>(header->h)};
+      return pictureSizes[path] = {static_cast<double>(header->width),
+                                   static_cast<double>(header->height)};
     Picture* p = picture(path); // a kind of file whose header we do not read
     if (!p) return std::nullopt;
     return Point{static_cast<double>(p->w), static_cast<double>(p->h)};

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "engine/backend/sdl/picture_header.h"
+#include "engine/display/picture_header.h"
 #include "engine/runtime/files.h"
 #include "tests/engine/display/fixture.h"
 
@@ -44,8 +44,8 @@ TEST(PictureHeaders, SizesOfPngAndJpegWithoutDecoding) {
     const auto size = engine::readPictureSize((dir / c.file).string());
     ASSERT_EQ(size.has_value(), c.w > 0);
     if (size) {
-      EXPECT_EQ(size->w, c.w);
-      EXPECT_EQ(size->h, c.h);
+      EXPECT_EQ(size->width, c.w);
+      EXPECT_EQ(size->height, c.h);
     }
   }
   // The canvas answers from the header and decodes only to draw.

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/display/picture_header.h"
 #include "engine/native/browser.h"
-#include "engine/native/picture_header.h"
 #include "engine/native/sha1.h"
 #include "engine/native/system_ui.h"
 

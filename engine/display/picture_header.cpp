@@ -1,5 +1,10 @@
-// Header reading for the three picture formats the servers send.
-#include "engine/native/picture_header.h"
+// Header reading for PNG, JPEG and GIF: PNG keeps its size in the first chunk, JPEG in the first
+// start-of-frame segment after any number of segments skipped by their lengths, GIF in its
+// screen descriptor.
+#include "engine/display/picture_header.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 
@@ -42,9 +47,7 @@ std::optional<PictureSize> jpegSize(std::string_view b) {
   return std::nullopt;
 }
 
-} // namespace
-
-std::optional<PictureSize> pictureHeaderSize(std::string_view b) {
+std::optional<PictureSize> declaredSize(std::string_view b) {
   if (b.size() >= 24 && b.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8) &&
       b.substr(12, 4) == "IHDR")
     return PictureSize{bigEndian(b, 16, 4), bigEndian(b, 20, 4)};
@@ -53,6 +56,32 @@ std::optional<PictureSize> pictureHeaderSize(std::string_view b) {
     return PictureSize{static_cast<long>(byteAt(b, 6) | (byteAt(b, 7) << 8)),
                        static_cast<long>(byteAt(b, 8) | (byteAt(b, 9) << 8))};
   return std::nullopt;
+}
+
+bool isJpeg(std::string_view b) {
+  return b.size() >= 2 && byteAt(b, 0) == 0xFF && byteAt(b, 1) == 0xD8;
+}
+
+} // namespace
+
+std::optional<PictureSize> pictureHeaderSize(std::string_view b) {
+  auto size = declaredSize(b);
+  if (size && (size->width <= 0 || size->height <= 0)) return std::nullopt;
+  return size;
+}
+
+std::optional<PictureSize> readPictureSize(const std::string& path) {
+  // Headers sit in the first bytes; only a JPEG with large segments before its frame needs more.
+  constexpr std::streamsize PREFIX = 64 * 1024;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string head(static_cast<size_t>(PREFIX), '\0');
+  in.read(head.data(), PREFIX);
+  head.resize(static_cast<size_t>(in.gcount()));
+  auto size = pictureHeaderSize(head);
+  if (size || in.gcount() < PREFIX || !isJpeg(head)) return size;
+  head.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return pictureHeaderSize(head);
 }
 
 } // namespace engine
