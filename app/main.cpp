@@ -200,8 +200,6 @@ int runHeadless(const Args& cl, engine::Folders folders, engine::SystemInfo info
   int w = 1920, h = 1200;
   if (!cl.size.empty()) parseSize(cl.size, w, h);
   info.pixelWidth = w, info.pixelHeight = h;
-  // Before the sound starts: SIGTERM and SIGINT end the run, with its exit save.
-  engine::catchStopSignals();
   auto rt = engine::Runtime::headless(std::move(folders), std::move(info));
   const auto options = startupOptions(cl);
   engine::HeadlessScreen screen(*rt, w, h);
@@ -228,9 +226,6 @@ int runHeadless(const Args& cl, engine::Folders folders, engine::SystemInfo info
 }
 
 int runWindowed(const Args& cl, engine::Folders folders, engine::SystemInfo info) {
-  // Before the window opens, so SDL leaves them to us: a stop signal ends the game with its
-  // exit save and asks nothing, unlike the window's close.
-  engine::catchStopSignals();
   auto rt = engine::Runtime::realtime(std::move(folders), std::move(info));
   engine::Display display(*rt);
   std::string error;
@@ -267,6 +262,9 @@ int main(int argc, char** argv) {
   // A test tool: runs as if on another platform ("win32", "android", ...).
   if (!cl.platform.empty()) info.platform = cl.platform;
 
+  // Before SDL or the sound starts, so no library puts its own handlers first: SIGTERM and
+  // SIGINT end the run with its exit save; a window asks nothing, unlike its close.
+  engine::catchStopSignals();
   return cl.headless ? runHeadless(cl, std::move(folders), std::move(info))
                      : runWindowed(cl, std::move(folders), std::move(info));
 }
