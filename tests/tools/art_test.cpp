@@ -90,7 +90,7 @@ TEST(GeneratedArt, BoardAndScreenPicturesLoadAtTheirSizes) {
     expectDrawnFor(p.file, p.w, p.h);
 }
 
-TEST(GeneratedArt, SheetsAndPointers) {
+TEST(GeneratedArt, TheCheckBoxIsASheetOfTwoFramesAndTheTourArrowPointsUp) {
   // The check box is an image sheet of two 100 by 100 frames, off then on.
   const Loaded box = load("common/pics/widget-checkbox.png");
   EXPECT_EQ(box.w, 200);

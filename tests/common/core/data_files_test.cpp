@@ -71,7 +71,7 @@ TEST(Csv, SecondReaderMarksLineEnds) {
   EXPECT_EQ(common::parseCSVText("a\r\nv\r\n", false, true), (Recs{{{"a@@", "v@@"}}, {}}));
 }
 
-TEST(Csv, LineSplitter) {
+TEST(Csv, ALineSplitsAtEachSeparatorAndSkipsTheCharacterAfterAQuote) {
   using V = std::vector<std::string>;
   EXPECT_EQ(common::parseCSVLine("a,,b"), (V{"a", "", "b"}));
   EXPECT_EQ(common::parseCSVLine("a,"), (V{"a"}));

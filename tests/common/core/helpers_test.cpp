@@ -30,7 +30,7 @@ TEST(Numbers, DecimalPlacesRoundsHalvesUpInBinary) {
   EXPECT_EQ(rnd(0.125), 0.13); // two places by default
 }
 
-TEST(Numbers, TextFormsAndSmallHelpers) {
+TEST(Numbers, NumbersPrintWithoutTrailingZerosAndWithThousandsCommas) {
   EXPECT_EQ(str(5.0), "5");
   EXPECT_EQ(str(12.3), "12.3");
   EXPECT_EQ(str(0.075), "0.075");
@@ -49,7 +49,7 @@ TEST(Numbers, TextFormsAndSmallHelpers) {
   EXPECT_EQ(QV.forceRange(4.5, 0.0, 10.0), 4.5);
 }
 
-TEST(Texts, SplitTable) {
+TEST(Texts, SplitCutsAtEveryLiteralSeparatorAndRefusesAnEmptyOne) {
   using V = std::vector<std::string>;
   struct Case {
     std::string text, sep;
@@ -68,7 +68,7 @@ TEST(Texts, SplitTable) {
   EXPECT_FALSE(QV.split("abc", "").has_value());
 }
 
-TEST(Texts, TrimAndEncodings) {
+TEST(Texts, TrimsAndEncodingsGiveTheirStandardFormsAndInvalidCodePointsNothing) {
   EXPECT_EQ(QV.trim("  two words \n"), "two words");
   EXPECT_EQ(QV.trim("\t\r\f x y \t"), "x y");
   EXPECT_EQ(QV.trim("   "), "");
@@ -89,7 +89,7 @@ TEST(Texts, TrimAndEncodings) {
   EXPECT_FALSE(QV.getUTF8(1114112).has_value());
 }
 
-TEST(Texts, ClocksAndSafe) {
+TEST(Texts, SecondsPrintAsClocksAndMissingRowFieldsFallBackToPlaceholders) {
   EXPECT_EQ(QV.secondsToClock(0), "00:00:00");
   EXPECT_EQ(QV.secondsToClock(3725), "01:02:05");
   EXPECT_EQ(QV.sec2HMS(65), "1:05");
@@ -104,7 +104,7 @@ TEST(Texts, ClocksAndSafe) {
   EXPECT_EQ(QV.Safe(rows, 2, "name"), "[...]");
 }
 
-TEST(Lists, MembershipAndRemoval) {
+TEST(Lists, MembershipGivesTheLastPlaceAndRemovalSkipsTheEntryAfterARemovedOne) {
   EXPECT_EQ(QV.isInArray(Json{"x", "y", "x"}, "x"), 3);
   EXPECT_EQ(QV.isInArray(Json::array(), "x"), 0);
   EXPECT_EQ(QV.isInArray(Json("x"), "x"), 0);
@@ -124,7 +124,7 @@ TEST(Lists, MembershipAndRemoval) {
   EXPECT_EQ(QV.removeEmpties(e), (Json{false, "k", 0})); // the entry after a removed one is skipped
 }
 
-TEST(Lists, KeysEmptinessCopiesAndQueues) {
+TEST(Lists, KeysSkipTheEmptyNameCopiesAreDeepAndQueuesAreFirstInFirstOut) {
   Json keys = QV.getKeys(Json{{"b", 1}, {"", 2}, {"a", 3}});
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(keys, (Json{"a", "b"}));
@@ -168,7 +168,7 @@ TEST(Lists, KeysEmptinessCopiesAndQueues) {
   EXPECT_EQ(QV.mergeDict(Json{{"a", 1}}, Json{{"a", 2}, {"b", 3}}), (Json{{"a", 2}, {"b", 3}}));
 }
 
-TEST(Colours, HexListsAndDarkness) {
+TEST(Colours, HexTextsConvertWithMissingDigitsAsZeroAndDarknessFollowsBrightness) {
   const auto c = QV.convHexColor("26bbf9");
   EXPECT_NEAR(c[0], 38.0 / 255, 1e-12);
   EXPECT_NEAR(c[1], 187.0 / 255, 1e-12);

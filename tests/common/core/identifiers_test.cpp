@@ -48,7 +48,7 @@ TEST(Random, TaxRateFormulaSpansItsSteps) {
   EXPECT_DOUBLE_EQ(*rates.rbegin(), 0.0825);
 }
 
-TEST(Random, VariationAndShuffle) {
+TEST(Random, VariationsStayWithinTheirShareAndShufflesKeepEveryEntry) {
   testkit::Toolkit tk;
   std::set<double> seen;
   for (int i = 0; i < 2000; ++i)

@@ -155,7 +155,7 @@ TEST(Device, FlagsFromTheSystemInformation) {
   EXPECT_TRUE(d.isTall);
 }
 
-TEST(Device, DensityLookupAndItsMemory) {
+TEST(Device, TheDensityComesFromTheModelsRowAndAStoredValueWins) {
   engine::SystemInfo galaxy;
   galaxy.platform = "android";
   galaxy.model = "Galaxy";

@@ -61,7 +61,7 @@ TEST_F(Board, ATappedNameJoinsThePlayersAndAnInfoIconNamesItsCountry) {
   EXPECT_EQ(QV.alertQueue().back().msg, "\nA red country");
 }
 
-TEST_F(Board, DoneWithOneHuman) {
+TEST_F(Board, DoneWithOneHumanSimulatesTheOtherFourAndShowsTheHumansCard) {
   start();
   setUp({"Alhambra"});
   EXPECT_EQ(std::vector<int>(BB.NPCs.begin(), BB.NPCs.end()), (std::vector<int>{1, 2, 3, 4}));

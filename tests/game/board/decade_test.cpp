@@ -114,7 +114,7 @@ TEST_F(Decade, StartDecadeBeforeTheCatastrophes) {
   EXPECT_FALSE(text("Start Decade 2"));
 }
 
-TEST_F(Decade, CatastropheRollCardAndWarnings) {
+TEST_F(Decade, TheLoginFollowsTheRollOrTheClosedCatastropheCardAndItsWarnings) {
   begin("{\"simYears\": 3, \"whenCatTre\": 2, \"catasProb\": 0}");
   turn();
   toClose();

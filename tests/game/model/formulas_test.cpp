@@ -117,7 +117,7 @@ TEST(Formulas, OneStepFromDecadeThreeMatchesTheHandCalculation) {
   EXPECT_EQ(BB.econState[0][Econ::profit].size(), 1);
 }
 
-TEST(Formulas, ProductivityHitAndExecutiveCorrection) {
+TEST(Formulas, TheProductivityHitAndTheExecutiveCorrectionFollowTheirThresholds) {
   Model m;
   struct Hit {
     double worker, unions, expected;

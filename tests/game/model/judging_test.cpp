@@ -99,7 +99,7 @@ TEST(Goals, MetricsReadTheLatestValues) {
   EXPECT_EQ(getGoalMetric(Goal::fairness, 0), 3.5);
 }
 
-TEST(Goals, LeadersWithTiesNoneAndBusts) {
+TEST(Goals, GoalLeadersKeepTiesSkipTheBustedAndAreNobodyWhenAllAreZero) {
   Model m;
   Model::setAll(5); // every goal at 0
   GoalLeaders l = getGoalLeaders();

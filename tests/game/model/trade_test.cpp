@@ -83,7 +83,7 @@ TEST(Surplus, TreatiesAverageThePartnersSurpluses) {
   EXPECT_EQ(calcTradeBal(0), 1.5 * 6 + 3);
 }
 
-TEST(Surplus, MissingArgumentsAndMissingPopulation) {
+TEST(Surplus, MissingArgumentsGiveZeroAndWithoutAPopulationTheWholeProductionCounts) {
   Model m;
   EXPECT_EQ(tbalCalc(NOCOUNTRY, Product::education), 0);
   EXPECT_EQ(tbalCalc(2, std::nullopt), 0);

@@ -231,7 +231,7 @@ TEST_F(Editor, TapsOnTheBackgroundStayThereAfterAHelpAlertClosed) {
   EXPECT_TRUE(stands(views::pmodel));
 }
 
-TEST_F(Editor, LabelsAndHeadings) {
+TEST_F(Editor, EveryRowAndColumnHasItsLabelAndTheRowsStandInProductOrder) {
   views::prioritiesModel();
   for (const char* t :
        {" TOP 10%", " CORPORATIONS", " MID 50%", "TARIFFS", "SECURITY", "MANUFACTURING", "Priority",

@@ -90,7 +90,7 @@ TEST_F(Pickers, NoChangeCompletesTheTaxPickerInOneTap) {
   EXPECT_TRUE(BB.doneSets[1].taxes);
 }
 
-TEST_F(Pickers, TaxKindAndDirection) {
+TEST_F(Pickers, TheTaxPickerTakesAKindAndADirectionAndConfirmSendsOnce) {
   views::taxes();
   for (const char* row :
        {"No change", "nochange", "Tariffs", "Tax Corporations", "Tax Mid 50%", "Tax top 10%"})

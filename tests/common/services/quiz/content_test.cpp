@@ -152,7 +152,7 @@ TEST_F(Content, DeveloperMessageShowsOncePerNumber) {
   EXPECT_EQ(screen->rt->errors().reported(), 0) << "nothing thrown on the way";
 }
 
-TEST_F(Content, UserTopicImport) {
+TEST_F(Content, AnImportedTopicNeedsElevenItemsAndEveryColumnAndSaysWhatItLoaded) {
   const std::string head = "Description\tclues\tLocation\tdate\tAgent\tcategory\timage\turl\n";
   auto rows = [](int n, int items) {
     std::string out;

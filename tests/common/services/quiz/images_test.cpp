@@ -61,7 +61,7 @@ using Names = std::vector<std::string>;
 
 } // namespace
 
-TEST(ImageNames, FixedNamesAndPaths) {
+TEST(ImageNames, NamesGetAJpgEndingAndUnderscoresForBlanks) {
   struct Case {
     bool onlyJpg;
     std::string given;

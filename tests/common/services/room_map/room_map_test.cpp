@@ -211,7 +211,7 @@ TEST_F(DrawnRoomMap, BlankRoomsAreLoggedAndSkipped) {
 }
 
 // A whole layout with its legend, saved for a look at the layout.
-TEST_F(DrawnRoomMap, ShotOfLayoutOne) {
+TEST_F(DrawnRoomMap, TheFirstLayoutWithElevenRoomsIsSavedAsAPicture) {
   std::vector<RoomRecord> rooms;
   const char* names[] = {"Hall",   "Den",    "Loft",  "Bath", "Attic", "Study",
                          "Pantry", "Cellar", "Porch", "Gym",  "Lab"};

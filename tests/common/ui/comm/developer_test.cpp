@@ -213,7 +213,7 @@ TEST(DisplayHelpers, LongestFitCountsCodePoints) {
     EXPECT_EQ(comm::longestFit(c.text, c.n), c.fit) << c.text;
 }
 
-TEST_F(Developer, ImageFitLabelRebuildAndItemReset) {
+TEST_F(Developer, ImagesFillTheirBoxAndARebuiltLabelKeepsItsPlaceColourAndGroup) {
   auto img = screen->d().makeRect(nullptr, 0, 0, 200, 100);
   EXPECT_EQ(comm::setImageFull(img, 400, 400), 2);
   EXPECT_EQ(img->width(), 400);

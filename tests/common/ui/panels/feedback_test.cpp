@@ -5,7 +5,7 @@
 
 using panelkit::Screen;
 
-TEST(PressButton, BlinkWithAndWithoutSound) {
+TEST(PressButton, APressedButtonBlinksForHalfASecondWithOrWithoutSound) {
   for (bool sound : {true, false}) {
     Screen s;
     lobal.set("sound", sound);
@@ -27,7 +27,7 @@ TEST(PressButton, BlinkWithAndWithoutSound) {
   }
 }
 
-TEST(PressButton, SoundOnlyOffAndRemovedTargets) {
+TEST(PressButton, SoundOnlyPressesDoNotBlinkAndARemovedTargetIsHarmless) {
   Screen s;
   auto button = s.d().makeRect(nullptr, 100, 100, 50, 50);
   button->setAlpha(0.6);

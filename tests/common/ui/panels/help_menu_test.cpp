@@ -70,7 +70,7 @@ TEST(MenuBar, SlidesAndTheMenuMaskHidesIt) {
   EXPECT_DOUBLE_EQ(menu->x(), -8 * 220);
 }
 
-TEST(MenuBar, IconsAndTheirRoutines) {
+TEST(MenuBar, TheMenuBarsIconsRunThePauseAndSettingsRoutines) {
   Screen s;
   int paused = 0, settings = 0;
   QV.pauseGameHook = [&](const engine::TapEvent*) { ++paused; };

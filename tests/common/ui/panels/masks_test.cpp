@@ -38,7 +38,7 @@ TEST(TouchMask, ANewMaskTakesTheOldOneAway) {
   EXPECT_EQ(third->parent(), s.d().stage());
 }
 
-TEST(TouchMask, FillColours) {
+TEST(TouchMask, APressDoublesTheCoversOpacityAndTheReleaseRestoresIt) {
   Screen s;
   struct Case {
     std::function<common::PanelGroup()> make;
@@ -150,7 +150,7 @@ TEST(MessageWindow, MinMessageKeepsTheTouchMask) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST(PauseWindow, RemovePauseWindowWithoutAnEvent) {
+TEST(PauseWindow, RemovingThePauseWindowClosesWhatHoldsTheSlotAndIsHarmlessTwice) {
   Screen s;
   int calls = 0;
   common::DescriptionParams p;

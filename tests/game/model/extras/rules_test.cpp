@@ -106,7 +106,7 @@ TEST(RulesRanking, RuleRankIsZeroWhenAPatternIsZero) {
   EXPECT_EQ(rules.rankRule(Rule{{indicator, indicator}, {}}), 4);
 }
 
-TEST(RulesActions, MatchingAndEffects) {
+TEST(RulesActions, RemoveAndModifyTakeTheFirstFullMatchAndAddCreatesItsScope) {
   Rules rules;
   rules.allRules.clear();
   rules.wm = {{"s", items({{{"k", 1}, {"c", "x"}}, {{"k", 1}}, {{"k", 1}, {"tag", "last"}}})}};
