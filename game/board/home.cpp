@@ -6,6 +6,7 @@
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/panels/panel_util.h"
+#include "game/board/button_look.h"
 #include "game/board/history.h"
 #include "game/board/home_scene.h"
 #include "game/menu/custom_help.h"
@@ -192,18 +193,8 @@ void Home::buildControls() {
   showBtn = icon("pics/bar_graph_icon.png", 0.8 * B, inside(3, 0.4 * B),
                  [this](const engine::TapEvent&) { showOverlays(); });
 
-  engine::ButtonOptions nb;
-  nb.x = halfW;
-  nb.y = halfH + 0.43 * FULLHGT;
-  nb.width = 0.2 * WIDTH;
-  nb.height = 0.8 * B;
-  nb.shape = engine::ButtonShape::roundedRect;
-  nb.cornerRadius = 10;
-  nb.fill = {{0.4, 0.4, 0.4, 1}, {0.3, 0.3, 0.3, 0.5}};
-  nb.label = "Start Decade";
-  nb.font = labelFontB;
-  nb.fontSize = 40;
-  nb.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  engine::ButtonOptions nb =
+      greyButtonOptions(halfW, halfH + 0.43 * FULLHGT, 0.2 * WIDTH, 0.8 * B, "Start Decade");
   nb.whenReleased = [this](const engine::ButtonEvent&) {
     nextDecade();
     return true;
@@ -228,17 +219,9 @@ void Home::buildControls() {
     });
   }
 
-  engine::ButtonOptions db;
-  db.x = halfW;
-  db.y = 1000;
-  db.width = 0.12 * FULLWID;
-  db.height = 0.8 * B;
-  db.shape = engine::ButtonShape::roundedRect;
-  db.fill = {{0.4, 0.4, 0.4, 1}, {0.3, 0.3, 0.3, 1}};
-  db.label = "Done";
-  db.font = labelFontB;
-  db.fontSize = 50;
-  db.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  engine::ButtonOptions db =
+      common::roundedButton(halfW, 1000, 0.12 * FULLWID, 0.8 * B, "Done", labelFontB, 50,
+                            {{0.4, 0.4, 0.4, 1}, {0.3, 0.3, 0.3, 1}});
   db.whenReleased = [this](const engine::ButtonEvent&) {
     done();
     return true;
@@ -265,20 +248,14 @@ void Home::buildControls() {
         hook("viewState", h ? std::function<void()>([h, c] { h(c); }) : std::function<void()>());
       });
 
-  engine::ButtonOptions eb;
-  eb.x = halfW - 0.25 * FULLWID;
-  eb.y = halfH + 0.44 * FULLHGT;
-  eb.width = 3 * B;
-  eb.height = 0.6 * B;
-  eb.shape = engine::ButtonShape::roundedRect;
+  const engine::Color blue{0.2, 0.3, 0.8, 1}, lightGrey{0.8, 0.8, 0.8, 1};
+  engine::ButtonOptions eb =
+      common::roundedButton(halfW - 0.25 * FULLWID, halfH + 0.44 * FULLHGT, 3 * B, 0.6 * B,
+                            "Economic Model", labelFontR, 52, {blue, blue});
   eb.cornerRadius = 12;
-  eb.fill = {{0.2, 0.3, 0.8, 1}, {0.2, 0.3, 0.8, 1}};
   eb.stroke = {{0.3, 0.3, 0.3, 1}, {0.3, 0.3, 0.3, 1}};
   eb.edgeThickness = 2;
-  eb.label = "Economic Model";
-  eb.font = labelFontR;
-  eb.fontSize = 52;
-  eb.labelTint = {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 1}};
+  eb.labelTint = {lightGrey, lightGrey};
   eb.whenReleased = [this](const engine::ButtonEvent& e) {
     QV.pressButton(e.target);
     hook("prioritiesModel", hooks().prioritiesModel);

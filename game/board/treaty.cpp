@@ -1,6 +1,7 @@
 // The treaty dialog: two countries and one shared priority, asked again after each treaty.
 #include "common/core/metrics.h"
 #include "common/core/qv.h"
+#include "common/ui/panels/button_looks.h"
 #include "game/board/history.h"
 #include "game/board/home_scene.h"
 #include "game/model/cycle/catastrophes.h"
@@ -19,18 +20,8 @@ void Home::askForTreaty() {
   back->addTapListener([](const engine::TapEvent&) { return true; });
   boardText(d, treatyDialog, "Any treaties?", 0, -150, 52);
   auto button = [&](const std::string& label, double x, engine::Color fill, bool yes) {
-    engine::ButtonOptions o;
-    o.x = x;
-    o.y = 100;
-    o.width = B;
-    o.height = 0.6 * B;
-    o.shape = engine::ButtonShape::roundedRect;
-    o.cornerRadius = 10;
-    o.fill = {fill, fill};
-    o.label = label;
-    o.font = labelFontB;
-    o.fontSize = 40;
-    o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+    engine::ButtonOptions o =
+        common::roundedButton(x, 100, B, 0.6 * B, label, labelFontB, 40, {fill, fill});
     o.whenReleased = [this, yes](const engine::ButtonEvent&) {
       QV.remove(treatyDialog);
       treatyDialog = nullptr;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/core/metrics.h"
+#include "game/board/button_look.h"
 
 namespace board {
 
@@ -17,18 +17,7 @@ engine::Point insideCorner(int corner, double by) {
 engine::ButtonRef greyButton(engine::Display& d, const engine::GroupRef& g, double x, double y,
                              double w, double h, const std::string& label,
                              std::function<void(const engine::ButtonRef&)> tap) {
-  engine::ButtonOptions o;
-  o.x = x;
-  o.y = y;
-  o.width = w;
-  o.height = h;
-  o.shape = engine::ButtonShape::roundedRect;
-  o.cornerRadius = 10;
-  o.fill = {{0.4, 0.4, 0.4, 1}, {0.3, 0.3, 0.3, 0.5}};
-  o.label = label;
-  o.font = labelFontB;
-  o.fontSize = 40;
-  o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  engine::ButtonOptions o = greyButtonOptions(x, y, w, h, label);
   auto self = std::make_shared<std::weak_ptr<engine::Button>>();
   o.whenReleased = [self, tap = std::move(tap)](const engine::ButtonEvent&) {
     if (auto b = self->lock(); b && tap) tap(b);

@@ -8,6 +8,7 @@
 #include "common/core/qv_panels.h"
 #include "common/core/settings.h"
 #include "common/ui/keys/app_hooks.h"
+#include "common/ui/panels/button_looks.h"
 #include "common/ui/panels/controls.h"
 #include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
@@ -163,19 +164,11 @@ void APPunlock(const std::string& scope) {
                                  .fontSize = 48,
                                  .align = engine::Align::center});
   for (int i = 0; i < 9; ++i) {
-    engine::ButtonOptions o;
-    o.x = WIDTH / 2 + 200.0 * (i % 3 - 1);
-    o.y = HEIGHT / 2 + 200.0 * (i / 3 - 1);
-    o.width = o.height = 150;
-    o.shape = engine::ButtonShape::roundedRect;
-    o.cornerRadius = 10;
-    o.fill = {{0.8, 0.8, 0.8, 1}, {0.3, 0.3, 0.3, 0.5}};
+    engine::ButtonOptions o = common::roundedButton(
+        WIDTH / 2 + 200.0 * (i % 3 - 1), HEIGHT / 2 + 200.0 * (i / 3 - 1), 150, 150,
+        std::to_string(i + 1), labelFontB, 68, {{0.8, 0.8, 0.8, 1}, {0.3, 0.3, 0.3, 0.5}});
     o.stroke = {{0.5, 0.5, 0.5, 1}, {0.5, 0.5, 0.5, 1}};
     o.edgeThickness = 2;
-    o.label = std::to_string(i + 1);
-    o.font = labelFontB;
-    o.fontSize = 68;
-    o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
     o.whenPressed = [digit = i + 1](const engine::ButtonEvent&) {
       press(digit);
       return true;

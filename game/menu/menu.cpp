@@ -1,5 +1,6 @@
 // The start screen: its controls, the decades rule, the first-visit tour and the lobby.
 #include "game/menu/menu.h"
+#include "common/ui/panels/button_looks.h"
 #include "game/menu/menu_look.h"
 
 #include <cctype>
@@ -361,17 +362,10 @@ engine::ButtonRef roundButton(engine::Display& d, const engine::GroupRef& g, dou
                               double size, const engine::Color& fill,
                               const engine::Color& labelColour,
                               std::function<void(const engine::ButtonRef&)> tap) {
-  engine::ButtonOptions o;
-  o.x = x;
-  o.y = y;
-  o.width = w;
-  o.height = h;
-  o.shape = engine::ButtonShape::roundedRect;
+  engine::ButtonOptions o =
+      common::roundedButton(x, y, w, h, label, labelFontR, size,
+                            {fill, {fill.r * 0.8, fill.g * 0.8, fill.b * 0.8, fill.a}});
   o.cornerRadius = corner;
-  o.fill = {fill, {fill.r * 0.8, fill.g * 0.8, fill.b * 0.8, fill.a}};
-  o.label = label;
-  o.font = labelFontR;
-  o.fontSize = size;
   o.labelTint = {labelColour, labelColour};
   o.whenReleased = [tap](const engine::ButtonEvent& e) {
     if (tap) tap(e.target);

@@ -12,6 +12,7 @@
 #include "common/core/qv.h"
 #include "common/core/qv_panels.h"
 #include "common/core/settings.h"
+#include "common/ui/panels/button_looks.h"
 #include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
 #include "engine/widgets/button.h"
@@ -281,19 +282,13 @@ void buildEditor(bool editable) {
     pause->addTapListener([](const engine::TapEvent&) { return prioritiesModelVert(); });
   }
   if (editable) {
-    engine::ButtonOptions o;
-    o.x = 150 - WEXTRA + modWid;
-    o.y = 52.5 - HEXTRA + modWid;
-    o.width = 300;
-    o.height = 105;
-    o.shape = engine::ButtonShape::roundedRect;
+    // A pill: the corners meet in the middle of each end.
+    engine::ButtonOptions o =
+        common::roundedButton(150 - WEXTRA + modWid, 52.5 - HEXTRA + modWid, 300, 105, "Defaults",
+                              labelFontR, 48, {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 0.5}});
     o.cornerRadius = 52.5;
-    o.fill = {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 0.5}};
     o.stroke = {{0.3, 0.3, 0.3, 1}, {0.65, 0.65, 0.65, 1}};
     o.edgeThickness = 2;
-    o.label = "Defaults";
-    o.font = labelFontR;
-    o.fontSize = 48;
     o.labelTint = {{0.3, 0.3, 0.3, 1}, {1, 1, 1, 0.3}};
     o.whenReleased = [](const engine::ButtonEvent& e) {
       QV.pressButton(e.target);

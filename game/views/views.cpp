@@ -5,6 +5,7 @@
 
 #include "common/core/metrics.h"
 #include "common/core/qv.h"
+#include "common/ui/panels/button_looks.h"
 #include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
@@ -87,19 +88,7 @@ engine::Color appColour(std::string_view name) {
 }
 
 engine::ButtonOptions doneButtonOptions(double x, double y, const engine::Color& fill) {
-  engine::ButtonOptions b;
-  b.x = x;
-  b.y = y;
-  b.width = 300;
-  b.height = 150;
-  b.shape = engine::ButtonShape::roundedRect;
-  b.cornerRadius = 10;
-  b.fill = {fill, fill};
-  b.label = "Done";
-  b.font = labelFontB;
-  b.fontSize = 68;
-  b.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
-  return b;
+  return common::roundedButton(x, y, 300, 150, "Done", labelFontB, 68, {fill, fill});
 }
 
 std::string numText(double value) {

@@ -6,6 +6,7 @@
 #include "common/core/metrics.h"
 #include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/panels/button_looks.h"
 #include "engine/widgets/button.h"
 
 std::optional<std::string> displayName;
@@ -70,18 +71,10 @@ std::shared_ptr<engine::Text> consentText(engine::Display& d, const PanelGroup& 
 }
 
 void consentButton(engine::Display& d, const PanelGroup& page, const ConsentButton& b) {
-  engine::ButtonOptions o;
-  o.y = b.y;
-  o.width = b.width;
-  o.height = 141;
-  o.shape = engine::ButtonShape::roundedRect;
+  engine::ButtonOptions o = common::roundedButton(0, b.y, b.width, 141, b.label, labelFontR,
+                                                  b.fontSize, common::fadesWhenPressed(b.fill));
   o.cornerRadius = 20;
   o.edgeThickness = 1;
-  o.fill = {b.fill, {0.7, 0.7, 0.7, 0.4}};
-  o.label = b.label;
-  o.font = labelFontR;
-  o.fontSize = b.fontSize;
-  o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   std::weak_ptr<engine::Group> weak = page;
   o.whenReleased = [weak, allow = b.allow](const engine::ButtonEvent&) {
     if (auto p = weak.lock()) p->discard();

@@ -7,6 +7,7 @@
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
 #include "common/core/qv.h"
+#include "common/ui/panels/button_looks.h"
 #include "engine/display/display.h"
 #include "engine/text/text_field.h"
 #include "engine/widgets/button.h"
@@ -85,18 +86,10 @@ bool sendLog(const std::optional<std::string>& msg) {
   box.field = field;
 
   if (device.isSimulator) {
-    engine::ButtonOptions o;
-    o.x = halfW;
-    o.y = fo.y + 0.5 * fo.height + 80;
-    o.width = 200;
-    o.height = 100;
-    o.shape = engine::ButtonShape::roundedRect;
+    engine::ButtonOptions o =
+        common::roundedButton(halfW, fo.y + 0.5 * fo.height + 80, 200, 100, "Send", labelFontR, 44,
+                              common::fadesWhenPressed({0.2, 0.5, 0.9, 1}));
     o.cornerRadius = 12;
-    o.fill = {{0.2, 0.5, 0.9, 1}, {0.7, 0.7, 0.7, 0.4}};
-    o.label = "Send";
-    o.font = labelFontR;
-    o.fontSize = 44;
-    o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
     o.whenReleased = [](const engine::ButtonEvent&) {
       engine::TextFieldEvent e;
       e.phase = "submitted";

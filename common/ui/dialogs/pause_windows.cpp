@@ -8,6 +8,7 @@
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/dialogs/text_input.h"
+#include "common/ui/panels/button_looks.h"
 #include "engine/widgets/button.h"
 
 common::TapRoutine APPplayAgain, askForTopic, returnToMenu;
@@ -36,18 +37,10 @@ std::shared_ptr<engine::Button> roundSoundButton(engine::Display& d, const Panel
                                                  double y, const std::string& label,
                                                  engine::StateColors fill,
                                                  engine::ButtonHandler whenReleased) {
-  engine::ButtonOptions o;
-  o.x = x;
-  o.y = y;
-  o.width = o.height = 141;
-  o.shape = engine::ButtonShape::roundedRect;
+  engine::ButtonOptions o = common::roundedButton(x, y, 141, 141, label, altFontB, 60, fill);
   o.cornerRadius = 70.5;
   o.edgeThickness = 1;
   o.stroke = {edgeOf(fill.normal), edgeOf(fill.normal)};
-  o.fill = fill;
-  o.label = label;
-  o.font = altFontB;
-  o.fontSize = 60;
   o.labelTint = {{0.3, 0.3, 0.3, 1}, {0.3, 0.3, 0.3, 1}};
   o.whenReleased = std::move(whenReleased);
   return engine::Button::create(d, g, o);
@@ -96,20 +89,10 @@ void tabPill(engine::Display& d, const PanelGroup& g, double y) {
 
 void largeButton(engine::Display& d, const PanelGroup& g, const std::string& label, double y,
                  double h, engine::ButtonHandler whenReleased) {
-  engine::ButtonOptions o;
-  o.x = WIDTH / 2;
-  o.y = y;
-  o.width = WIDTH / 2;
-  o.height = h;
-  o.shape = engine::ButtonShape::roundedRect;
-  o.cornerRadius = 10;
-  o.fill = {BLUE, {0.8, 0.8, 0.8, 0.6}};
+  engine::ButtonOptions o = common::roundedButton(WIDTH / 2, y, WIDTH / 2, h, label, altFontB, 68,
+                                                  {BLUE, {0.8, 0.8, 0.8, 0.6}});
   o.stroke = {{0.5, 0.5, 0.5, 1}, {0.8, 0.8, 1, 1}};
-  o.edgeThickness = 0;
-  o.label = label;
-  o.font = altFontB;
-  o.fontSize = 68;
-  o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 0.3}};
+  o.labelTint.over = {1, 1, 1, 0.3};
   o.whenReleased = std::move(whenReleased);
   auto b = engine::Button::create(d, g, o);
   b->fields["label"] = label;
