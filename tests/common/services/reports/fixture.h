@@ -1,13 +1,22 @@
-// The dialogs' fixture with the library services' globals reset too.
+// The crash-report screens' fixture: the test kit's display over a fresh documents folder,
+// with the toolkit's and the library services' globals reset.
 #pragma once
 
-#include "common/services/service_resets.h"
-#include "tests/common/ui/dialogs/fixture.h"
+#include <string>
 
-class ReportTest : public DialogTest {
+#include "common/core/resets.h"
+#include "common/services/service_resets.h"
+#include "tests/testkit/runtime.h"
+#include "tests/testkit/screen.h"
+
+class ReportTest : public testkit::DisplayTest {
 protected:
-  void SetUp() override {
+  void resetGlobals() override {
     common::resetServiceGlobals();
-    DialogTest::SetUp();
+    common::resetToolkitGlobals();
   }
+  std::string docs() const override { return dir_.path().string(); }
+
+private:
+  testkit::TempDir dir_;
 };
