@@ -22,6 +22,9 @@ public:
   }
   uint64_t play(uint64_t sound) override {
     if (sound == 0 || sound > lastSound_) return 0;
+    // As many channels as the mixer: a playback nobody stops ends when a later one needs its
+    // channel, so that a game without an audio device keeps no record of every click.
+    if (playing_.size() >= CHANNELS) playing_.erase(playing_.begin());
     playing_[++lastPlay_] = true;
     return lastPlay_;
   }
@@ -29,6 +32,7 @@ public:
   bool playing(uint64_t playback) const override { return playing_.count(playback) != 0; }
 
 private:
+  static constexpr size_t CHANNELS = 16;
   uint64_t lastSound_ = 0;
   uint64_t lastPlay_ = 0;
   std::map<uint64_t, bool> playing_;

@@ -32,7 +32,8 @@ public:
   virtual bool holdsDevice() const { return false; }
 };
 
-// Plays nothing: a sound "loads" when its file can be read and "plays" until stopped.
+// Plays nothing: a sound "loads" when its file can be read and "plays" until stopped, or until
+// sixteen later playbacks have started (the mixer's number of channels).
 std::unique_ptr<AudioBackend> makeNullAudio();
 // SDL_mixer on SDL's audio subsystem; null when it cannot open. With dummyDriver (tests and
 // headless runs) SDL's dummy driver is used whatever the environment says: sounds are

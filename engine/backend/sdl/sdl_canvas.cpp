@@ -25,6 +25,9 @@ namespace engine {
 
 namespace {
 constexpr size_t TEXT_CACHE_SOFT_LIMIT = 512;
+// Text sizes kept; every game writes texts of its own (scores, years), so the map starts afresh
+// when full rather than growing game after game. Measuring again is cheap.
+constexpr size_t MEASURE_CACHE_LIMIT = 256;
 // Decoded pictures kept for drawing; beyond this, those not drawn in the last frame go first.
 constexpr size_t PICTURE_CACHE_BYTES = 48u << 20;
 
@@ -197,6 +200,7 @@ struct SdlCanvas::Impl {
       const WrappedSize ws = wrappedSize(f, text, wrap, wrapLines(f, text, wrap));
       size = {static_cast<double>(ws.w), static_cast<double>(ws.h)};
     }
+    if (measured.size() >= MEASURE_CACHE_LIMIT) measured.clear();
     measured[key] = size;
     return size;
   }
@@ -1241,6 +1245,7 @@ std::optional<Point> SdlCanvas::imageSize(const std::string& path) {
 }
 
 size_t SdlCanvas::cachedTexts() const { return impl_->texts.size(); }
+size_t SdlCanvas::measuredTexts() const { return impl_->measured.size(); }
 uint64_t SdlCanvas::textRasterisations() const { return impl_->rasterised; }
 size_t SdlCanvas::decodedPictures() const { return impl_->pictures.size(); }
 uint64_t SdlCanvas::partialRedraws() const { return impl_->partialFrames; }

@@ -35,6 +35,7 @@ public:
   std::optional<Point> imageSize(const std::string& path) override;
 
   size_t cachedTexts() const;          // rasterised texts kept for reuse
+  size_t measuredTexts() const;        // text sizes kept for reuse
   uint64_t textRasterisations() const; // how many times a text was rasterised so far
   size_t decodedPictures() const;      // pictures held decoded or as textures
   uint64_t partialRedraws() const;     // frames that drew only the changed part

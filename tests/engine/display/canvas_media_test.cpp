@@ -77,3 +77,19 @@ TEST(TextMeasure, WrappedTextIsMeasuredWithoutRasterisingAndBreaksAtSpaces) {
   EXPECT_EQ(s.canvas().textRasterisations(), before + 1);
   EXPECT_DOUBLE_EQ(t->textSize().y, wrapped.y);
 }
+
+// Every game measures texts of its own (scores, years, summaries): the sizes kept stay under a
+// bound however many different texts come, and a size measured again after the cache started
+// afresh is the same.
+TEST(TextMeasure, TheSizesKeptStayBoundedOverManyDifferentTexts) {
+  Screen s;
+  const TextStyle style{.font = "OpenSans-Regular", .fontSize = 30};
+  const Point first = s.canvas().measureText(style, "Year 1");
+  for (int i = 0; i < 10000; ++i)
+    s.canvas().measureText(style, "score " + std::to_string(i));
+  EXPECT_LE(s.canvas().measuredTexts(), 256u);
+  EXPECT_GT(s.canvas().measuredTexts(), 0u);
+  const Point again = s.canvas().measureText(style, "Year 1");
+  EXPECT_DOUBLE_EQ(again.x, first.x);
+  EXPECT_DOUBLE_EQ(again.y, first.y);
+}

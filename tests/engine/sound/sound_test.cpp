@@ -128,3 +128,21 @@ TEST_P(SoundTest, TheDeviceIsLetGoWhileQuietAndTakenBackForTheNextSound) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, SoundTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "sdl" : "null"; });
+
+// Without a device every click is a playback that nobody stops; the silent backend ends the
+// oldest once all of the mixer's sixteen channels are taken, so a long game keeps no list of
+// them.
+TEST(SilentBackend, APlaybackNobodyStopsEndsWhenSixteenLaterOnesHaveStarted) {
+  const auto dir = freshTempDir("silent");
+  ASSERT_TRUE(engine::writeFileAtomic(dir / "click.wav", wavBytes(50)));
+  auto backend = engine::makeNullAudio();
+  const uint64_t clip = backend->load(dir / "click.wav", nullptr);
+  ASSERT_NE(clip, 0u);
+  std::vector<uint64_t> plays;
+  for (int i = 0; i < 17; ++i)
+    plays.push_back(backend->play(clip));
+  EXPECT_FALSE(backend->playing(plays[0]));
+  for (size_t i = 1; i < plays.size(); ++i)
+    EXPECT_TRUE(backend->playing(plays[i])) << i;
+  std::filesystem::remove_all(dir);
+}
