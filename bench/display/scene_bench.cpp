@@ -4,29 +4,17 @@
 // instructions of a fixed number of frames.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define VELBORA_CALLGRIND 1
 #endif
 
-#include "app/startup.h"
-#include "common/core/qv.h"
-#include "common/core/resets.h"
-#include "common/services/service_resets.h"
-#include "engine/backend/headless/headless.h"
+#include "bench/display/running_game.h"
 #include "engine/display/display.h"
-#include "engine/runtime/runtime.h"
-#include "game/board/home.h"
-#include "game/model/blackboard.h"
-#include "game/model/model_ui.h"
 
 namespace {
 
@@ -46,15 +34,7 @@ wait 300
 const std::string TO_PRIORITIES = TO_BOARD + R"(tap-image images/laucatan.jpg
 wait 700
 )";
-const std::string TO_ECONOMY = TO_PRIORITIES + R"(tap-image images/healthcare.jpg
-wait 700
-tap-image images/education.jpg
-wait 700
-tap-image common/pics/correctCircle.png
-wait 700
-tap-image pics/calculateBtn.png
-wait 3000
-)";
+const std::string TO_ECONOMY = TO_PRIORITIES + benchkit::turnScript("healthcare", "education");
 const std::string TO_NEW_DECADE = TO_ECONOMY + R"(tap-image common/pics/exit.png
 wait 1000
 )";
@@ -66,6 +46,8 @@ wait 300
 const std::string TO_TRADE = TO_ECONOMIES + R"(tap-image common/pics/exit.png
 wait 300
 )";
+
+using benchkit::RunningGame;
 
 struct SceneCase {
   const char* name;
@@ -87,53 +69,6 @@ const std::vector<SceneCase>& scenes() {
   };
   return all;
 }
-
-// The real start-up with a documents folder of its own, as the game tests start it.
-struct RunningGame {
-  std::filesystem::path docs;
-  std::unique_ptr<engine::Runtime> rt;
-  std::unique_ptr<engine::HeadlessScreen> screen;
-  std::unique_ptr<app::Game> game;
-
-  RunningGame(const std::string& tag, int w, int h) {
-    docs = std::filesystem::temp_directory_path() /
-           ("velbora-bench-" + std::to_string(getpid()) + "-" + tag);
-    std::filesystem::remove_all(docs);
-    std::filesystem::create_directories(docs);
-    common::resetToolkitGlobals();
-    common::resetServiceGlobals();
-    model::resetModelGlobals();
-    model::resetUiHooks();
-    board::resetHooks();
-    rt = engine::Runtime::headless(engine::Folders(docs, VELBORA_RESOURCE_DIR, docs / "tmp"),
-                                   engine::SystemInfo{});
-    rt->folders().ensure();
-    screen = std::make_unique<engine::HeadlessScreen>(*rt, w, h);
-    game = std::make_unique<app::Game>(*rt, screen->display(), nullptr, app::StartupOptions{1});
-    game->print = [](const std::string&) {};
-    QV.logOutput = [](const std::string&) {};
-    game->start();
-    QV.logOutput = [](const std::string&) {};
-  }
-  ~RunningGame() {
-    model::resetUiHooks();
-    board::resetHooks();
-    game.reset();
-    screen.reset();
-    rt.reset();
-    std::filesystem::remove_all(docs);
-  }
-  bool play(const std::string& script, std::string* why) {
-    std::ostringstream out;
-    const engine::ScriptResult r = screen->driver().runText(script, out);
-    if (!r.passed) *why = "line " + std::to_string(r.line) + ": " + r.why;
-    return r.passed;
-  }
-  void fullFrame() {
-    screen->display().invalidate();
-    screen->canvas().render();
-  }
-};
 
 // Under callgrind: the instructions of a few frames, dumped under the tag.
 template <class Frame>
