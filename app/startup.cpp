@@ -47,6 +47,7 @@
 #include "game/model/blackboard.h"
 #include "game/model/card_table.h"
 #include "game/model/cycle/turns.h"
+#include "game/model/events.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
 #include "game/views/overlays.h"
@@ -257,7 +258,7 @@ void Game::start() {
   QV.console("tradePrices: " + tradePricesJson());
 
   // Only the game-state table hears this first reset: the coordinator is not loaded yet.
-  rt_.bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
+  rt_.bus().broadcast(model::events::resetGame());
 
   lobal.set("useCards", false);
   NUMSIMS = 20;
@@ -284,7 +285,7 @@ void Game::start() {
   };
 
   VLrestart = [this] {
-    BB.step = "Setup";
+    BB.step = model::Step::Setup;
     if (splash_) splash_->discard();
     splash_ = nullptr;
     QV.console("restarting");

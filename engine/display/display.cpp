@@ -266,7 +266,7 @@ bool Display::key(const std::string& keyName, const std::string& phase) {
     // Even when the field has let the keyboard go meanwhile (a submit that closed it).
     return true;
   }
-  Event e("key", Json{{"keyName", keyName}, {"phase", phase}});
+  Event e(keyEventName, Json{{"keyName", keyName}, {"phase", phase}});
   return rt_.bus().broadcast(e);
 }
 

@@ -46,6 +46,9 @@ struct KeyEvent {
   std::string phase;
 };
 
+// The bus name of the key events.
+inline constexpr char keyEventName[] = "key";
+
 using TouchListener = std::function<bool(const TouchEvent&)>;
 using TapListener = std::function<bool(const TapEvent&)>;
 

@@ -138,7 +138,7 @@ void Home::confirmBoxes() {
   QV.pressButton(nullptr);
   const int player = BB.currentPlayer;
   model::ByKey<model::Product, double> shares{};
-  bool finished = BB.step == "priorities" && model::isCountry(player);
+  bool finished = BB.step == model::Step::priorities && model::isCountry(player);
   if (finished) {
     const auto cards = offeredCards(cardSet);
     for (const auto& box : priorityBoxes) {
@@ -166,7 +166,7 @@ void Home::confirmBoxes() {
     QV.remove(cardSet);
     cardSet = nullptr;
     cover->setShown(false);
-    BB.step = "taxes";
+    BB.step = model::Step::taxes;
     selectCard();
     return;
   }

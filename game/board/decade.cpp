@@ -25,7 +25,7 @@ bool Home::setCurrentState() {
   const bool newGame = BB.newGame;
   if (newGame) {
     resetGame(false);
-    BB.step = "setup";
+    BB.step = model::Step::setup;
   }
   scanPrompts = lobal.flag("useCards");
   if (const char* p = promptFor(BB.step, scanPrompts)) setTitle(p);
@@ -35,11 +35,11 @@ bool Home::setCurrentState() {
   BB.currentPlayer = model::NOCOUNTRY;
   if (!newGame) {
     if (toPlay) {
-      BB.step = lobal.flag("remote") ? "waiting" : "login";
+      BB.step = lobal.flag("remote") ? model::Step::waiting : model::Step::login;
       setPromptTitle(BB.step);
     } else {
-      BB.step = "newyear";
-      setPromptTitle("newyear");
+      BB.step = model::Step::newyear;
+      setPromptTitle(model::Step::newyear);
       title->setShown(true);
       calcBtn->setShown(false);
       warningsText = model::utils::getAllWarnings();
@@ -51,7 +51,7 @@ bool Home::setCurrentState() {
       showBtn->setShown(true);
       // A game that has ended stays ended, whenever the player comes back to the board.
       if (!BB.busted.empty() || BB.gameOver) {
-        BB.step = "done";
+        BB.step = model::Step::done;
         setTitle(gameOverTitle());
         nextBtn->setShown(false);
         showBtn->setShown(false);
@@ -59,9 +59,9 @@ bool Home::setCurrentState() {
       }
       later(20, [this] {
         if (hold) return;
-        if (BB.step != "newyear" && BB.step != "done") return;
+        if (BB.step != model::Step::newyear && BB.step != model::Step::done) return;
         showBtn->setShown(true);
-        if (BB.step == "newyear") nextBtn->setShown(true);
+        if (BB.step == model::Step::newyear) nextBtn->setShown(true);
         hold = true;
         later(1950, [this] { hold = false; });
       });
@@ -74,7 +74,7 @@ bool Home::setCurrentState() {
 }
 
 void Home::nextDecade() {
-  if (BB.step != "newyear") return;
+  if (BB.step != model::Step::newyear) return;
   QV.pressButton(nextBtn);
   const model::DecadeStart start = model::startDecade();
   if (start.hadWarnings) hasWarninged = true;
@@ -83,11 +83,11 @@ void Home::nextDecade() {
   warnHead->setShown(false);
   warnText->setShown(false);
   econIcons->setShown(false);
-  setPromptTitle("login");
+  setPromptTitle(model::Step::login);
   if (lobal.flag("remote")) {
-    BB.step = "priorities";
+    BB.step = model::Step::priorities;
   } else {
-    BB.step = "login";
+    BB.step = model::Step::login;
     countryCard = 0;
   }
   prioritiesCards.clear();
@@ -99,13 +99,13 @@ void Home::showRoll(const model::DecadeStart& start) {
     isScanning = false;
     scanCardLocal();
   } else if (start.card) {
-    BB.step = "catastrophe";
-    setPromptTitle("catastrophe");
+    BB.step = model::Step::catastrophe;
+    setPromptTitle(model::Step::catastrophe);
     hasCatastrophied = true;
     showCatastrophe(*start.card);
   } else {
-    BB.step = "login";
-    setPromptTitle("login");
+    BB.step = model::Step::login;
+    setPromptTitle(model::Step::login);
     later(50, [this] {
       isScanning = false;
       scanCardLocal();
@@ -147,8 +147,8 @@ void Home::closeCatastrophe() {
   QV.pressButton(catastropheOverlay);
   QV.remove(catastropheOverlay);
   catastropheOverlay = nullptr;
-  BB.step = "login";
-  setPromptTitle("login");
+  BB.step = model::Step::login;
+  setPromptTitle(model::Step::login);
   later(500, [this] {
     isScanning = false;
     scanCardLocal();
@@ -162,7 +162,7 @@ void Home::askForForeignAid() {
       QV.askYesNo("Do you wish to give Foreign Aid?\n(5% of your budget)", [this](bool yes) {
         aidQuestion = nullptr;
         if (!yes) {
-          BB.step = "priorities";
+          BB.step = model::Step::priorities;
           moveToPriorities(savedCardNum);
           return;
         }
@@ -190,8 +190,8 @@ void Home::aidQuestionGone() {
   aidQuestion = nullptr;
   isScanning = false;
   BB.currentPlayer = model::NOCOUNTRY;
-  BB.step = "login";
-  setPromptTitle("login");
+  BB.step = model::Step::login;
+  setPromptTitle(model::Step::login);
   scanCardLocal();
 }
 

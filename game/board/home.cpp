@@ -13,6 +13,7 @@
 #include "game/menu/settings.h"
 #include "game/model/cycle/calculations.h"
 #include "game/model/cycle/turns.h"
+#include "game/model/events.h"
 #include "game/model/model_ui.h"
 
 engine::ButtonRef nextBtn;
@@ -122,16 +123,17 @@ void Home::create(const engine::SceneEvent&) {
   for (size_t i = 0; i < decks.names.size(); ++i)
     BB.countryNames[i] = decks.names[i];
   bus_ = &rt().bus();
-  listeners_.push_back(bus_->listenFor("doneSimulation", [this](const engine::Event&) {
-    setCurrentState();
-    return false;
-  }));
-  listeners_.push_back(bus_->listenFor("gameOver", [this](const engine::Event&) {
+  listeners_.push_back(
+      bus_->listenFor(model::eventNames::doneSimulation, [this](const engine::Event&) {
+        setCurrentState();
+        return false;
+      }));
+  listeners_.push_back(bus_->listenFor(model::eventNames::gameOver, [this](const engine::Event&) {
     // A restart within the 1500 ms after the close has already cleared it.
     if (BB.gameOver) gameOver();
     return false;
   }));
-  listeners_.push_back(bus_->listenFor("key", [this](const engine::Event& e) {
+  listeners_.push_back(bus_->listenFor(engine::keyEventName, [this](const engine::Event& e) {
     // The back key handles its release; whether it took the aid question is seen right after.
     if (aidQuestion && e.text("phase") == "up") later(1, [this] { aidQuestionGone(); });
     return false;
@@ -235,7 +237,7 @@ void Home::buildControls() {
   helpIcon = icon("common/pics/help_icon.png", 0.8 * B, inside(4, 0.4 * B),
                   [this](const engine::TapEvent& e) {
                     QV.pressButton(e.target);
-                    const std::string step = BB.step;
+                    const std::string step = model::toText(BB.step);
                     auto& h = hooks().showContextHelp;
                     hook("showContextHelp", h ? std::function<void()>([h, step] { h(step); })
                                               : std::function<void()>());
@@ -317,7 +319,7 @@ void Home::show(const engine::SceneEvent& e) {
   cardMsg2->setText("");
   if (toPlay) {
     if (lobal.flag("remote") && !BB.gameOwner) sendMoveRecord();
-    if (BB.step == "login") scanCardLocal();
+    if (BB.step == model::Step::login) scanCardLocal();
   } else if (lobal.flag("remote") && BB.gameOwner) {
     logDecadeRecord();
   }

@@ -19,7 +19,7 @@
 
 namespace board {
 
-// The texts the step title shows, by step.
+// The texts the step title shows, by step text (and the treaty prompts, which are no steps).
 struct Prompt {
   const char* step;
   const char* tap;
@@ -27,6 +27,9 @@ struct Prompt {
 };
 // The prompt of a step in the tap or the scan set; nullptr for a step without one.
 const char* promptFor(const std::string& step, bool scan);
+inline const char* promptFor(model::Step step, bool scan) {
+  return promptFor(model::toText(step), scan);
+}
 
 // The decks the board takes from the card table, by card number (a record's place from 1).
 struct Decks {
@@ -75,6 +78,7 @@ public:
   void moveToPriorities(int cardNumber);
   void setTitle(const std::string& text);
   void setPromptTitle(const std::string& step);
+  void setPromptTitle(model::Step step) { setPromptTitle(model::toText(step)); }
   std::string prefix() const;
   void tapTaxArrow(model::TaxKind kind, double delta);
 

@@ -10,15 +10,13 @@
 #include "common/ui/comm/comm.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/home_scene.h"
+#include "game/model/events.h"
 
 namespace board {
 
 namespace {
 
 using Json = nlohmann::json;
-
-// What a server may make the game hear: the lobby's list and nothing that resets or ends it.
-constexpr std::string_view ALLOWED[] = {"myGames"};
 
 bool plainId(const std::string& id) {
   return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
@@ -111,13 +109,13 @@ void gotHttpResponse(const std::string& text) {
   if (!reply.contains("action")) return;
   const Json& a = reply["action"];
   const std::string action = a.is_string() ? a.get<std::string>() : "";
-  if (std::find(std::begin(ALLOWED), std::end(ALLOWED), action) == std::end(ALLOWED)) {
+  // What a server may make the game hear: the lobby's list and nothing that resets or ends it.
+  if (action != model::eventNames::myGames) {
     QV.console("refused action: " +
                redact(a.dump(-1, ' ', false, Json::error_handler_t::replace)).substr(0, 80));
     return;
   }
-  if (engine::Runtime* rt = QV.runtime())
-    rt->bus().broadcast(engine::Event(action, {{"result", reply}}));
+  if (engine::Runtime* rt = QV.runtime()) rt->bus().broadcast(model::events::myGames(reply));
 }
 
 } // namespace board

@@ -8,6 +8,7 @@
 #include "game/board/history.h"
 #include "game/board/home_scene.h"
 #include "game/model/choices.h"
+#include "game/model/events.h"
 
 namespace board {
 
@@ -107,7 +108,7 @@ void Home::done() {
   gameInProgress = true;
   model::choices::setUpPlayers(notNPC);
   doneBtn->setShown(false);
-  BB.step = "login";
+  BB.step = model::Step::login;
   namesInColumns(50);
   showStrategyIcons();
   scanCardLocal();
@@ -228,7 +229,7 @@ void Home::playerReset() {
   }
   notNPC.clear();
   BB.turnsOver = false;
-  BB.step = "Setup";
+  BB.step = model::Step::Setup;
   namesInSetup();
 }
 
@@ -265,7 +266,7 @@ void Home::resetGame(bool tapped) {
   cardMsg->setText("");
   cardMsg2->setText("");
   if (tapped) QV.pressButton(restartIcon);
-  BB.step = "Setup";
+  BB.step = model::Step::Setup;
   if (justReset) {
     BB.newGame = true;
     justReset = false;
@@ -282,7 +283,7 @@ void Home::resetGame(bool tapped) {
     // A game restarted after its end must not show the old end at its next show.
     BB.gameOver = false;
     BB.gameSummary.clear();
-    rt().bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
+    rt().bus().broadcast(model::events::resetGame());
     justReset = true;
   }
   gameInProgress = false;

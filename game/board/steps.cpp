@@ -8,6 +8,7 @@
 #include "game/model/choices.h"
 #include "game/model/cycle/calculations.h"
 #include "game/model/cycle/utils_calculate.h"
+#include "game/model/events.h"
 #include "game/model/lookups.h"
 
 namespace board {
@@ -29,7 +30,7 @@ void Home::setPromptTitle(const std::string& step) {
 }
 
 void Home::scanCardLocal() {
-  if (BB.step == "done") return;
+  if (BB.step == model::Step::done) return;
   if (!lobal.flag("useCards")) title->setShown(false);
   SCANWAIT = 500;
   scanPrompts = false;
@@ -45,9 +46,9 @@ void Home::coverBoard() {
 
 void Home::selectCard() {
   engine::Display& d = display();
-  const std::string& step = BB.step;
-  calcBtn->setShown(step == "calculate");
-  if (step != "done") myEconIcon->setShown(model::isCountry(BB.currentPlayer));
+  const model::Step step = BB.step;
+  calcBtn->setShown(step == model::Step::calculate);
+  if (step != model::Step::done) myEconIcon->setShown(model::isCountry(BB.currentPlayer));
   QV.remove(cardSet);
   cardSet = d.makeGroup(root);
 
@@ -70,7 +71,7 @@ void Home::selectCard() {
     });
   };
 
-  if (step == "priorities" || step == "priorities2") {
+  if (step == model::Step::priorities || step == model::Step::priorities2) {
     coverBoard();
     cardSet->bringToTop();
     for (int i = 1; i <= 7; ++i) {
@@ -87,7 +88,7 @@ void Home::selectCard() {
     if (!detailedSpend())
       bottom(std::string("tap ") + (prioritiesCards.empty() ? "highest" : "second") +
              " spend priority");
-  } else if (step == "taxes") {
+  } else if (step == model::Step::taxes) {
     coverBoard();
     cardSet->bringToTop();
     const engine::Point size = taxSize();
@@ -132,7 +133,7 @@ void Home::selectCard() {
       return true;
     });
     bottom("adjust each tax % up or down, then press the ok button");
-  } else if (step == "treaty") {
+  } else if (step == model::Step::treaty) {
     if (treatyCountries.size() < 2) {
       for (int i = 1; i <= NUMCOUNTRIES; ++i) {
         const size_t c = static_cast<size_t>(i - 1);
@@ -163,8 +164,9 @@ void Home::selectCard() {
       askForTreaty();
       return true;
     });
-  } else if (step == "login" || step == "Setup" || step == "setup") {
-    if (step == "login") {
+  } else if (step == model::Step::login || step == model::Step::Setup ||
+             step == model::Step::setup) {
+    if (step == model::Step::login) {
       int offered = 0;
       for (int i = 1; i <= NUMCOUNTRIES; ++i) {
         const size_t c = static_cast<size_t>(i - 1);
@@ -180,7 +182,7 @@ void Home::selectCard() {
       }
       if (offered == 0 && allSimulated())
         later(120, [this] {
-          BB.step = "calculate";
+          BB.step = model::Step::calculate;
           setTitle("To simulate all countries one decade, tap the calculate button.");
           title->setShown(true);
           calcBtn->setShown(true);
@@ -214,8 +216,8 @@ void Home::moveToPriorities(int cardNumber) {
   cardSet = nullptr;
   QV.remove(aidPictures);
   aidPictures = nullptr;
-  BB.step = "priorities";
-  setPromptTitle("priorities");
+  BB.step = model::Step::priorities;
+  setPromptTitle(model::Step::priorities);
   countryCard = cardNumber;
   coverBoard();
   if (detailedSpend()) later(SCANWAIT + 50, [this] { setPriorityBoxes(); });
@@ -237,36 +239,35 @@ void Home::gotScan(const std::string& cardText) {
     calcBtn->setShown(false);
     setTitle("Calculating...");
     BB.APPcover = QV.maskTouch(0.05);
-    rt().bus().broadcast(
-        engine::Event("countryDone", {{"value", "calculate"}, {"country", "all"}}));
+    rt().bus().broadcast(model::events::countryDone("calculate", "all"));
     return;
   }
   if (isScanning) return;
   isScanning = true;
 
-  const std::string step = BB.step;
+  const model::Step step = BB.step;
   const int player = BB.currentPlayer;
   const model::CardRecord* rec = nullptr;
-  if (step != "calculate") rec = model::utils::findCard(cardText);
+  if (step != model::Step::calculate) rec = model::utils::findCard(cardText);
   const int number = model::utils::cardNumber(rec);
   auto refuse = [this](const std::string& why) {
     QV.console(why);
     isScanning = false;
   };
 
-  if (step == "treaty") return moreTreaties(number);
-  if (step == "calculate") {
+  if (step == model::Step::treaty) return moreTreaties(number);
+  if (step == model::Step::calculate) {
     QV.pressButton(calcBtn);
     if (!model::isCountry(player)) return refuse("no player to calculate");
-    model::utils::calculate(engine::Event("calculate", {{"country", BB.countryName(player)}}));
+    model::utils::calculate(model::events::calculate(BB.countryName(player)));
     prioritiesCards.clear();
     isScanning = false;
     return;
   }
-  if (step == "priorities" || step == "priorities2") {
+  if (step == model::Step::priorities || step == model::Step::priorities2) {
     const std::optional<model::Product> p = rec ? priorityOf(rec->priority) : std::nullopt;
     if (!p) return refuse("card " + cardText + " is no priority card");
-    const bool first = step == "priorities";
+    const bool first = step == model::Step::priorities;
     if (!model::choices::choosePriority(player, first ? 1 : 2, *p))
       return refuse("priority refused: " + cardText);
     // A player who taps a card in detailed-spend mode plays by the two cards.
@@ -275,13 +276,13 @@ void Home::gotScan(const std::string& cardText) {
     if (first) {
       prioritiesCards = {number};
       cardMsg->setText(name);
-      BB.step = "priorities2";
-      setPromptTitle("priorities2");
+      BB.step = model::Step::priorities2;
+      setPromptTitle(model::Step::priorities2);
     } else {
       prioritiesCards.push_back(number);
       cardMsg->setText(cardMsg->text() + "\n" + name);
-      BB.step = "taxes";
-      setPromptTitle("taxes");
+      BB.step = model::Step::taxes;
+      setPromptTitle(model::Step::taxes);
     }
     later(SCANWAIT, [this] {
       isScanning = false;
@@ -289,7 +290,7 @@ void Home::gotScan(const std::string& cardText) {
     });
     return;
   }
-  if (step == "taxes") {
+  if (step == model::Step::taxes) {
     const std::string kind = rec ? inverseOf(rec->priority) : "";
     const std::string change = rec ? inverseOf(rec->subtopic) : "";
     if (!model::choices::chooseTax(player, kind, change)) {
@@ -301,8 +302,8 @@ void Home::gotScan(const std::string& cardText) {
     }
     if (model::isCountry(player))
       cardMsg2->setText(taxSummary(BB.taxChoices[static_cast<size_t>(player)]));
-    BB.step = "calculate";
-    setPromptTitle("calculate");
+    BB.step = model::Step::calculate;
+    setPromptTitle(model::Step::calculate);
     later(SCANWAIT, [this] {
       isScanning = false;
       cover->setShown(false);

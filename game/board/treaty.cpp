@@ -31,7 +31,7 @@ void Home::askForTreaty() {
       }
       setPromptTitle("treaties");
       treatyCountries.clear();
-      BB.step = "treaty";
+      BB.step = model::Step::treaty;
       isScanning = false;
       selectCard();
       QV.alert("Make treaties",

@@ -13,6 +13,7 @@
 #include "game/hub/simulate.h"
 #include "game/model/blackboard.h"
 #include "game/model/cycle/utils_calculate.h"
+#include "game/model/events.h"
 #include "game/model/lookups.h"
 #include "game/model/trade.h"
 
@@ -67,7 +68,7 @@ public:
     exit->addTapListener([this](const engine::TapEvent& e) {
       if (e.target) QV.pressButton(e.target);
       BB.context.clear();
-      BB.step = "login";
+      BB.step = model::Step::login;
       BB.currentPlayer = model::NOCOUNTRY;
       display().scenes().showScene("home");
       return true;
@@ -128,9 +129,9 @@ public:
     veil_ = display().makeRect(view(), halfW, halfH, FULLWID, FULLHGT);
     veil_->setFillTint(0, 0, 0);
     timers_.later(rt, 300, [this] { common::clearSlot(veil_); });
-    if (BB.step == "calculate")
+    if (BB.step == model::Step::calculate)
       timers_.later(rt, 10, [this] {
-        model::utils::calculate(engine::Event("calculate", {{"country", BB.countryName(player_)}}));
+        model::utils::calculate(model::events::calculate(BB.countryName(player_)));
       });
   }
 
@@ -164,11 +165,11 @@ private:
 
   void listen() {
     engine::EventBus& bus = display().runtime().bus();
-    listeners_.add(bus, "priotaxSet", [](const engine::Event& e) {
+    listeners_.add(bus, model::eventNames::priotaxSet, [](const engine::Event& e) {
       mark(BB.countryIndex(e.text("country")), e.text("value"));
       return false;
     });
-    listeners_.add(bus, "countryDone", [this](const engine::Event& e) {
+    listeners_.add(bus, model::eventNames::countryDone, [this](const engine::Event& e) {
       if (!model::utils::notDoneAll()) {
         const int p = BB.currentPlayer;
         title_->setText(model::isCountry(p)

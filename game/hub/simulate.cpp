@@ -18,6 +18,7 @@
 #include "game/model/blackboard.h"
 #include "game/model/cycle/calculations.h"
 #include "game/model/cycle/turns.h"
+#include "game/model/events.h"
 #include "game/model/extras/batch.h"
 #include "game/model/model_ui.h"
 
@@ -174,7 +175,7 @@ private:
     icon("common/pics/help_icon.png", 4, [](const engine::TapEvent& e) { QV.showHelp(&e); });
     restartIcon_ = icon("common/pics/restart.png", 3, [this](const engine::TapEvent&) {
       QV.pressButton(settingsIcon_);
-      display().runtime().bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
+      display().runtime().bus().broadcast(model::events::resetGame());
     });
     settingsIcon_ = icon("common/pics/settings_icon.png", 3, [](const engine::TapEvent& e) {
       common::HookEvent h = common::HookEvent::of(e);
@@ -184,7 +185,7 @@ private:
 
   void listen() {
     engine::EventBus& bus = display().runtime().bus();
-    listeners_.add(bus, "countryDone", [this](const engine::Event&) {
+    listeners_.add(bus, model::eventNames::countryDone, [this](const engine::Event&) {
       if (simulateBtn_) simulateBtn_->setShown(false);
       for (size_t i = 0; i < 5; ++i) {
         const int c = BB.countryIndex(SLOTS[i]);
@@ -193,18 +194,18 @@ private:
       }
       return false;
     });
-    listeners_.add(bus, "resetGame", [this](const engine::Event&) {
+    listeners_.add(bus, model::eventNames::resetGame, [this](const engine::Event&) {
       restartShown();
       return false;
     });
-    listeners_.add(bus, "hideSettings", [this](const engine::Event& e) {
+    listeners_.add(bus, model::eventNames::hideSettings, [this](const engine::Event& e) {
       QV.console("hiding settings");
       const auto it = e.fields.find("action");
       const bool show = it != e.fields.end() && it->is_boolean() && !it->get<bool>();
       settingsIcon_->setShown(show);
       return false;
     });
-    listeners_.add(bus, "bustedCountry", [this](const engine::Event& e) {
+    listeners_.add(bus, model::eventNames::bustedCountry, [this](const engine::Event& e) {
       for (size_t i = 0; i < 5; ++i)
         if (e.text("target") == SLOTS[i]) slots_[i].bust->setShown(true);
       return false;
@@ -261,7 +262,7 @@ private:
     restartShown();
     QV.console("in next: " + done.dump());
     if (lobal.flag("useCards")) {
-      BB.step = "login";
+      BB.step = model::Step::login;
       timers_.later(display().runtime(), 200, [this] { display().scenes().showScene("home"); });
     }
     BB.turnsOver = false;

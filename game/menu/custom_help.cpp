@@ -205,7 +205,7 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
 }
 
 void showContextHelpFor(const std::string& own) {
-  const std::string context = !own.empty() ? own : !BB.step.empty() ? BB.step : "setup";
+  const std::string context = !own.empty() ? own : model::toText(BB.step);
   QV.console("help for " + own + ":" + context);
   std::string text;
   auto it = contextHelp.find(context);

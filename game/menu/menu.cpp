@@ -19,6 +19,7 @@
 #include "engine/display/display.h"
 #include "engine/widgets/button.h"
 #include "game/model/blackboard.h"
+#include "game/model/events.h"
 
 namespace board {
 namespace {
@@ -225,7 +226,7 @@ private:
 
   void startGame() {
     BB.newGame = true;
-    BB.step = "Setup";
+    BB.step = model::Step::Setup;
     if (!BB.hostedGame.empty()) {
       const Json packet = {{"playerGame", BB.hostedGame},
                            {"isok", madwiz},
@@ -421,12 +422,12 @@ void resetMenu() {
 std::shared_ptr<engine::Scene> makeMenuScene() {
   auto scene = std::make_shared<MenuScene>();
   liveMenu = scene;
-  BB.step = "Setup";
+  BB.step = model::Step::Setup;
   // Once per run: the scene is made again after a restart, the listener is not.
   if (!gamesListener)
     if (engine::Runtime* rt = QV.runtime()) {
       gamesBus = &rt->bus();
-      gamesListener = rt->bus().listenFor("myGames", [](const engine::Event& e) {
+      gamesListener = rt->bus().listenFor(model::eventNames::myGames, [](const engine::Event& e) {
         if (auto m = liveMenu.lock()) m->gotGames(e);
         return true;
       });

@@ -19,6 +19,7 @@
 #include "game/menu/menu.h"
 #include "game/menu/menu_look.h"
 #include "game/model/blackboard.h"
+#include "game/model/events.h"
 
 bool isSimulator2 = false;
 
@@ -120,8 +121,7 @@ void confirm() {
   lobal.set("whenCatTre", start);
   lobal.set("catasProb", temp.catasProb);
   BB.currentPlayer = model::NOCOUNTRY;
-  if (engine::Runtime* rt = QV.runtime())
-    rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
+  if (engine::Runtime* rt = QV.runtime()) rt->bus().broadcast(model::events::resetGame());
 }
 
 void goals(engine::Display& d, const common::PanelGroup& g) {

@@ -160,7 +160,7 @@ void loadBlackboard(const BlackboardSetup& setup) {
   for (int c = static_cast<int>(humans); c < NUMCOUNTRIES; ++c)
     BB.NPCs.push_back(c);
   resetParams();
-  BB.step = "Setup";
+  BB.step = model::Step::Setup;
 
   engine::Runtime* rt = QV.runtime();
   BB.resetListener =

@@ -14,6 +14,7 @@
 #include "engine/runtime/event_bus.h"
 #include "engine/runtime/object.h"
 #include "game/model/keys.h"
+#include "game/model/step.h"
 #include "game/model/vocabulary.h"
 
 namespace model {
@@ -232,7 +233,7 @@ struct Blackboard : Vocabulary {
   PerCountry<std::optional<ByKey<Product, double>>> prioritySelections{};
   int currentPlayer = NOCOUNTRY;
   std::string context;
-  std::string step = "Setup";
+  Step step = Step::Setup;
   std::vector<CardRecord> cards;
   bool gameOver = false;
   std::string gameSummary;

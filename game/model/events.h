@@ -1,5 +1,10 @@
-// The names of the bus events the model sends and hears, in one place.
+// The names of the bus events the model and the screens send and hear, in one place, and one
+// builder per event that gives it its fields.
 #pragma once
+
+#include <string>
+
+#include "engine/runtime/event.h"
 
 namespace model::eventNames {
 
@@ -17,7 +22,41 @@ inline constexpr char gameOver[] = "gameOver";
 inline constexpr char tradeBalance[] = "tradeBalance";
 // {action}: hides the settings overlay.
 inline constexpr char hideSettings[] = "hideSettings";
-// A country went bust.
+// {target}: a country went bust.
 inline constexpr char bustedCountry[] = "bustedCountry";
+// {country}: a player's calculate tap; handed to utils::calculate, not sent on the bus.
+inline constexpr char calculate[] = "calculate";
+// {country, value}: a picker set a step of the country's turn (between the screens).
+inline constexpr char priotaxSet[] = "priotaxSet";
+// {result}: the server's list of this player's games (between the screens).
+inline constexpr char myGames[] = "myGames";
 
 } // namespace model::eventNames
+
+namespace model::events {
+
+inline engine::Event resetGame() {
+  return engine::Event(eventNames::resetGame, {{"action", "reset"}});
+}
+inline engine::Event calculateDecade(const std::string& country) {
+  return engine::Event(eventNames::calculateDecade, {{"country", country}});
+}
+inline engine::Event countryDone(const std::string& value, const std::string& country) {
+  return engine::Event(eventNames::countryDone, {{"value", value}, {"country", country}});
+}
+inline engine::Event doneSimulation() { return engine::Event(eventNames::doneSimulation); }
+inline engine::Event gameOver() { return engine::Event(eventNames::gameOver); }
+inline engine::Event hideSettings() {
+  return engine::Event(eventNames::hideSettings, {{"action", true}});
+}
+inline engine::Event calculate(const std::string& country) {
+  return engine::Event(eventNames::calculate, {{"country", country}});
+}
+inline engine::Event priotaxSet(const std::string& country, const std::string& value) {
+  return engine::Event(eventNames::priotaxSet, {{"country", country}, {"value", value}});
+}
+inline engine::Event myGames(const engine::Json& result) {
+  return engine::Event(eventNames::myGames, {{"result", result}});
+}
+
+} // namespace model::events

@@ -13,6 +13,7 @@
 #include "common/core/settings.h"
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
+#include "game/model/events.h"
 #include "game/views/editor_look.h"
 #include "game/views/views.h"
 
@@ -71,8 +72,7 @@ common::PanelGroup frame(engine::Display& d, const std::shared_ptr<Picker>& pick
       auto& set = BB.doneSets[static_cast<size_t>(c)];
       (picker->step == "priorities" ? set.priorities : set.taxes) = true;
       if (engine::Runtime* rt = QV.runtime())
-        rt->bus().broadcast(
-            engine::Event("priotaxSet", {{"country", BB.countryName(c)}, {"value", picker->step}}));
+        rt->bus().broadcast(model::events::priotaxSet(BB.countryName(c), picker->step));
     }
     removePmodel();
     return true;

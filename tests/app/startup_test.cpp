@@ -26,7 +26,7 @@ TEST_F(StartupTest, AFreshInstallOpensTheStartScreenAfter1500ms) {
   rt->advance(1);
   EXPECT_EQ(scene(), "menu");
   EXPECT_TRUE(hasLine("restarting"));
-  EXPECT_EQ(BB.step, "Setup");
+  EXPECT_EQ(model::toText(BB.step), "Setup");
   EXPECT_EQ(game->splash(), nullptr);
   EXPECT_EQ(plain.front(), "numPlayers main: 1");
   EXPECT_TRUE(hasLine("debug: true:nil"));

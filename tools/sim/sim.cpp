@@ -13,6 +13,7 @@
 #include "game/model/cycle/calculations.h"
 #include "game/model/cycle/decade_start.h"
 #include "game/model/cycle/turns.h"
+#include "game/model/events.h"
 #include "game/model/extras/batch.h"
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
@@ -106,7 +107,7 @@ bool Runner::setUp(std::string* error) {
     rt_->random().setObserver([this](const engine::Draw& d) { trace_.draw(d); });
     calculations::setStepObserver([this](int c) { trace_.step(c); });
     // Registered after the model's listeners, so it sees the reset done.
-    rt_->bus().listenFor("resetGame", [this](const engine::Event&) {
+    rt_->bus().listenFor(eventNames::resetGame, [this](const engine::Event&) {
       trace_.reset();
       return false;
     });
@@ -114,11 +115,11 @@ bool Runner::setUp(std::string* error) {
   turns::setCloseObserver([this] {
     if (trace_.isOpen()) trace_.close();
   });
-  rt_->bus().listenFor("doneSimulation", [this](const engine::Event&) {
+  rt_->bus().listenFor(eventNames::doneSimulation, [this](const engine::Event&) {
     decadeClosed_ = true;
     return true;
   });
-  rt_->bus().listenFor("gameOver", [this](const engine::Event&) {
+  rt_->bus().listenFor(eventNames::gameOver, [this](const engine::Event&) {
     if (trace_.isOpen()) trace_.end();
     ended_ = true;
     return true;

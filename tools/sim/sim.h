@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/runtime/runtime.h"
+#include "game/model/events.h"
 #include "tools/sim/trace.h"
 
 namespace sim {
@@ -65,10 +66,9 @@ private:
   std::unique_ptr<NullUi> ui_;
   std::vector<int> strategyOf_; // per country, a Strategy index
   int aidGiver_ = -1, aidTo_ = -1;
-  const engine::Event resetEvent_{"resetGame", engine::Json{{"action", "reset"}}};
+  const engine::Event resetEvent_ = model::events::resetGame();
   // The calculate tap of a board whose countries are all simulated.
-  const engine::Event allDoneEvent_{"countryDone",
-                                    engine::Json{{"value", "calculate"}, {"country", "all"}}};
+  const engine::Event allDoneEvent_ = model::events::countryDone("calculate", "all");
   bool ended_ = false;
   bool decadeClosed_ = false;
 };

@@ -59,7 +59,7 @@ BackKey::~BackKey() {
 void BackKey::install(bool apple) {
   if (apple || listener_) return;
   listener_ = display_.runtime().bus().listenFor(
-      "key", [this](const engine::Event& e) { return onKey(e); });
+      engine::keyEventName, [this](const engine::Event& e) { return onKey(e); });
 }
 
 bool BackKey::onKey(const engine::Event& event) {

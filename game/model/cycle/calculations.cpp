@@ -69,7 +69,7 @@ void dispatchDone(int country) {
   engine::Event& e = M.doneEvents[ci];
   const std::string& name = BB.countryName(country);
   if (e.name.empty() || M.doneNames[ci] != name) {
-    e = engine::Event(eventNames::countryDone, Json{{"value", "calculate"}, {"country", name}});
+    e = events::countryDone("calculate", name);
     M.doneNames[ci] = name;
   }
   rt->bus().broadcast(e);

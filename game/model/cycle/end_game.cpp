@@ -115,9 +115,8 @@ void showEndDecade() {
 
   M.summaryShown = true;
   if (engine::Runtime* rt = QV.runtime())
-    rt->callLater(1500, [rt](const engine::TimerEvent&) {
-      rt->bus().broadcast(engine::Event(eventNames::gameOver));
-    });
+    rt->callLater(1500,
+                  [rt](const engine::TimerEvent&) { rt->bus().broadcast(events::gameOver()); });
 }
 
 bool summaryShown() { return M.summaryShown; }

@@ -25,7 +25,7 @@ struct Module {
   std::vector<engine::TimerId> pending; // started by this coordinator, not yet fired
   // Built once per country name and reused, so the per-decade path allocates no event.
   PerCountry<engine::Event> calculateEvents;
-  engine::Event doneSimulation{model::eventNames::doneSimulation};
+  engine::Event doneSimulation = events::doneSimulation();
   std::function<void()> closeObserver;
   std::vector<engine::Subscription> listeners;
   PerCountry<std::string> eventNames; // the name each cached event carries
@@ -64,7 +64,7 @@ const engine::Event* calculateEvent(int country) {
   engine::Event& e = M.calculateEvents[ci];
   const std::string& name = BB.countryName(country);
   if (e.name.empty() || M.eventNames[ci] != name) {
-    e = engine::Event(eventNames::calculateDecade, Json{{"country", name}});
+    e = events::calculateDecade(name);
     M.eventNames[ci] = name;
   }
   return &e;

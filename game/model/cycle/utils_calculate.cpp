@@ -44,8 +44,7 @@ bool calculate(const engine::Event& event) {
   dropListener();
   P.country = country;
   P.listener = rt->bus().subscribe(eventNames::countryDone, gotoBalance);
-  rt->bus().broadcast(
-      engine::Event(eventNames::calculateDecade, Json{{"country", BB.countryName(country)}}));
+  rt->bus().broadcast(events::calculateDecade(BB.countryName(country)));
   // The step always reports back; should it not, no later country's report may take us away.
   if (P.listener.active()) {
     dropListener();

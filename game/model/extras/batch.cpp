@@ -197,7 +197,7 @@ bool simulate(const engine::Event* event) {
   if (!lobal.has("decade")) lobal.set("decade", 1);
   gameStarted = true;
   engine::Runtime* rt = QV.runtime();
-  if (rt) rt->bus().broadcast(engine::Event(eventNames::hideSettings, {{"action", true}}));
+  if (rt) rt->bus().broadcast(events::hideSettings());
 
   const bool record = device.isSimulator;
   const int years = static_cast<int>(lobal.integer("simYears", BB.MAXCYCLES));
@@ -246,7 +246,7 @@ void writeBatchResult() {
   if (NUMSIMS <= 0) return;
   M.rerunPending = true;
   rt->callLater(50, [rt](const engine::TimerEvent&) {
-    rt->bus().broadcast(engine::Event(eventNames::resetGame, {{"action", "reset"}}));
+    rt->bus().broadcast(events::resetGame());
     rt->callLater(100, [](const engine::TimerEvent&) { simulate(); });
   });
 }

@@ -18,7 +18,7 @@ constexpr const char* SETUP = "Select (tap) the country for each player.";
 
 TEST_F(Board, SetupListsTheCountriesInAColumnWithTheirInfoIcons) {
   start();
-  EXPECT_EQ(BB.step, "setup");
+  EXPECT_EQ(model::toText(BB.step), "setup");
   ASSERT_TRUE(text(SETUP));
   for (int i = 1; i <= 5; ++i) {
     auto name = text(BB.countryNames[static_cast<size_t>(i - 1)]);
@@ -66,7 +66,7 @@ TEST_F(Board, DoneWithOneHumanSimulatesTheOtherFourAndShowsTheHumansCard) {
   setUp({"Alhambra"});
   EXPECT_EQ(std::vector<int>(BB.NPCs.begin(), BB.NPCs.end()), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(lobal.integer("numPlayers"), 1);
-  EXPECT_EQ(BB.step, "login");
+  EXPECT_EQ(model::toText(BB.step), "login");
   auto icons = images("pics/random_icon.png");
   ASSERT_EQ(icons.size(), 4u);
   for (size_t k = 0; k < icons.size(); ++k) {
@@ -103,10 +103,10 @@ TEST_F(Board, TheTapOnDoneDoesNotLogInTheCardUnderIt) {
     tapOnMovingClock(
         overlap(home().doneBtn->designBounds(),
                 {at.x - size.x / 2, at.y - size.y / 2, at.x + size.x / 2, at.y + size.y / 2}));
-    EXPECT_EQ(BB.step, "login");
+    EXPECT_EQ(model::toText(BB.step), "login");
     ASSERT_EQ(images(card).size(), 1u);
     run("tap-image " + card);
-    EXPECT_EQ(BB.step, "priorities");
+    EXPECT_EQ(model::toText(BB.step), "priorities");
     TearDown();
   }
 }
@@ -177,7 +177,7 @@ TEST_F(Board, TaxCardsFillTheirRowAtBothWidths) {
     setUp({"Alhambra"});
     run("tap-image images/alhambra.jpg\nwait 500\ntap \"Education\"\nwait 500\n"
         "tap \"Manufacturing\"\nwait 500");
-    EXPECT_EQ(BB.step, "taxes");
+    EXPECT_EQ(model::toText(BB.step), "taxes");
     auto faces = images("images/black.png");
     ASSERT_EQ(faces.size(), 4u) << w;
     std::sort(faces.begin(), faces.end(),
@@ -207,7 +207,7 @@ TEST_F(Board, TaxArrowsFollowTheRate) {
   run("tap-image images/alhambra.jpg\nwait 500\ntap \"Education\"\nwait 500\n");
   for (const auto& c : cases) {
     BB.taxChoices[0][model::TaxKind::taxMid] = c.rate;
-    BB.step = "taxes";
+    BB.step = model::Step::taxes;
     home().selectCard(); // offered with the rate
     EXPECT_EQ(home().upArrows[0]->isShown(), c.up) << c.rate;
     EXPECT_EQ(home().downArrows[0]->isShown(), c.down) << c.rate;
@@ -258,7 +258,7 @@ TEST_F(Board, ARestartDuringATurnReturnsToSetupWithFreshTaxes) {
   setUp({"Alhambra"});
   BB.taxChoices[0][model::TaxKind::taxTop] = 30;
   run("tap-image images/alhambra.jpg\nwait 100\ntap-image common/pics/restart.png\nwait 600");
-  EXPECT_EQ(BB.step, "Setup");
+  EXPECT_EQ(model::toText(BB.step), "Setup");
   EXPECT_TRUE(text(SETUP));
   EXPECT_EQ(BB.taxChoices[0][model::TaxKind::taxTop], 10);
   EXPECT_TRUE(images("images/security.jpg").empty()); // the old offer never comes
@@ -277,7 +277,7 @@ TEST_F(Board, ARestartStopsTheNamesOnTheirWay) {
     SCOPED_TRACE(before);
     start();
     run(std::string(before) + "\ntap-image common/pics/restart.png\nwait 400");
-    EXPECT_EQ(BB.step, "Setup");
+    EXPECT_EQ(model::toText(BB.step), "Setup");
     for (size_t c = 0; c < NUMCOUNTRIES; ++c) {
       EXPECT_NEAR(home().names[c]->designBounds().centre().x, halfW, 0.5) << c;
       ASSERT_TRUE(home().infoIcons[c]) << c;
@@ -351,7 +351,7 @@ TEST_F(Board, TheBackKeyClosesTheOverlaysFirst) {
     EXPECT_FALSE(c.isOpen());
     EXPECT_FALSE(text(QUIT));
     EXPECT_FALSE(rt->quitRequested());
-    EXPECT_EQ(BB.step, "login");
+    EXPECT_EQ(model::toText(BB.step), "login");
     TearDown();
   }
   // The start screen with its settings open and no game.
@@ -443,7 +443,7 @@ TEST_F(Board, TheStrategyChooserStaysAboveLaterCards) {
   EXPECT_EQ(home().root->child(home().root->childCount() - 1), home().chooser);
   run("tap-image pics/knowledge_icon.png");
   EXPECT_EQ(BB.npcPriorities[1], model::Strategy::knowledge);
-  EXPECT_EQ(BB.step, "login");
+  EXPECT_EQ(model::toText(BB.step), "login");
   EXPECT_TRUE(common::stands(home().chooser));
 }
 
@@ -467,7 +467,7 @@ TEST_F(Board, LoginTakesOnlyCountryCardsAndDecksSkipUnknownPriorities) {
   BB.cards[1].priority = "Space travel"; // card 2 of Alhambra's deck
   home().isScanning = false;
   home().gotScan("3"); // a priority card in step login
-  EXPECT_EQ(BB.step, "login");
+  EXPECT_EQ(model::toText(BB.step), "login");
   EXPECT_FALSE(home().isScanning);
   EXPECT_TRUE(hasLineContaining("is no country card"));
   run("tap-image images/alhambra.jpg\nwait 500");
@@ -482,7 +482,7 @@ TEST_F(Board, AnUnknownTaxSelectionCardChangesNoTax) {
   BB.cards[48].subtopic = "Sideways";
   playTurn();
   EXPECT_EQ(BB.countries[0].tax, (std::array<std::string, 2>{"noChange", "noChange"}));
-  EXPECT_EQ(BB.step, "calculate");
+  EXPECT_EQ(model::toText(BB.step), "calculate");
   EXPECT_TRUE(hasLineContaining("tax selection card 49 unknown"));
 }
 

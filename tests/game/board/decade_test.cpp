@@ -49,10 +49,11 @@ TEST_F(Decade, TheCloseShowsTheNewDecade) {
   for (bool every : {true, false}) {
     begin(std::string("{\"simYears\": 3, \"viewEveryRound\": ") + (every ? "true" : "false") + "}");
     turn();
-    EXPECT_EQ(BB.step, "login"); // back early: the simulated countries are still computed
+    EXPECT_EQ(model::toText(BB.step),
+              "login"); // back early: the simulated countries are still computed
     EXPECT_FALSE(loginOffered());
     toClose();
-    EXPECT_EQ(BB.step, "newyear");
+    EXPECT_EQ(model::toText(BB.step), "newyear");
     ASSERT_TRUE(text(NEWYEAR));
     EXPECT_TRUE(home().title->isShown());
     EXPECT_TRUE(text("Warnings"));
@@ -85,16 +86,16 @@ TEST_F(Decade, TheTapOnStartDecadeDoesNotLogInTheCardUnderIt) {
     setUp({country});
     turn(card);
     toClose();
-    ASSERT_EQ(BB.step, "newyear");
+    ASSERT_EQ(model::toText(BB.step), "newyear");
     const engine::Point at = home().loginPlace(c + 1);
     const engine::Point size{home().cwid(), home().chgt()};
     tapOnMovingClock(overlap(nextBtn->designBounds(), {at.x - size.x / 2, at.y - size.y / 2,
                                                        at.x + size.x / 2, at.y + size.y / 2}));
     EXPECT_EQ(lobal.integer("decade"), 2);
-    EXPECT_EQ(BB.step, "login");
+    EXPECT_EQ(model::toText(BB.step), "login");
     ASSERT_EQ(images(card).size(), 1u);
     run("tap-image " + card);
-    EXPECT_EQ(BB.step, "priorities");
+    EXPECT_EQ(model::toText(BB.step), "priorities");
     TearDown();
   }
 }
@@ -109,7 +110,7 @@ TEST_F(Decade, StartDecadeBeforeTheCatastrophes) {
   rt->random().setObserver({});
   EXPECT_EQ(draws, 0); // no roll
   EXPECT_EQ(lobal.integer("decade"), 2);
-  EXPECT_EQ(BB.step, "login");
+  EXPECT_EQ(model::toText(BB.step), "login");
   EXPECT_TRUE(loginOffered()); // at once
   EXPECT_FALSE(text("Start Decade 2"));
 }
@@ -119,7 +120,7 @@ TEST_F(Decade, TheLoginFollowsTheRollOrTheClosedCatastropheCardAndItsWarnings) {
   turn();
   toClose();
   startDecade();
-  EXPECT_EQ(BB.step, "login");
+  EXPECT_EQ(model::toText(BB.step), "login");
   EXPECT_FALSE(loginOffered());
   run("wait 48"); // 49 ms since the tap, with the helper's 1
   EXPECT_FALSE(loginOffered());
@@ -130,7 +131,7 @@ TEST_F(Decade, TheLoginFollowsTheRollOrTheClosedCatastropheCardAndItsWarnings) {
   turn();
   toClose();
   startDecade();
-  EXPECT_EQ(BB.step, "catastrophe");
+  EXPECT_EQ(model::toText(BB.step), "catastrophe");
   EXPECT_TRUE(home().hasCatastrophied);
   ASSERT_TRUE(text("CATASTROPHE!"));
   auto help = images("common/pics/help_icon.png");
@@ -148,7 +149,7 @@ TEST_F(Decade, TheLoginFollowsTheRollOrTheClosedCatastropheCardAndItsWarnings) {
   home().closeCatastrophe();
   home().closeCatastrophe();
   EXPECT_FALSE(common::stands(overlay));
-  EXPECT_EQ(BB.step, "login");
+  EXPECT_EQ(model::toText(BB.step), "login");
   const bool warned = home().warningsText.size() > 10;
   EXPECT_EQ(QV.alertQueue().size(), alerts + (warned ? 1 : 0));
   if (warned) {
@@ -167,12 +168,12 @@ TEST_F(Decade, TheBackKeyClosesTheCatastropheCard) {
   turn();
   toClose();
   startDecade();
-  ASSERT_EQ(BB.step, "catastrophe");
+  ASSERT_EQ(model::toText(BB.step), "catastrophe");
   ASSERT_TRUE(common::stands(home().catastropheOverlay));
   run("key back\nwait 10");
   EXPECT_FALSE(common::stands(home().catastropheOverlay));
   EXPECT_FALSE(text("Quit Velbora? The game in progress will be lost."));
-  EXPECT_EQ(BB.step, "login");
+  EXPECT_EQ(model::toText(BB.step), "login");
   run("wait 500");
   EXPECT_TRUE(loginOffered());
 }
@@ -198,7 +199,7 @@ TEST_F(Decade, AnUprightPhoneShowsTheBoardAsOnA43Tablet) {
       "wait 50\nscene balance\ntap-image common/pics/exit.png\nwait 50\nscene home");
   toClose();
   startDecade();
-  ASSERT_EQ(BB.step, "catastrophe");
+  ASSERT_EQ(model::toText(BB.step), "catastrophe");
   auto exits = images("common/pics/exit.png");
   ASSERT_FALSE(exits.empty());
   for (auto& e : exits)
@@ -221,7 +222,7 @@ TEST_F(Decade, ForeignAidIsOfferedOnlyAfterAWarningOrACatastrophe) {
   begin();
   // No flag: no question.
   run("tap-image images/alhambra.jpg\nwait 200");
-  EXPECT_EQ(BB.step, "priorities");
+  EXPECT_EQ(model::toText(BB.step), "priorities");
   EXPECT_FALSE(text("Do you wish to give Foreign Aid?\n(5% of your budget)"));
   run("tap-image common/pics/restart.png\ntap \"Alhambra\"\nwait 250\ntap \"Done\"\nwait 100");
 
@@ -253,7 +254,7 @@ TEST_F(Decade, AnAidQuestionTakenByTheBackKeyOffersTheLoginAgain) {
   run("tap-image images/alhambra.jpg\nwait 150\n"
       "expect \"Do you wish to give Foreign Aid?\\n(5% of your budget)\"\nkey back\nwait 10");
   EXPECT_FALSE(text("Do you wish to give Foreign Aid?\n(5% of your budget)"));
-  EXPECT_EQ(BB.step, "login");
+  EXPECT_EQ(model::toText(BB.step), "login");
   EXPECT_FALSE(home().isScanning);
   EXPECT_TRUE(loginOffered());
 }
@@ -281,7 +282,7 @@ TEST_F(Decade, TheLastDecadeEndsTheGame) {
   EXPECT_FALSE(BB.gameSummary.empty());
   EXPECT_TRUE(home().econIcons->isShown());
   EXPECT_EQ(home().gended, 2); // again 1000 ms later
-  EXPECT_EQ(BB.step, "done");
+  EXPECT_EQ(model::toText(BB.step), "done");
 }
 
 TEST_F(Decade, ABustEndsTheGameAtItsDecade) {
@@ -291,7 +292,7 @@ TEST_F(Decade, ABustEndsTheGameAtItsDecade) {
   rt->bus().listenFor("doneSimulation", [&](const engine::Event&) {
     // Heard right after the board's restoration.
     seen = true;
-    EXPECT_EQ(BB.step, "done");
+    EXPECT_EQ(model::toText(BB.step), "done");
     EXPECT_FALSE(nextBtn->isShown());
     EXPECT_FALSE(home().showBtn->isShown());
     return false;
@@ -394,7 +395,7 @@ TEST_F(Boxes, OkNeedsEveryBoxOnACard) {
   home().priorityBoxes[19]->setPosition(sci.xMin, (sci.yMin + sci.yMax) / 2);
   run("tap-image common/pics/correctCircle.png\nwait 19");
   EXPECT_FALSE(BB.prioritySelections[0].has_value()); // nothing half done is kept
-  EXPECT_EQ(BB.step, "priorities");
+  EXPECT_EQ(model::toText(BB.step), "priorities");
   run("wait 1");
   EXPECT_EQ(QV.alertQueue().back().head, "Not finished");
   EXPECT_EQ(QV.alertQueue().back().msg, "All 5% blocks must be on a card.");
@@ -406,7 +407,7 @@ TEST_F(Boxes, OkNeedsEveryBoxOnACard) {
   EXPECT_NEAR((*BB.prioritySelections[0])[model::Product::education], 0.95, 1e-9);
   EXPECT_NEAR((*BB.prioritySelections[0])[model::Product::science], 0.05, 1e-9);
   EXPECT_TRUE(BB.doneSets[0].priorities);
-  EXPECT_EQ(BB.step, "taxes");
+  EXPECT_EQ(model::toText(BB.step), "taxes");
   EXPECT_EQ(images("images/black.png").size(), 4u); // at once
   // OK once the priorities are past counts nothing.
   home().confirmBoxes();
@@ -451,7 +452,7 @@ TEST_F(Boxes, ADistributionComesBackNextDecade) {
   EXPECT_EQ(countOn("images/science.jpg"), 16);
   run("tap-image common/pics/correctCircle.png");
   EXPECT_NEAR((*BB.prioritySelections[0])[model::Product::science], 0.8, 1e-9);
-  EXPECT_EQ(BB.step, "taxes");
+  EXPECT_EQ(model::toText(BB.step), "taxes");
 }
 
 TEST_F(Decade, PriorityCardsInDetailedSpendPlayByTheTwoCards) {
@@ -592,7 +593,7 @@ TEST_F(Decade, ANetworkedGameWaitsForRemotePlayersAndNeverLogsTheAccessValue) {
     posts.push_back({page, f});
   };
   turn();
-  EXPECT_EQ(BB.step, "waiting");
+  EXPECT_EQ(model::toText(BB.step), "waiting");
   EXPECT_TRUE(text("Waiting for remote players to finish."));
   EXPECT_TRUE(posts.empty()); // this device owns the game
   toClose();
@@ -603,7 +604,7 @@ TEST_F(Decade, ANetworkedGameWaitsForRemotePlayersAndNeverLogsTheAccessValue) {
   BB.gameOwner = false;
   startDecade();
   // Start Decade offers the last logged-in country's priority cards.
-  EXPECT_EQ(BB.step, "priorities");
+  EXPECT_EQ(model::toText(BB.step), "priorities");
   rt->advance(50);
   home().scanCardLocal();
   EXPECT_EQ(images("images/education.jpg").size(), 1u);
@@ -623,7 +624,7 @@ TEST_F(Decade, AThreeDecadeGameRunsThroughACatastropheToGameOver) {
   toClose();
   startDecade();
   // Decade 2: the forced catastrophe, then aid "No" and the 5 % boxes.
-  ASSERT_EQ(BB.step, "catastrophe");
+  ASSERT_EQ(model::toText(BB.step), "catastrophe");
   ASSERT_TRUE(text("CATASTROPHE!"));
   home().closeCatastrophe();
   QV.removeAlert();
@@ -641,7 +642,7 @@ TEST_F(Decade, AThreeDecadeGameRunsThroughACatastropheToGameOver) {
   toClose();
   startDecade();
   // Decade 3: another catastrophe, then aid "Yes" to Sinhasa, and two cards again.
-  ASSERT_EQ(BB.step, "catastrophe");
+  ASSERT_EQ(model::toText(BB.step), "catastrophe");
   home().closeCatastrophe();
   QV.removeAlert();
   lobal.set("allPriorities", false);
@@ -653,7 +654,7 @@ TEST_F(Decade, AThreeDecadeGameRunsThroughACatastropheToGameOver) {
       "wait 50\ntap-image common/pics/exit.png\nwait 50");
   rt->advance(5000);
   EXPECT_TRUE(BB.gameOver);
-  EXPECT_EQ(BB.step, "done");
+  EXPECT_EQ(model::toText(BB.step), "done");
   EXPECT_EQ(home().title->text(), "Game Over!\n3 decades");
   EXPECT_TRUE(text("Game Over!\n3 decades"));
   EXPECT_FALSE(text("Start Decade 4"));
@@ -674,7 +675,7 @@ TEST_F(Decade, TreatiesAreAskedForUntilNoThenTheLoginIsOffered) {
   ASSERT_TRUE(text("Any treaties?")); // asked again
   run("tap \"No\"\nwait 50");
   EXPECT_FALSE(text("Any treaties?"));
-  EXPECT_EQ(BB.step, "login");
+  EXPECT_EQ(model::toText(BB.step), "login");
   EXPECT_TRUE(loginOffered());
 }
 

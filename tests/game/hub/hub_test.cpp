@@ -101,7 +101,7 @@ TEST_F(Hub, TheForeignAidLineNamesGiverBeneficiaryAndUse) {
 TEST_F(Hub, AtTheCalculateStepTheHubComputesThePlayerAndOpensTheEconomy) {
   start();
   BB.currentPlayer = ALHAMBRA;
-  BB.step = "calculate";
+  BB.step = model::Step::calculate;
   run("goto-scene country_menu\nwait 5");
   EXPECT_FALSE(BB.doneSets[ALHAMBRA].calculate);
   run("wait 20");
@@ -123,7 +123,7 @@ TEST_F(Hub, WithoutAPlayerOrAfterTheGameItLeavesAndItsExitReturnsToTheLogin) {
   BB.currentPlayer = SINHASA;
   run("goto-scene country_menu\nwait 400\ntap-image common/pics/exit.png\nwait 10");
   EXPECT_EQ(scene(), "home");
-  EXPECT_EQ(BB.step, "login");
+  EXPECT_EQ(model::toText(BB.step), "login");
   EXPECT_EQ(BB.currentPlayer, model::NOCOUNTRY);
   EXPECT_EQ(BB.context, "");
 }

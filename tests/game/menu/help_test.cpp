@@ -82,11 +82,15 @@ TEST_F(Help, TheTourFromTheHelpScreenReturnsToTheStartScreenWithTheHelpOpen) {
 TEST_F(Help, ContextHelpByObjectStepOrDefault) {
   start();
   struct Case {
-    std::string own, step, context;
+    std::string own;
+    model::Step step;
+    std::string context;
   };
-  const std::vector<Case> cases = {{"catastrophe", "taxes", "catastrophe"},
-                                   {"", "priorities2", "priorities2"},
-                                   {"", "", "setup"}};
+  // "Setup" and "setup" are two steps, each with its own help.
+  const std::vector<Case> cases = {{"catastrophe", model::Step::taxes, "catastrophe"},
+                                   {"", model::Step::priorities2, "priorities2"},
+                                   {"", model::Step::setup, "setup"},
+                                   {"", model::Step::Setup, "Setup"}};
   for (const auto& c : cases) {
     lines.clear();
     BB.step = c.step;

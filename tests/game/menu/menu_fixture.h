@@ -55,7 +55,7 @@ protected:
     void show(const engine::SceneEvent& e) override {
       if (e.phase != "will") return;
       newGame = BB.newGame;
-      step = BB.step;
+      step = model::toText(BB.step);
       remote = lobal.find("remote") ? lobal.find("remote")->dump() : "";
     }
   };

@@ -84,7 +84,7 @@ TEST_F(Screens, TheVictoryConditionIsStoredAndPlayStartsTheGame) {
   auto board = standInBoard();
   BB.newGame = false;
   lobal.set("remote", true);
-  BB.step = "newyear";
+  BB.step = model::Step::newyear;
   engine::DisplayRef play;
   for (const auto& o : display().scenes().scene("menu")->view()->children())
     if (o->text("name") == "play") play = o;

@@ -141,12 +141,12 @@ TEST(Reset, LoadSetsSimulatedCountriesAndKeepsTheTurnFieldsOnReset) {
   EXPECT_EQ(BB.countryName(BB.NPCs[0]), "Sinhasa");
   EXPECT_EQ(BB.countryName(BB.NPCs[2]), "Xingha");
   BB.currentPlayer = 1;
-  BB.step = "taxes";
+  BB.step = model::Step::taxes;
   BB.foreignAid[0] = 3;
   BB.lowestEcons[3] = Econ::gap;
   m.reset();
   EXPECT_EQ(BB.currentPlayer, 1);
-  EXPECT_EQ(BB.step, "taxes");
+  EXPECT_EQ(model::toText(BB.step), "taxes");
   EXPECT_EQ(BB.foreignAid[0], 3);
   EXPECT_EQ(BB.lowestEcons[3], Econ::gap);
   EXPECT_EQ(BB.NPCs.size(), 3u);
