@@ -1,4 +1,5 @@
 // The price index and the seven indicator formulas, with their helpers and random draws.
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -25,6 +26,21 @@ struct Country {
 };
 
 double noise() { return getNormalDVal(0.5); }
+
+// The rounded mean of three draws, by their sum. The model takes four such means every country
+// step, from small bounds, so the results of small sums are worked out once, by the same
+// rounding, and looked up.
+double meanOfThree(int64_t sum) {
+  auto exact = [](int64_t s) { return QV.decimalPlaces(static_cast<double>(s) / 3, 1); };
+  constexpr int64_t KEPT = 3 * 256 + 1;
+  static const std::array<double, KEPT> table = [&exact] {
+    std::array<double, KEPT> t{};
+    for (int64_t s = 0; s < KEPT; ++s)
+      t[static_cast<size_t>(s)] = exact(s);
+    return t;
+  }();
+  return sum >= 0 && sum < KEPT ? table[static_cast<size_t>(sum)] : exact(sum);
+}
 
 } // namespace
 
@@ -173,7 +189,7 @@ double getNormalVal(std::optional<double> mean) {
   const int64_t a = QV.random(kk);
   const int64_t b = QV.random(kk);
   const int64_t c = QV.random(kk);
-  return QV.decimalPlaces(static_cast<double>(a + b + c) / 3, 1);
+  return meanOfThree(a + b + c);
 }
 
 double getNormalDVal(std::optional<double> /*sd*/) {

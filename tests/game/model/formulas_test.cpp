@@ -157,7 +157,9 @@ TEST(Draws, NormalValueDrawsThreeTimesFromItsRange) {
     std::optional<double> mean;
     int64_t range;
   };
-  const Case cases[] = {{7.5, 14}, {0.5, 1}, {0.2, 1}, {std::nullopt, 10}, {33.25, 66}, {35, 69}};
+  const Case cases[] = {
+      {7.5, 14},   {0.5, 1}, {0.2, 1},  {std::nullopt, 10},
+      {33.25, 66}, {35, 69}, {200, 399}}; // sums of the last go past the small ones kept worked out
   for (const Case& t : cases) {
     for (int rep = 0; rep < 20; ++rep) {
       Draws draws(*m.tk.rt);
