@@ -7,6 +7,7 @@
 #include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
+#include "game/model/draws.h"
 
 namespace model::utils {
 
@@ -186,9 +187,9 @@ double getNormalVal(std::optional<double> mean) {
   if (!(k >= 1)) k = 1; // a mean under 0.5 (or none that reads as a number)
   if (k > 1e15) k = 1e15;
   const auto kk = static_cast<int64_t>(k);
-  const int64_t a = QV.random(kk);
-  const int64_t b = QV.random(kk);
-  const int64_t c = QV.random(kk);
+  const int64_t a = draw(kk);
+  const int64_t b = draw(kk);
+  const int64_t c = draw(kk);
   return meanOfThree(a + b + c);
 }
 
