@@ -26,7 +26,17 @@ struct Country {
   ChangedState& R;
 };
 
-double noise() { return getNormalDVal(0.5); }
+// The pair of a Box-Muller deviate is drawn and dropped: the draws keep every later draw of the
+// game where it has always been. Inline, as six formulas of every country step take one.
+inline double droppedDeviate() {
+  if (engine::Runtime* rt = QV.runtime()) {
+    rt->random().uniform();
+    rt->random().uniform();
+  }
+  return 0;
+}
+
+double noise() { return droppedDeviate(); }
 
 // The rounded mean of three draws, by their sum. The model takes four such means every country
 // step, from small bounds, so the results of small sums are worked out once, by the same
@@ -193,15 +203,7 @@ double getNormalVal(std::optional<double> mean) {
   return meanOfThree(a + b + c);
 }
 
-double getNormalDVal(std::optional<double> /*sd*/) {
-  // The pair of a Box-Muller deviate is drawn and dropped: the draws keep every later draw of
-  // the game where it has always been.
-  if (engine::Runtime* rt = QV.runtime()) {
-    rt->random().uniform();
-    rt->random().uniform();
-  }
-  return 0;
-}
+double getNormalDVal(std::optional<double> /*sd*/) { return droppedDeviate(); }
 
 double getSlideRange(double center, double pct) { return (1 + pct) * center - (1 - pct) * center; }
 
