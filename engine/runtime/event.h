@@ -1,6 +1,7 @@
 // A bus event: a name and fields of any kind (texts, numbers, booleans, tables, objects).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -39,6 +40,17 @@ struct Event {
     auto it = objects.find(key);
     return it == objects.end() ? nullptr : it->second;
   }
+
+private:
+  friend class EventBus;
+  // Where the latest bus that carried this event keeps the listeners of its name. An event
+  // object sent again and again (the model's per-step ones) skips the name look-up; the bus
+  // checks that the hint is its own and still names this event before it follows it.
+  struct Route {
+    uint64_t bus = 0;
+    const void* entry = nullptr;
+  };
+  mutable Route route_;
 };
 
 } // namespace engine

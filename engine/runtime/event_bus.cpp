@@ -6,9 +6,12 @@
 namespace engine {
 
 namespace {
-// One thread drives every bus, so a plain counter is enough.
+// One thread drives every bus, so plain counters are enough.
 ListenerId nextListenerId = 1;
+uint64_t nextBusSerial = 1;
 } // namespace
+
+EventBus::EventBus(ErrorHook& errors) : errors_(errors), serial_(nextBusSerial++) {}
 
 Subscription::Subscription(Subscription&& other) noexcept
     : bus_(std::move(other.bus_)), id_(other.id_) {
@@ -58,12 +61,26 @@ bool EventBus::stopListening(ListenerId id) {
   return true;
 }
 
-bool EventBus::broadcast(const Event& event) {
+std::vector<EventBus::Entry>* EventBus::listenersOf(const Event& event) {
+  using Node = std::pair<const std::string, std::vector<Entry>>;
+  // Names are never erased and the map's entries stay where they are while it grows, so a
+  // hint of this bus points at a live entry; it is followed only while it names the event.
+  if (event.route_.bus == serial_) {
+    Node* node = static_cast<Node*>(const_cast<void*>(event.route_.entry));
+    if (node->first == event.name) return &node->second;
+  }
   auto found = byName_.find(event.name);
-  if (found == byName_.end()) return false;
-  // Names are never erased and references into the map survive its rehashing, so the list
-  // stays valid while listeners add or remove listeners, of this name or others.
-  std::vector<Entry>& list = found->second;
+  if (found == byName_.end()) return nullptr;
+  event.route_ = {serial_, &*found};
+  return &found->second;
+}
+
+bool EventBus::broadcast(const Event& event) {
+  std::vector<Entry>* listeners = listenersOf(event);
+  if (!listeners) return false;
+  // References into the map survive its rehashing, so the list stays valid while listeners
+  // add or remove listeners, of this name or others.
+  std::vector<Entry>& list = *listeners;
   // Take the ids present now and check each is still registered just before calling it. A
   // few listeners per name is the rule: their ids sit on the stack, not in a new vector.
   constexpr size_t INLINE_IDS = 8;

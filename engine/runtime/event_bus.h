@@ -49,7 +49,7 @@ private:
 
 class EventBus {
 public:
-  explicit EventBus(ErrorHook& errors) : errors_(errors) {}
+  explicit EventBus(ErrorHook& errors);
   EventBus(const EventBus&) = delete;
   EventBus& operator=(const EventBus&) = delete;
 
@@ -71,7 +71,12 @@ private:
     ListenerId id;
     std::shared_ptr<const Listener> fn; // shared, so a dispatch holds it while it runs
   };
+  std::vector<Entry>* listenersOf(const Event& event);
+
   ErrorHook& errors_;
+  // Never 0, and never the same for two buses of the process, so an event's route hint
+  // cannot lead into another bus.
+  const uint64_t serial_;
   std::unordered_map<std::string, std::vector<Entry>> byName_;
   std::unordered_map<ListenerId, std::string> names_;
   // Subscriptions watch this: it expires with the bus.

@@ -24,15 +24,48 @@ public:
   void seed(uint64_t s);
   // A whole number from 1 to max, each equally likely (rejection keeps it unbiased).
   // max must be at least 1.
-  int64_t whole(int64_t max);
+  int64_t whole(int64_t max) {
+    if (max < 1) max = 1;
+    const uint64_t m = static_cast<uint64_t>(max);
+    // Values below 2^64 mod m would make some results more likely than others. That threshold
+    // is below m, so a draw of m or more is kept without working it out: the division is paid
+    // only for the rare draw under m, and the kept draws are exactly the same.
+    uint64_t r = raw();
+    if (r < m) [[unlikely]]
+      r = redrawUnder(r, m);
+    const int64_t value = static_cast<int64_t>(r % m) + 1;
+    if (observer_) [[unlikely]]
+      tell({Draw::Kind::whole, max, static_cast<double>(value)});
+    return value;
+  }
   // A real number in [0, 1): the top 53 bits of one raw draw.
-  double uniform();
-  uint64_t raw();
+  double uniform() {
+    const double value = static_cast<double>(raw() >> 11) * 0x1.0p-53;
+    if (observer_) [[unlikely]]
+      tell({Draw::Kind::uniform, 0, value});
+    return value;
+  }
+  uint64_t raw() {
+    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+  }
 
   // Sees every seeding and draw, in order.
   void setObserver(std::function<void(const Draw&)> fn) { observer_ = std::move(fn); }
 
 private:
+  // The model draws about a thousand times a game: the draws above are inline, and the rare
+  // paths (a rejected draw, a watched generator) are out of line.
+  static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  uint64_t redrawUnder(uint64_t r, uint64_t m);
+  void tell(const Draw& d) const;
   void seed_(uint64_t s);
   uint64_t s_[4];
   std::function<void(const Draw&)> observer_;

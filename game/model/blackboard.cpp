@@ -108,13 +108,17 @@ void Blackboard::setAllDeltas() {
 }
 
 void Blackboard::setAllStarts() {
-  ByKey<Coef, Json> now;
+  static const Json absent;
+  ByKey<Coef, const Json*> now{};
   for (Coef k : all<Coef>()) {
     const Json* v = lobal.find(keyName(k));
-    now[k] = v ? *v : Json();
+    now[k] = v ? v : &absent;
   }
+  // The settings seldom change between games: copy only what differs (in kind or in value, as
+  // 5 and 5.0 compare equal).
   for (auto& s : starts)
-    s = now;
+    for (Coef k : all<Coef>())
+      if (s[k].type() != now[k]->type() || s[k] != *now[k]) s[k] = *now[k];
 }
 
 void Blackboard::resetGameVals(int /*nump*/) {

@@ -1,4 +1,5 @@
 // The price index and the seven indicator formulas, with their helpers and random draws.
+#include <array>
 #include <cassert>
 #include <cmath>
 
@@ -6,6 +7,7 @@
 #include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
+#include "game/model/draws.h"
 
 namespace model::utils {
 
@@ -24,7 +26,32 @@ struct Country {
   ChangedState& R;
 };
 
-double noise() { return getNormalDVal(0.5); }
+// The pair of a Box-Muller deviate is drawn and dropped: the draws keep every later draw of the
+// game where it has always been. Inline, as six formulas of every country step take one.
+inline double droppedDeviate() {
+  if (engine::Runtime* rt = QV.runtime()) {
+    rt->random().uniform();
+    rt->random().uniform();
+  }
+  return 0;
+}
+
+double noise() { return droppedDeviate(); }
+
+// The rounded mean of three draws, by their sum. The model takes four such means every country
+// step, from small bounds, so the results of small sums are worked out once, by the same
+// rounding, and looked up.
+double meanOfThree(int64_t sum) {
+  auto exact = [](int64_t s) { return QV.decimalPlaces(static_cast<double>(s) / 3, 1); };
+  constexpr int64_t KEPT = 3 * 256 + 1;
+  static const std::array<double, KEPT> table = [&exact] {
+    std::array<double, KEPT> t{};
+    for (int64_t s = 0; s < KEPT; ++s)
+      t[static_cast<size_t>(s)] = exact(s);
+    return t;
+  }();
+  return sum >= 0 && sum < KEPT ? table[static_cast<size_t>(sum)] : exact(sum);
+}
 
 } // namespace
 
@@ -170,21 +197,13 @@ double getNormalVal(std::optional<double> mean) {
   if (!(k >= 1)) k = 1; // a mean under 0.5 (or none that reads as a number)
   if (k > 1e15) k = 1e15;
   const auto kk = static_cast<int64_t>(k);
-  const int64_t a = QV.random(kk);
-  const int64_t b = QV.random(kk);
-  const int64_t c = QV.random(kk);
-  return QV.decimalPlaces(static_cast<double>(a + b + c) / 3, 1);
+  const int64_t a = draw(kk);
+  const int64_t b = draw(kk);
+  const int64_t c = draw(kk);
+  return meanOfThree(a + b + c);
 }
 
-double getNormalDVal(std::optional<double> /*sd*/) {
-  // The pair of a Box-Muller deviate is drawn and dropped: the draws keep every later draw of
-  // the game where it has always been.
-  if (engine::Runtime* rt = QV.runtime()) {
-    rt->random().uniform();
-    rt->random().uniform();
-  }
-  return 0;
-}
+double getNormalDVal(std::optional<double> /*sd*/) { return droppedDeviate(); }
 
 double getSlideRange(double center, double pct) { return (1 + pct) * center - (1 - pct) * center; }
 

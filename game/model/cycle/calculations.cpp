@@ -8,6 +8,7 @@
 #include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
+#include "game/model/draws.h"
 #include "game/model/events.h"
 
 bool TESTSTRAT = false;
@@ -117,17 +118,17 @@ PrioOrder setPrioOrder(int country, bool issim, int d) {
       BB.taxChoices[ci] = fix.taxes;
     } else if (strategy == Strategy::random) {
       BB.taxChoices[ci] = Blackboard::strategies[Strategy::random].taxes;
-      const Product first = productAt(QV.random(7));
+      const Product first = productAt(utils::draw(7));
       Product second = first;
       while (second == first)
-        second = productAt(QV.random(7));
+        second = productAt(utils::draw(7));
       pair = {first, second};
     } else {
       const StrategyDef& s = Blackboard::strategies[strategy];
       BB.taxChoices[ci] = s.taxes;
-      if (d <= 1 || QV.random(3) == 1)
+      if (d <= 1 || utils::draw(3) == 1)
         pair = s.major;
-      else if (QV.random(3) == 1)
+      else if (utils::draw(3) == 1)
         pair = {s.minor, s.major[1]};
       else
         pair = {s.major[0], s.minor};
@@ -162,7 +163,7 @@ PrioOrder setPrioOrder(int country, bool issim, int d) {
     if (!taken) rest[left++] = p;
   }
   while (n < order.size() && left > 0) {
-    const size_t at = static_cast<size_t>(QV.random(static_cast<int64_t>(left)) - 1);
+    const size_t at = static_cast<size_t>(utils::draw(static_cast<int64_t>(left)) - 1);
     order[n++] = rest[at];
     for (size_t i = at; i + 1 < left; ++i)
       rest[i] = rest[i + 1];
@@ -262,7 +263,7 @@ void calcOneCountry(int country) {
       step.weights[step.order[i]] = shares[i];
   }
   BB.choices[ci].set(d, {step.order[0], step.order[1]});
-  step.rate = TAXRATE + (static_cast<double>(QV.random(15)) - 7.5) / 1000;
+  step.rate = TAXRATE + (static_cast<double>(utils::draw(15)) - 7.5) / 1000;
   multiplyEffects(country, step.weights, step.rate, BB.taxChoices[ci]);
   calcAll(country, d);
 }

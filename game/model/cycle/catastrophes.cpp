@@ -53,6 +53,40 @@ void addTarget(const KeyList& target, EconSet& econ, KeySet<Product>& prod, bool
 
 double populationOf(int c) { return BB.populations[static_cast<size_t>(c)].value_or(0); }
 
+// A mitigating indicator as the effect loop uses it.
+struct EconMitigation {
+  Econ key;
+  bool deficit; // scales only when its factor is negative, by the factor's size
+};
+
+// A card's texts read once: the same few catastrophe cards come up game after game.
+struct ParsedCard {
+  std::string effects, mitigation; // the texts this was read from
+  Changes changes;
+  std::vector<Product> products;
+  std::vector<EconMitigation> econs;
+  std::optional<Product> treatyTopic;
+};
+
+const ParsedCard& parsed(const CardRecord& card) {
+  static std::vector<ParsedCard> cache;
+  for (const ParsedCard& p : cache)
+    if (p.effects == card.subtopic && p.mitigation == card.helper) return p;
+  // A table has a few dozen cards; only texts made up on the fly could grow this without end.
+  constexpr size_t MOST = 256;
+  if (cache.size() >= MOST) cache.clear();
+  ParsedCard p{card.subtopic, card.helper, parseEffects(card.subtopic), {}, {}, {}};
+  Mitigations mit = parseMitigation(card.helper);
+  p.products = std::move(mit.products);
+  for (const std::string& e : mit.econs) {
+    if (contains(e, "tax")) continue;
+    if (const auto key = fromKey<Econ>(e)) p.econs.push_back({*key, contains(e, "deficit")});
+  }
+  if (!mit.treaty.empty()) p.treatyTopic = fromKey<Product>(mit.treaty.front());
+  cache.push_back(std::move(p));
+  return cache.back();
+}
+
 } // namespace
 
 Changes parseEffects(std::string_view text) {
@@ -106,11 +140,10 @@ double applyCatastrophe(const CardRecord& card) {
 }
 
 void applyCatastrophe(const CardRecord& card, double p) {
-  Changes ch = parseEffects(card.subtopic);
-  const Mitigations mit = parseMitigation(card.helper);
+  const ParsedCard& read = parsed(card);
+  Changes ch = read.changes;
   const int d = utils::decade();
-  std::optional<Product> treatyTopic;
-  if (!mit.treaty.empty()) treatyTopic = fromKey<Product>(mit.treaty.front());
+  const std::optional<Product> treatyTopic = read.treatyTopic;
 
   for (int c = 0; c < NUMCOUNTRIES; ++c) {
     const size_t ci = static_cast<size_t>(c);
@@ -128,7 +161,7 @@ void applyCatastrophe(const CardRecord& card, double p) {
     auto& values = BB.currentValues[ci];
     for (Product q : all<Product>()) {
       double f = 1;
-      for (Product m : mit.products)
+      for (Product m : read.products)
         f *= 1 + (values[m] - populationOf(c)) / 50;
       if (BB.treaties[ci][q] != NOCOUNTRY) f *= TREATMITIG;
       if (ch.upProd.contains(q))
@@ -142,12 +175,9 @@ void applyCatastrophe(const CardRecord& card, double p) {
       const bool up = ch.upEcon.contains(k);
       if (!up && !ch.downEcon.contains(k)) continue;
       double f = 1;
-      for (const std::string& e : mit.econs) {
-        if (contains(e, "tax")) continue;
-        const auto key = fromKey<Econ>(e);
-        if (!key) continue;
-        const double g = 1 + E[*key][d] / 50;
-        if (contains(e, "deficit")) {
+      for (const EconMitigation& e : read.econs) {
+        const double g = 1 + E[e.key][d] / 50;
+        if (e.deficit) {
           if (g < 0) f *= -g;
         } else {
           f *= g;

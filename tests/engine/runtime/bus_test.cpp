@@ -94,6 +94,47 @@ TEST(EventBus, AnIdOfAnEarlierBusNeverRemovesAListenerOfALaterOne) {
   EXPECT_TRUE(rt->bus().broadcast(Event("resetGame")));
 }
 
+TEST(EventBus, OneEventObjectSentAgainReachesTheListenersOfItsNameOnThatBus) {
+  // The same object sent again, renamed, copied, on a second bus and on a bus made after its
+  // first one is gone (perhaps at the same address): each dispatch reaches the listeners its
+  // name has on that bus, and only them.
+  engine::ErrorHook errors;
+  std::vector<std::string> log;
+  auto listen = [&log](engine::EventBus& bus, const std::string& name, const std::string& tag) {
+    bus.listenFor(name, [&log, tag](const Event&) {
+      log.push_back(tag);
+      return true;
+    });
+  };
+  Event e("a");
+  {
+    engine::EventBus first(errors);
+    listen(first, "a", "first a");
+    listen(first, "b", "first b");
+    EXPECT_TRUE(first.broadcast(e));
+    EXPECT_TRUE(first.broadcast(e));
+    e.name = "b";
+    EXPECT_TRUE(first.broadcast(e));
+    e.name = "a";
+    const Event copy = e;
+    EXPECT_TRUE(first.broadcast(copy));
+    engine::EventBus second(errors);
+    listen(second, "a", "second a");
+    EXPECT_TRUE(second.broadcast(e));
+    EXPECT_TRUE(first.broadcast(e));
+    e.name = "b";
+    EXPECT_FALSE(second.broadcast(e));
+    e.name = "a";
+  }
+  engine::EventBus later(errors);
+  EXPECT_FALSE(later.broadcast(e));
+  listen(later, "zz", "later zz");
+  listen(later, "a", "later a");
+  EXPECT_TRUE(later.broadcast(e));
+  EXPECT_EQ(log, (std::vector<std::string>{"first a", "first a", "first b", "first a", "second a",
+                                           "first a", "later a"}));
+}
+
 TEST(Subscription, RemovesItsListenerWhenItGoesAndOutlivesItsBusHarmlessly) {
   auto rt = headlessRuntime();
   auto& bus = rt->bus();

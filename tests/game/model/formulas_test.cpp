@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/model/draws.h"
 #include "tests/game/model/model_fixture.h"
 
 using namespace modeltest;
@@ -157,7 +158,9 @@ TEST(Draws, NormalValueDrawsThreeTimesFromItsRange) {
     std::optional<double> mean;
     int64_t range;
   };
-  const Case cases[] = {{7.5, 14}, {0.5, 1}, {0.2, 1}, {std::nullopt, 10}, {33.25, 66}, {35, 69}};
+  const Case cases[] = {
+      {7.5, 14},   {0.5, 1}, {0.2, 1},  {std::nullopt, 10},
+      {33.25, 66}, {35, 69}, {200, 399}}; // sums of the last go past the small ones kept worked out
   for (const Case& t : cases) {
     for (int rep = 0; rep < 20; ++rep) {
       Draws draws(*m.tk.rt);
@@ -177,6 +180,31 @@ TEST(Draws, NormalValueDrawsThreeTimesFromItsRange) {
   }
   // Sums of three give thirds, rounded to one place.
   EXPECT_EQ(rnd(20.0 / 3, 1), 6.7);
+}
+
+TEST(Draws, TheModelsDrawIsQvRandomOnTheSameGenerator) {
+  // Bounds of every kind, the ones under 1 included, in turn from the model's draw and from
+  // QV.random on two generators of one seed: the same numbers, the same draws recorded (none
+  // for a bound under 1), the generators in step.
+  Model m(std::nullopt);
+  const int64_t bounds[] = {7, 1, 0, -3, 15, 3, 100, int64_t{1} << 40, 2};
+  auto run = [&m, &bounds](bool model) {
+    m.tk.rt->random().seed(99);
+    Draws draws(*m.tk.rt);
+    std::vector<int64_t> got;
+    for (int rep = 0; rep < 3; ++rep)
+      for (int64_t b : bounds)
+        got.push_back(model ? draw(b) : QV.random(b));
+    got.push_back(static_cast<int64_t>(m.tk.rt->random().raw()));
+    return std::make_pair(got, draws.seen.size());
+  };
+  const auto viaModel = run(true);
+  const auto viaQv = run(false);
+  EXPECT_EQ(viaModel.first, viaQv.first);
+  EXPECT_EQ(viaModel.second, viaQv.second);
+  EXPECT_EQ(viaQv.second, 3u * 7u); // no draw for 0 and -3
+  EXPECT_EQ(viaModel.first[2], 1);
+  EXPECT_EQ(viaModel.first[3], 1);
 }
 
 TEST(Draws, NoiseIsSilentButTakesTwoUniformDraws) {

@@ -94,6 +94,27 @@ TEST(Reset, PerCountryTablesStartAfresh) {
   EXPECT_FALSE(gameStarted);
 }
 
+TEST(Reset, StartsFollowEachChangeOfTheSettingsBetweenGames) {
+  Model m;
+  struct Step {
+    Json value; // what taxTop is set to before the reset
+    Json::value_t kind;
+  };
+  const Step steps[] = {{41, Json::value_t::number_integer},
+                        {41.0, Json::value_t::number_float}, // equal to 41, another kind
+                        {41.0, Json::value_t::number_float},
+                        {"41", Json::value_t::string},
+                        {42, Json::value_t::number_integer}};
+  for (const Step& s : steps) {
+    lobal.set("taxTop", s.value);
+    m.reset();
+    for (size_t c = 0; c < NUMCOUNTRIES; ++c) {
+      EXPECT_EQ(BB.starts[c][Coef::taxTop], s.value) << s.value.dump();
+      EXPECT_EQ(BB.starts[c][Coef::taxTop].type(), s.kind) << s.value.dump();
+    }
+  }
+}
+
 TEST(Reset, ANewGameInheritsNoBudgetCutAndNoWarnings) {
   Model m;
   BB.PCTAVAIL = 92; // a population catastrophe in the last decade

@@ -109,6 +109,23 @@ TEST(CatastropheApply, PopulationLossCutsBudgetPopulationAndSpending) {
   EXPECT_NEAR(BB.PCTAVAIL, 105, 1e-12);
 }
 
+TEST(CatastropheApply, ACardWhoseTextsChangeIsReadAgain) {
+  // The texts of a card are read once and kept; the same record with new texts, and a second
+  // application of the old ones, must each follow their own texts.
+  Cycle g;
+  CardRecord c = card("decrease agriculture", "Harm reduced by healthcare");
+  BB.currentValues[ALHAMBRA][Product::healthcare] = 30; // surplus 10
+  applyCatastrophe(c, 0.1);
+  EXPECT_NEAR(BB.currentValues[ALHAMBRA][Product::agriculture], 20 - 1.2 * 0.1 * 20, 1e-12);
+  c.subtopic = "increase security";
+  c.helper.clear();
+  applyCatastrophe(c, 0.1);
+  EXPECT_NEAR(BB.currentValues[ALHAMBRA][Product::security], 22, 1e-12);
+  EXPECT_NEAR(BB.currentValues[ALHAMBRA][Product::agriculture], 17.6, 1e-12);
+  applyCatastrophe(card("decrease agriculture", "Harm reduced by healthcare"), 0.5);
+  EXPECT_NEAR(BB.currentValues[ALHAMBRA][Product::agriculture], 17.6 - 1.2 * 0.5 * 17.6, 1e-12);
+}
+
 TEST(CatastropheApply, ProductMitigationScalesByTheSurplus) {
   Cycle g;
   BB.currentValues[ALHAMBRA][Product::healthcare] = 30; // surplus 10
