@@ -3,6 +3,7 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
+#include "common/core/port.h"
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/panels/panel_util.h"
@@ -12,17 +13,17 @@
 #include "game/menu/settings.h"
 #include "game/model/cycle/calculations.h"
 #include "game/model/cycle/turns.h"
-#include "game/model/model_ui.h"
 
 engine::ButtonRef nextBtn;
 
 namespace board {
 
-Hooks& hooks() {
-  static Hooks h;
-  return h;
-}
-void resetHooks() { hooks() = Hooks{}; }
+namespace {
+common::PortSlot<HomePort> port("the board");
+} // namespace
+
+void setHomePort(HomePort* p) { port.set(p); }
+HomePort& homePort() { return port.get(); }
 
 std::shared_ptr<engine::Scene> makeHomeScene() { return std::make_shared<Home>(); }
 
@@ -108,13 +109,6 @@ void Home::cancelTimers() {
   timers_.clear();
 }
 
-void Home::hook(const char* name, const std::function<void()>& call) {
-  if (call)
-    call();
-  else
-    QV.console(std::string("not built yet: ") + name);
-}
-
 void Home::create(const engine::SceneEvent&) {
   // The module load: decks, names and the two listeners, once per run.
   decks = readDecks();
@@ -144,17 +138,22 @@ void Home::create(const engine::SceneEvent&) {
 // rules, while the board is the decade screen shown last.
 void Home::takeDecadeButtons() {
   model::turns::useRules(model::turns::Rules::board);
-  model::uiHooks().setNextButtonLabel = [](const std::string& label) {
-    if (nextBtn) nextBtn->setLabel(label);
-  };
-  model::uiHooks().hideNextButton = [] {
-    if (nextBtn) nextBtn->setShown(false);
-  };
-  model::uiHooks().showNextButton = nullptr;
-  // The board has no state button to show.
-  model::uiHooks().showStateButton = [] {};
-  model::uiHooks().hideSummaryControls = nullptr;
+  homePort().takeDecadeControls(std::static_pointer_cast<Home>(shared_from_this()));
 }
+
+void Home::setNextButtonLabel(const std::string& label) {
+  if (nextBtn) nextBtn->setLabel(label);
+}
+
+void Home::hideNextButton() {
+  if (nextBtn) nextBtn->setShown(false);
+}
+
+// The board's decade close never shows its button this way, and the board has no state button
+// or summary controls.
+void Home::showNextButton() {}
+void Home::showStateButton() {}
+void Home::hideSummaryControls() {}
 
 void Home::buildControls() {
   engine::Display& d = display();
@@ -252,17 +251,12 @@ void Home::buildControls() {
   helpIcon = icon("common/pics/help_icon.png", 0.8 * B, inside(4, 0.4 * B),
                   [this](const engine::TapEvent& e) {
                     QV.pressButton(e.target);
-                    const std::string step = BB.step;
-                    auto& h = hooks().showContextHelp;
-                    hook("showContextHelp", h ? std::function<void()>([h, step] { h(step); })
-                                              : std::function<void()>());
+                    homePort().showContextHelp(BB.step);
                   });
   myEconIcon =
       icon("pics/graph_icon.png", 0.8 * B, inside(2, 0.4 * B), [this](const engine::TapEvent& e) {
         QV.pressButton(e.target);
-        const int c = BB.currentPlayer;
-        auto& h = hooks().viewState;
-        hook("viewState", h ? std::function<void()>([h, c] { h(c); }) : std::function<void()>());
+        homePort().viewState(BB.currentPlayer);
       });
 
   engine::ButtonOptions eb;
@@ -281,7 +275,7 @@ void Home::buildControls() {
   eb.labelTint = {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 1}};
   eb.whenReleased = [this](const engine::ButtonEvent& e) {
     QV.pressButton(e.target);
-    hook("prioritiesModel", hooks().prioritiesModel);
+    homePort().prioritiesModel();
     return true;
   };
   econModelBtn = engine::Button::create(d, root, eb);
@@ -296,8 +290,7 @@ void Home::buildControls() {
     img->setPosition(e0.x + (i + 1) * B, e0.y);
     img->addTapListener([this, i](const engine::TapEvent& e) {
       QV.pressButton(e.target);
-      auto& h = hooks().viewState;
-      hook("viewState", h ? std::function<void()>([h, i] { h(i); }) : std::function<void()>());
+      homePort().viewState(i);
       return true;
     });
   }
