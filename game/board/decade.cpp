@@ -124,7 +124,7 @@ void Home::showCatastrophe(const model::CardRecord& card) {
   const engine::Point at =
       catastropheOverlay->designToLocal(CORNERS[3][0] + 0.4 * B, CORNERS[3][1] - 0.4 * B);
   help->setPosition(at.x, at.y);
-  help->addTapListener([this](const engine::TapEvent& e) {
+  help->addTapListener([](const engine::TapEvent& e) {
     QV.pressButton(e.target);
     homePort().showContextHelp("catastrophe");
     return true;

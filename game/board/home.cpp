@@ -248,13 +248,13 @@ void Home::buildControls() {
                  [this](const engine::TapEvent&) { gotScan(""); });
   calcBtn->setShown(false);
 
-  helpIcon = icon("common/pics/help_icon.png", 0.8 * B, inside(4, 0.4 * B),
-                  [this](const engine::TapEvent& e) {
-                    QV.pressButton(e.target);
-                    homePort().showContextHelp(BB.step);
-                  });
+  helpIcon =
+      icon("common/pics/help_icon.png", 0.8 * B, inside(4, 0.4 * B), [](const engine::TapEvent& e) {
+        QV.pressButton(e.target);
+        homePort().showContextHelp(BB.step);
+      });
   myEconIcon =
-      icon("pics/graph_icon.png", 0.8 * B, inside(2, 0.4 * B), [this](const engine::TapEvent& e) {
+      icon("pics/graph_icon.png", 0.8 * B, inside(2, 0.4 * B), [](const engine::TapEvent& e) {
         QV.pressButton(e.target);
         homePort().viewState(BB.currentPlayer);
       });
@@ -273,7 +273,7 @@ void Home::buildControls() {
   eb.font = labelFontR;
   eb.fontSize = 52;
   eb.labelTint = {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 1}};
-  eb.whenReleased = [this](const engine::ButtonEvent& e) {
+  eb.whenReleased = [](const engine::ButtonEvent& e) {
     QV.pressButton(e.target);
     homePort().prioritiesModel();
     return true;
@@ -288,7 +288,7 @@ void Home::buildControls() {
         d.makeImage(econIcons, "pics/economy_" + BB.countryNames[static_cast<size_t>(i)] + ".png",
                     engine::Dir::resource, 0.7 * B, 0.7 * B);
     img->setPosition(e0.x + (i + 1) * B, e0.y);
-    img->addTapListener([this, i](const engine::TapEvent& e) {
+    img->addTapListener([i](const engine::TapEvent& e) {
       QV.pressButton(e.target);
       homePort().viewState(i);
       return true;
