@@ -1,115 +1,59 @@
-// The model's screen calls: hooks first, then the app's defaults, the calculation overlay among
-// them, then a console line for a call nothing handles.
+// The model's screen calls, each to the screen or toolkit call that shows it.
 #include "app/model_bridge.h"
 
+#include "common/core/diagnostics/remote_log.h"
 #include "common/core/qv.h"
-#include "common/core/qv_panels.h"
 #include "engine/display/display.h"
-#include "game/model/blackboard.h"
+#include "engine/runtime/runtime.h"
+#include "game/views/overlays.h"
+#include "game/views/views.h"
 
 namespace app {
 
-namespace {
-void notHandled(const std::string& call) { QV.console("not handled: " + call); }
-} // namespace
+ModelBridge::ModelBridge(engine::Runtime& rt, engine::Display& display,
+                         const std::unique_ptr<common::LoggingController>& remoteLog)
+    : rt_(rt), display_(display), remoteLog_(remoteLog) {}
 
-ModelBridge::ModelBridge(Defaults defaults) : defaults_(std::move(defaults)) {}
-
-void ModelBridge::showScene(const std::string& name) {
-  if (auto& h = model::uiHooks().showScene) return h(name);
-  if (defaults_.showScene) return defaults_.showScene(name);
-  notHandled("showScene " + name);
-}
+void ModelBridge::showScene(const std::string& name) { display_.scenes().showScene(name); }
 
 void ModelBridge::removePauseGroup() {
-  if (auto& h = model::uiHooks().removePauseGroup) return h();
   QV.remove(QV.pauseGroup);
   QV.pauseGroup = nullptr;
 }
 
 void ModelBridge::logglyLog(const std::string& line) {
-  if (auto& h = model::uiHooks().logglyLog) return h(line);
-  if (defaults_.logglyLog) return defaults_.logglyLog(line);
-  notHandled("logglyLog " + line);
+  if (remoteLog_) common::logglyLog(*remoteLog_, rt_.system().isSimulator(), line);
 }
 
 void ModelBridge::alertBig(const std::string& head, const std::string& msg) {
-  if (auto& h = model::uiHooks().alertBig) return h(head, msg);
   QV.alertBig(head, msg);
 }
+void ModelBridge::microAlert(const std::string& text) { QV.microAlert(text); }
+void ModelBridge::openCalcOverlay() { views::openCalcOverlay(); }
+void ModelBridge::spinner(bool on) { views::calcSpinner(on); }
+void ModelBridge::removeCalcOverlay() { views::removeCalcOverlay(); }
+void ModelBridge::setTradeBal() { views::setTradeBal(); }
+void ModelBridge::showEconomies() { views::showEconomies(); }
+void ModelBridge::alert(const std::string& head, const std::string& msg) { QV.alert(head, msg); }
 
-void ModelBridge::microAlert(const std::string& text) {
-  if (auto& h = model::uiHooks().microAlert) return h(text);
-  QV.microAlert(text);
-}
-
-// A group over everything with a full-strength touch mask, so nothing beneath takes a tap while
-// a country is computed.
-void ModelBridge::openCalcOverlay() {
-  if (auto& h = model::uiHooks().openCalcOverlay) return h();
-  engine::Display* d = QV.display();
-  if (!d) return notHandled("openCalcOverlay");
-  QV.remove(calcGroup_);
-  calcGroup_ = d->makeGroup();
-  common::PanelGroup mask = QV.maskTouch(1.0);
-  calcGroup_->insert(mask);
-  BB.APPmask = calcMask_ = mask;
-}
-
-void ModelBridge::spinner(bool on) {
-  if (auto& h = model::uiHooks().spinner) return h(on);
-  QV.spinner(on);
-}
-
-void ModelBridge::removeCalcOverlay() {
-  if (auto& h = model::uiHooks().removeCalcOverlay) return h();
-  if (!calcGroup_) return;
-  // A later overlay may hold the slot by now; it keeps it.
-  if (BB.APPmask == calcMask_) BB.APPmask = nullptr;
-  calcMask_ = nullptr;
-  QV.remove(calcGroup_);
-  calcGroup_ = nullptr;
-  QV.spinner(false);
-}
-
-void ModelBridge::setTradeBal() {
-  if (auto& h = model::uiHooks().setTradeBal) return h();
-  notHandled("setTradeBal");
-}
-
-void ModelBridge::showEconomies() {
-  if (auto& h = model::uiHooks().showEconomies) return h();
-  notHandled("showEconomies");
+void ModelBridge::takeDecadeControls(std::weak_ptr<board::DecadeControls> screen) {
+  decade_ = std::move(screen);
 }
 
 void ModelBridge::setNextButtonLabel(const std::string& label) {
-  if (auto& h = model::uiHooks().setNextButtonLabel) return h(label);
-  notHandled("setNextButtonLabel " + label);
+  if (auto s = decade_.lock()) s->setNextButtonLabel(label);
 }
-
 void ModelBridge::hideNextButton() {
-  if (auto& h = model::uiHooks().hideNextButton) return h();
-  notHandled("hideNextButton");
+  if (auto s = decade_.lock()) s->hideNextButton();
 }
-
 void ModelBridge::showStateButton() {
-  if (auto& h = model::uiHooks().showStateButton) return h();
-  notHandled("showStateButton");
+  if (auto s = decade_.lock()) s->showStateButton();
 }
-
 void ModelBridge::showNextButton() {
-  if (auto& h = model::uiHooks().showNextButton) return h();
-  notHandled("showNextButton");
+  if (auto s = decade_.lock()) s->showNextButton();
 }
-
 void ModelBridge::hideSummaryControls() {
-  if (auto& h = model::uiHooks().hideSummaryControls) return h();
-  notHandled("hideSummaryControls");
-}
-
-void ModelBridge::alert(const std::string& head, const std::string& msg) {
-  if (auto& h = model::uiHooks().alert) return h(head, msg);
-  QV.alert(head, msg);
+  if (auto s = decade_.lock()) s->hideSummaryControls();
 }
 
 } // namespace app

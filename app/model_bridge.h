@@ -1,23 +1,28 @@
-// The model's screen calls in the running app: each goes to the hook a screen set, else to the
-// app's own default, else to one console line.
+// The model's screen calls in the running app: the one implementation of model::ModelUi, which
+// calls the screens that show each one.
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 
-#include "engine/display/display_object.h"
+#include "game/board/home.h"
 #include "game/model/model_ui.h"
+
+namespace common {
+class LoggingController;
+}
+namespace engine {
+class Display;
+class Runtime;
+} // namespace engine
 
 namespace app {
 
-class ModelBridge : public model::ModelUi {
+class ModelBridge final : public model::ModelUi {
 public:
-  // What the app itself does for a call no screen has taken over.
-  struct Defaults {
-    std::function<void(const std::string&)> showScene;
-    std::function<void(const std::string&)> logglyLog;
-  };
-  explicit ModelBridge(Defaults defaults);
+  // `remoteLog` is the app's remote-log controller, empty until the services are wired.
+  ModelBridge(engine::Runtime& rt, engine::Display& display,
+              const std::unique_ptr<common::LoggingController>& remoteLog);
 
   void showScene(const std::string& name) override;
   void removePauseGroup() override;
@@ -36,13 +41,15 @@ public:
   void hideSummaryControls() override;
   void alert(const std::string& head, const std::string& msg) override;
 
-  // The calculation overlay's group while it is open.
-  const engine::GroupRef& calcOverlay() const { return calcGroup_; }
+  // The decade screen the button calls go to from now on.
+  void takeDecadeControls(std::weak_ptr<board::DecadeControls> screen);
 
 private:
-  Defaults defaults_;
-  engine::GroupRef calcGroup_;
-  engine::ObjectRef calcMask_;
+  engine::Runtime& rt_;
+  engine::Display& display_;
+  const std::unique_ptr<common::LoggingController>& remoteLog_;
+  // Before the first decade screen is shown, and once it is gone, the calls show nothing.
+  std::weak_ptr<board::DecadeControls> decade_;
 };
 
 } // namespace app

@@ -126,11 +126,8 @@ Game::Game(engine::Runtime& rt, engine::Display& display, engine::Network* netwo
            StartupOptions options, Devices devices)
     : print([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }), rt_(rt),
       display_(display), network_(network), options_(options),
-      modelUi_(std::make_unique<ModelBridge>(ModelBridge::Defaults{
-          [this](const std::string& name) { goScene(name); },
-          [this](const std::string& line) {
-            if (remoteLog_) common::logglyLog(*remoteLog_, rt_.system().isSimulator(), line);
-          }})),
+      modelUi_(std::make_unique<ModelBridge>(rt_, display_, remoteLog_)),
+      links_(std::make_unique<ScreenLinks>(*modelUi_)),
       systemUi_(
           std::make_unique<engine::SystemUi>([](const std::string& line) { QV.console(line); })) {
   auto log = [](const std::string& line) { QV.console(line); };
@@ -146,6 +143,8 @@ Game::~Game() {
   if (resizeListener_) display_.removeResizeListener(resizeListener_);
   if (tradeListener_) rt_.bus().stopListening(tradeListener_);
   rt_.setEndRequestHandler(nullptr); // it asks through this game
+  unwireScreens();
+  if (BB.ui == modelUi_.get()) BB.ui = nullptr;
   // The request layer and the toolkit's services point into this game and its network.
   comm::reset();
   log_utils::bind({});
@@ -211,11 +210,10 @@ void Game::start() {
   WHENCATAS = static_cast<int>(lobal.integer("whenCatTre", 6));
   WHENTREATY = WHENCATAS;
 
-  // The settings overlay with the screens it joins; then the game-state table with its effect
+  // The screens' ports; then the game-state table, given the model's port, with its effect
   // tables, simulated countries, first draw of the start values and its "resetGame" listener.
-  wireScreens();
+  wireScreens(*links_);
   model::loadBlackboard({modelUi_.get(), options_.seed});
-  views::setUpViews();
   BB.rhv = comm::isrhv();
 
   // The world-events table is built with its module; nothing to do at start-up.
@@ -277,12 +275,9 @@ void Game::start() {
 
   if (lobal.text("alias") == "?") lobal.set("alias", lobal.text("UID"));
 
-  // The request layer hands the board's decoder the accepted replies of the game pages, and the
-  // board's networked records go out through the layer's form post.
+  // The request layer hands the board's decoder the accepted replies of the game pages (the
+  // board's networked records go out through its port).
   responseDecoder = board::gotHttpResponse;
-  board::hooks().post = [](const std::string& page, const nlohmann::json& fields) {
-    comm::QVhttpPOST(comm::packetOf(fields), page);
-  };
 
   VLrestart = [this] {
     BB.step = model::Step::Setup;

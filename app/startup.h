@@ -32,6 +32,7 @@ struct ServiceConfig;
 namespace app {
 
 class ModelBridge;
+class ScreenLinks;
 
 struct StartupOptions {
   // Replaces the clock-based seeds of start-up and of every game reset, so a run repeats.
@@ -82,6 +83,7 @@ public:
   common::Snapshot* snapshot() const { return snapshot_.get(); }
   engine::SystemUi& systemUi() const { return *systemUi_; }
   ModelBridge& modelUi() const { return *modelUi_; }
+  ScreenLinks& links() const { return *links_; }
   engine::Sound& sound() const { return *sound_; }
   engine::Browser& browser() const { return *browser_; }
   // The platform's activity indicator, once the spinner has asked for it.
@@ -105,10 +107,11 @@ private:
   engine::Network* network_;
   StartupOptions options_;
   engine::ImageRef splash_;
+  std::unique_ptr<common::LoggingController> remoteLog_;
   std::unique_ptr<ModelBridge> modelUi_;
+  std::unique_ptr<ScreenLinks> links_;
   std::unique_ptr<engine::SystemUi> systemUi_;
   std::unique_ptr<engine::Browser> browser_;
-  std::unique_ptr<common::LoggingController> remoteLog_;
   std::unique_ptr<common::BackKey> backKey_;
   std::unique_ptr<engine::ScreenCapture> capture_;
   std::unique_ptr<common::Snapshot> snapshot_;

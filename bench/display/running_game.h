@@ -44,8 +44,6 @@ struct RunningGame {
     common::resetToolkitGlobals();
     common::resetServiceGlobals();
     model::resetModelGlobals();
-    model::resetUiHooks();
-    board::resetHooks();
     rt = engine::Runtime::headless(engine::Folders(docs, VELBORA_RESOURCE_DIR, docs / "tmp"),
                                    engine::SystemInfo{});
     rt->folders().ensure();
@@ -57,8 +55,6 @@ struct RunningGame {
     QV.logOutput = [](const std::string&) {};
   }
   ~RunningGame() {
-    model::resetUiHooks();
-    board::resetHooks();
     game.reset();
     screen.reset();
     rt.reset();

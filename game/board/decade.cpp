@@ -116,14 +116,7 @@ void Home::showRoll(const model::DecadeStart& start) {
 void Home::showCatastrophe(const model::CardRecord& card) {
   warningsText = model::utils::getAllWarnings();
   catastropheOpen = true;
-  auto& show = hooks().showCard;
-  if (!show) {
-    // Without the card overlay the turn must still go on.
-    QV.console("not built yet: showCard");
-    closeCatastrophe();
-    return;
-  }
-  catastropheOverlay = show(card, [this] { closeCatastrophe(); });
+  catastropheOverlay = homePort().showCard(card, [this] { closeCatastrophe(); });
   if (!catastropheOverlay) return;
   if (!catastropheOverlay->parent()) root->insert(catastropheOverlay);
   auto help = display().makeImage(catastropheOverlay, "common/pics/help_icon.png",
@@ -131,11 +124,9 @@ void Home::showCatastrophe(const model::CardRecord& card) {
   const engine::Point at =
       catastropheOverlay->designToLocal(CORNERS[3][0] + 0.4 * B, CORNERS[3][1] - 0.4 * B);
   help->setPosition(at.x, at.y);
-  help->addTapListener([this](const engine::TapEvent& e) {
+  help->addTapListener([](const engine::TapEvent& e) {
     QV.pressButton(e.target);
-    auto& h = hooks().showContextHelp;
-    hook("showContextHelp",
-         h ? std::function<void()>([h] { h("catastrophe"); }) : std::function<void()>());
+    homePort().showContextHelp("catastrophe");
     return true;
   });
 }

@@ -3,6 +3,7 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
+#include "common/core/port.h"
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/panels/panel_util.h"
@@ -14,17 +15,17 @@
 #include "game/model/cycle/calculations.h"
 #include "game/model/cycle/turns.h"
 #include "game/model/events.h"
-#include "game/model/model_ui.h"
 
 engine::ButtonRef nextBtn;
 
 namespace board {
 
-Hooks& hooks() {
-  static Hooks h;
-  return h;
-}
-void resetHooks() { hooks() = Hooks{}; }
+namespace {
+common::PortSlot<HomePort> port("the board");
+} // namespace
+
+void setHomePort(HomePort* p) { port.set(p); }
+HomePort& homePort() { return port.get(); }
 
 std::shared_ptr<engine::Scene> makeHomeScene() { return std::make_shared<Home>(); }
 
@@ -110,13 +111,6 @@ void Home::cancelTimers() {
   timers_.clear();
 }
 
-void Home::hook(const char* name, const std::function<void()>& call) {
-  if (call)
-    call();
-  else
-    QV.console(std::string("not built yet: ") + name);
-}
-
 void Home::create(const engine::SceneEvent&) {
   // The module load: decks, names and the two listeners, once per run.
   decks = readDecks();
@@ -147,17 +141,22 @@ void Home::create(const engine::SceneEvent&) {
 // rules, while the board is the decade screen shown last.
 void Home::takeDecadeButtons() {
   model::turns::useRules(model::turns::Rules::board);
-  model::uiHooks().setNextButtonLabel = [](const std::string& label) {
-    if (nextBtn) nextBtn->setLabel(label);
-  };
-  model::uiHooks().hideNextButton = [] {
-    if (nextBtn) nextBtn->setShown(false);
-  };
-  model::uiHooks().showNextButton = nullptr;
-  // The board has no state button to show.
-  model::uiHooks().showStateButton = [] {};
-  model::uiHooks().hideSummaryControls = nullptr;
+  homePort().takeDecadeControls(std::static_pointer_cast<Home>(shared_from_this()));
 }
+
+void Home::setNextButtonLabel(const std::string& label) {
+  if (nextBtn) nextBtn->setLabel(label);
+}
+
+void Home::hideNextButton() {
+  if (nextBtn) nextBtn->setShown(false);
+}
+
+// The board's decade close never shows its button this way, and the board has no state button
+// or summary controls.
+void Home::showNextButton() {}
+void Home::showStateButton() {}
+void Home::hideSummaryControls() {}
 
 void Home::buildControls() {
   engine::Display& d = display();
@@ -234,20 +233,15 @@ void Home::buildControls() {
                  [this](const engine::TapEvent&) { gotScan(""); });
   calcBtn->setShown(false);
 
-  helpIcon = icon("common/pics/help_icon.png", 0.8 * B, inside(4, 0.4 * B),
-                  [this](const engine::TapEvent& e) {
-                    QV.pressButton(e.target);
-                    const std::string step = model::toText(BB.step);
-                    auto& h = hooks().showContextHelp;
-                    hook("showContextHelp", h ? std::function<void()>([h, step] { h(step); })
-                                              : std::function<void()>());
-                  });
-  myEconIcon =
-      icon("pics/graph_icon.png", 0.8 * B, inside(2, 0.4 * B), [this](const engine::TapEvent& e) {
+  helpIcon =
+      icon("common/pics/help_icon.png", 0.8 * B, inside(4, 0.4 * B), [](const engine::TapEvent& e) {
         QV.pressButton(e.target);
-        const int c = BB.currentPlayer;
-        auto& h = hooks().viewState;
-        hook("viewState", h ? std::function<void()>([h, c] { h(c); }) : std::function<void()>());
+        homePort().showContextHelp(model::toText(BB.step));
+      });
+  myEconIcon =
+      icon("pics/graph_icon.png", 0.8 * B, inside(2, 0.4 * B), [](const engine::TapEvent& e) {
+        QV.pressButton(e.target);
+        homePort().viewState(BB.currentPlayer);
       });
 
   const engine::Color blue{0.2, 0.3, 0.8, 1}, lightGrey{0.8, 0.8, 0.8, 1};
@@ -258,9 +252,9 @@ void Home::buildControls() {
   eb.stroke = {{0.3, 0.3, 0.3, 1}, {0.3, 0.3, 0.3, 1}};
   eb.edgeThickness = 2;
   eb.labelTint = {lightGrey, lightGrey};
-  eb.whenReleased = [this](const engine::ButtonEvent& e) {
+  eb.whenReleased = [](const engine::ButtonEvent& e) {
     QV.pressButton(e.target);
-    hook("prioritiesModel", hooks().prioritiesModel);
+    homePort().prioritiesModel();
     return true;
   };
   econModelBtn = engine::Button::create(d, root, eb);
@@ -273,10 +267,9 @@ void Home::buildControls() {
         d.makeImage(econIcons, "pics/economy_" + BB.countryNames[static_cast<size_t>(i)] + ".png",
                     engine::Dir::resource, 0.7 * B, 0.7 * B);
     img->setPosition(e0.x + (i + 1) * B, e0.y);
-    img->addTapListener([this, i](const engine::TapEvent& e) {
+    img->addTapListener([i](const engine::TapEvent& e) {
       QV.pressButton(e.target);
-      auto& h = hooks().viewState;
-      hook("viewState", h ? std::function<void()>([h, i] { h(i); }) : std::function<void()>());
+      homePort().viewState(i);
       return true;
     });
   }

@@ -1,5 +1,5 @@
-// The board, scene "home": its factory, the Start Decade button, and the hooks through which
-// it opens screens that other parts of the game build.
+// The board, scene "home": its factory, the Start Decade button, and the port through which it
+// opens screens that other parts of the game build.
 #pragma once
 
 #include <functional>
@@ -18,24 +18,42 @@ extern engine::ButtonRef nextBtn;
 
 namespace board {
 
-// Screens of other parts of the game, set by their owners. Unset, a tap logs "not built yet: "
-// and the name.
-struct Hooks {
+// The model's decade-close calls for the buttons of the decade screen shown last (the board, or
+// the country choice scene).
+class DecadeControls {
+public:
+  virtual ~DecadeControls() = default;
+  virtual void setNextButtonLabel(const std::string& label) = 0;
+  virtual void hideNextButton() = 0;
+  virtual void showNextButton() = 0;
+  virtual void showStateButton() = 0;
+  virtual void hideSummaryControls() = 0;
+};
+
+// What the board (and the country choice scene and country menu) asks of other parts of the
+// game; the app implements it and hands it in with setHomePort when it composes the game.
+class HomePort {
+public:
+  virtual ~HomePort() = default;
   // The economy overlay of a country.
-  std::function<void(int country)> viewState;
+  virtual void viewState(int country) = 0;
   // The effects-model tables, read only.
-  std::function<void()> prioritiesModel;
+  virtual void prioritiesModel() = 0;
   // The context help of a step.
-  std::function<void(const std::string& context)> showContextHelp;
+  virtual void showContextHelp(const std::string& context) = 0;
   // The catastrophe card overlay; `close` runs on a tap on the card or on its exit. Returns the
   // overlay's group, which the board adds its help icon to.
-  std::function<engine::GroupRef(const model::CardRecord& card, std::function<void()> close)>
-      showCard;
+  virtual engine::GroupRef showCard(const model::CardRecord& card, std::function<void()> close) = 0;
   // Posts a networked-game record to a page of the maker's server (the request layer's post).
-  std::function<void(const std::string& page, const nlohmann::json& fields)> post;
+  virtual void postRecord(const std::string& page, const nlohmann::json& fields) = 0;
+  // From now on the model's decade-close calls reach `screen`'s buttons (nothing once it is
+  // gone), while its decade rules hold.
+  virtual void takeDecadeControls(std::weak_ptr<DecadeControls> screen) = 0;
 };
-Hooks& hooks();
-void resetHooks();
+// Hands in the port (nullptr: none, as the app's end leaves it).
+void setHomePort(HomePort* port);
+// The port handed in; the board used before the app handed it in ends the program.
+HomePort& homePort();
 
 // The scene "home", for the scene table.
 std::shared_ptr<engine::Scene> makeHomeScene();

@@ -51,11 +51,18 @@ std::string inverseOf(const std::string& text);
 // The tax summary of a country's rates, in taxOptions order.
 std::string taxSummary(const model::TaxRates& rates);
 
-class Home : public engine::Scene {
+class Home : public engine::Scene, public DecadeControls {
 public:
   ~Home() override;
   void create(const engine::SceneEvent&) override;
   void show(const engine::SceneEvent&) override;
+
+  // ---- the model's decade-close calls while the board is the decade screen (home.cpp)
+  void setNextButtonLabel(const std::string& label) override;
+  void hideNextButton() override;
+  void showNextButton() override;
+  void showStateButton() override;
+  void hideSummaryControls() override;
 
   // ---- cards (decks.cpp)
   engine::GroupRef makeCard(const std::string& kind, const std::string& value, double w, double h,
@@ -123,7 +130,6 @@ public:
   // ---- timers that belong to the turn; the board reset cancels them
   engine::TimerId later(int64_t ms, std::function<void()> fn);
   void cancelTimers();
-  void hook(const char* name, const std::function<void()>& call);
 
   engine::Runtime& rt();
 

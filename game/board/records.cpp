@@ -76,12 +76,7 @@ Json moveRecord() {
   return r;
 }
 
-void Home::sendMoveRecord() {
-  const Json r = moveRecord();
-  auto& post = hooks().post;
-  hook("QVhttpPOST", post ? std::function<void()>([&post, &r] { post("velbora2", r); })
-                          : std::function<void()>());
-}
+void Home::sendMoveRecord() { homePort().postRecord("velbora2", moveRecord()); }
 
 void Home::logDecadeRecord() { QV.console("decade record: " + decadeRecord(false).dump()); }
 

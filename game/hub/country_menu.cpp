@@ -58,10 +58,7 @@ public:
     auto help = image("common/pics/help_icon.png", 0.8 * B, insideCorner(4, 0.4 * B));
     help->fields["context"] = "country";
     help->addTapListener([](const engine::TapEvent&) {
-      if (hooks().showContextHelp)
-        hooks().showContextHelp("country");
-      else
-        QV.console("not built yet: showContextHelp");
+      homePort().showContextHelp("country");
       return true;
     });
     auto exit = image("common/pics/exit.png", 0.8 * B, insideCorner(2, 0.4 * B));
@@ -93,10 +90,7 @@ public:
     greyButton(d, g, halfW, HEIGHT - 0.55 * B + HEXTRA, 0.33 * FULLWID, 0.8 * B,
                "Review Economic Model", [](const engine::ButtonRef& b) {
                  QV.pressButton(b);
-                 if (hooks().prioritiesModel)
-                   hooks().prioritiesModel();
-                 else
-                   QV.console("not built yet: prioritiesModel");
+                 homePort().prioritiesModel();
                });
     listen();
     // From the hub's first visit on, nothing slides the menu bar away.

@@ -13,6 +13,7 @@
 #include "common/ui/panels/controls.h"
 #include "engine/display/display.h"
 #include "game/board/button_size.h"
+#include "game/board/home.h"
 #include "game/hub/scene_look.h"
 #include "game/menu/settings.h"
 #include "game/model/blackboard.h"
@@ -28,7 +29,7 @@ namespace {
 
 const char* const SLOTS[] = {"Alhambra", "Laucatan", "Sinhasa", "Bucillo", "Xingha"};
 
-class Simulate : public engine::Scene {
+class Simulate : public engine::Scene, public DecadeControls {
 public:
   void create(const engine::SceneEvent&) override {
     engine::Display& d = display();
@@ -272,27 +273,17 @@ private:
   // model's button calls reach its buttons.
   void takeDecadeButtons() {
     model::turns::useRules(model::turns::Rules::choice);
-    std::weak_ptr<Simulate> self = std::static_pointer_cast<Simulate>(shared_from_this());
-    auto& h = model::uiHooks();
-    h.setNextButtonLabel = [self](const std::string& label) {
-      if (auto s = self.lock()) s->nextBtn_->setLabel(label);
-    };
-    h.hideNextButton = [self] {
-      if (auto s = self.lock()) s->nextBtn_->setShown(false);
-    };
-    h.showNextButton = [self] {
-      if (auto s = self.lock()) s->nextBtn_->setShown(true);
-    };
-    h.showStateButton = [self] {
-      if (auto s = self.lock()) s->stateBtn_->setShown(true);
-    };
-    h.hideSummaryControls = [self] {
-      if (auto s = self.lock()) {
-        s->settingsIcon_->setShown(false);
-        if (s->simulateBtn_) s->simulateBtn_->setShown(false);
-        s->nextBtn_->setShown(false);
-      }
-    };
+    homePort().takeDecadeControls(std::static_pointer_cast<Simulate>(shared_from_this()));
+  }
+
+  void setNextButtonLabel(const std::string& label) override { nextBtn_->setLabel(label); }
+  void hideNextButton() override { nextBtn_->setShown(false); }
+  void showNextButton() override { nextBtn_->setShown(true); }
+  void showStateButton() override { stateBtn_->setShown(true); }
+  void hideSummaryControls() override {
+    settingsIcon_->setShown(false);
+    if (simulateBtn_) simulateBtn_->setShown(false);
+    nextBtn_->setShown(false);
   }
 
   std::array<Slot, 5> slots_;

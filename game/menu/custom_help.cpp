@@ -6,6 +6,7 @@
 #include "common/core/app_vars.h"
 #include "common/core/device.h"
 #include "common/core/metrics.h"
+#include "common/core/port.h"
 #include "common/core/qv.h"
 #include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
@@ -61,7 +62,6 @@ const std::vector<std::string> helpMessage = {
 
 namespace {
 
-HelpHooks hookStore;
 common::PanelGroup helpGroup;
 common::PanelObject closeIcon;
 
@@ -96,9 +96,14 @@ HelpParagraph helpParagraph(const std::string& paragraph) {
   return out;
 }
 
-HelpHooks& helpHooks() { return hookStore; }
+namespace {
+common::PortSlot<HelpPort> port("the help");
+} // namespace
+
+void setHelpPort(HelpPort* p) { port.set(p); }
+HelpPort& helpPort() { return port.get(); }
+
 void resetHelp() {
-  hookStore = HelpHooks{};
   helpGroup = nullptr;
   closeIcon = nullptr;
 }
@@ -155,7 +160,7 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
   tourLabel->setFillTint(1, 1, 1);
   tourBtn->addTapListener([](const engine::TapEvent& e) {
     QV.pressButton(e.target);
-    if (hookStore.startWalkthrough) hookStore.startWalkthrough("menu");
+    helpPort().startWalkthrough("menu");
     return true;
   });
   double top = 320;
@@ -174,8 +179,8 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
   trailer->setPivotY(0);
   scroll->refresh();
 
-  if (!hookStore.feedbackText.empty()) {
-    auto fb = d.makeText(g, {.text = "feedback: " + hookStore.feedbackText,
+  if (const std::string feedback = helpPort().feedbackText(); !feedback.empty()) {
+    auto fb = d.makeText(g, {.text = "feedback: " + feedback,
                              .x = halfW,
                              .width = 0.8 * FULLWID,
                              .font = labelFontR,
@@ -184,9 +189,9 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
     fb->setPivotY(0);
     fb->setY(TOPEDGE + 20);
     fb->setFillTint(0.6, 0.6, 1);
-    fb->addTapListener([](const engine::TapEvent&) {
+    fb->addTapListener([url = helpPort().feedbackUrl()](const engine::TapEvent&) {
       // Only a secure address leaves the app.
-      if (hookStore.feedbackUrl.rfind("https://", 0) == 0) QV.openURL(hookStore.feedbackUrl);
+      if (url.rfind("https://", 0) == 0) QV.openURL(url);
       return true;
     });
   }

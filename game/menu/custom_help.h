@@ -2,7 +2,6 @@
 // context help of a screen or turn step.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,13 +22,20 @@ struct HelpParagraph {
 };
 HelpParagraph helpParagraph(const std::string& paragraph);
 
-// What the help reaches elsewhere; unset ones do nothing.
-struct HelpHooks {
-  std::function<void(const std::string& returnScene)> startWalkthrough;
-  // The feedback survey: the link's text and its address (configured; none: no line).
-  std::string feedbackText, feedbackUrl;
+// What the help asks of the rest of the app; the app implements it and hands it in with
+// setHelpPort when it composes the game.
+class HelpPort {
+public:
+  virtual ~HelpPort() = default;
+  virtual void startWalkthrough(const std::string& returnScene) = 0;
+  // The feedback survey: the link's text and its address (configured; empty text: no line).
+  virtual std::string feedbackText() = 0;
+  virtual std::string feedbackUrl() = 0;
 };
-HelpHooks& helpHooks();
+// Hands in the port (nullptr: none). The help opened without one ends the program.
+void setHelpPort(HelpPort* port);
+HelpPort& helpPort();
+// Forgets the open help screen (tests).
 void resetHelp();
 
 // Opens the help screen over the current scene and returns its group.

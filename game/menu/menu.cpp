@@ -10,6 +10,7 @@
 #include "common/core/app_vars.h"
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
+#include "common/core/port.h"
 #include "common/core/qv.h"
 #include "common/core/qv_panels.h"
 #include "common/core/settings.h"
@@ -26,7 +27,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-MenuHooks hookStore;
 engine::EventBus* gamesBus = nullptr;
 engine::ListenerId gamesListener = 0;
 
@@ -73,14 +73,14 @@ public:
         d.makeImage(g, "common/pics/settings_icon.png", engine::Dir::resource, 113, 113);
     settingsIcon_->setPosition(CORNERS[3][0] + 56.5, CORNERS[3][1] - 56.5);
     settingsIcon_->addTapListener([](const engine::TapEvent&) {
-      if (hookStore.showSettings) hookStore.showSettings();
+      menuPort().showSettings();
       return true;
     });
     auto help = d.makeImage(g, "common/pics/help_icon.png", engine::Dir::resource, 113, 113);
     help->setPosition(CORNERS[2][0] - 56.5, CORNERS[2][1] - 56.5);
     help->addTapListener([](const engine::TapEvent& e) {
       if (e.target) QV.pressButton(e.target);
-      if (hookStore.showHelp) hookStore.showHelp();
+      menuPort().showHelp();
       return true;
     });
     if (ALLOWREMOTE) lobby(d, g);
@@ -96,8 +96,7 @@ public:
       BB.gameOver = false;
       return;
     }
-    if (lobal.number("experience") < 1 && hookStore.startWalkthrough)
-      hookStore.startWalkthrough("menu");
+    if (lobal.number("experience") < 1) menuPort().startWalkthrough("menu");
     if (lobal.number("experience") < 100) lobal.set("experience", lobal.integer("experience") + 1);
     settingsIcon_->setShown(true);
     settingsIcon_->bringToTop();
@@ -232,9 +231,8 @@ private:
                            {"isok", madwiz},
                            {"action", "newGame"},
                            {"playerList", common::encodeJson(BB.hostedGamePlayers)}};
-      display().runtime().callLater(10, [packet](const engine::TimerEvent&) {
-        if (hookStore.post) hookStore.post(packet, "velbora2");
-      });
+      display().runtime().callLater(
+          10, [packet](const engine::TimerEvent&) { menuPort().post(packet, "velbora2"); });
     }
     display().scenes().showScene("home");
   }
@@ -256,8 +254,7 @@ private:
              BB.hostedGame.clear();
              lobal.set("remote", true);
              display().runtime().callLater(10, [](const engine::TimerEvent&) {
-               if (hookStore.post)
-                 hookStore.post({{"isok", madwiz}, {"action", "myGames"}}, "velbora_get");
+               menuPort().post({{"isok", madwiz}, {"action", "myGames"}}, "velbora_get");
              });
            });
     hostBtn_ = button(d, g, halfW + 0.3 * FULLWID, y, 564, 113, 14.1, "Host a Remote Game", blue,
@@ -409,10 +406,14 @@ std::vector<std::string> hostNames(const std::string& typed, const std::string& 
   return names;
 }
 
-MenuHooks& menuHooks() { return hookStore; }
+namespace {
+common::PortSlot<MenuPort> port("the start screen");
+} // namespace
+
+void setMenuPort(MenuPort* p) { port.set(p); }
+MenuPort& menuPort() { return port.get(); }
 
 void resetMenu() {
-  hookStore = MenuHooks{};
   if (gamesBus && gamesListener) gamesBus->stopListening(gamesListener);
   gamesBus = nullptr;
   gamesListener = 0;

@@ -2,7 +2,6 @@
 // the settings and help icons, the first-visit tour and the lobby of networked games.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,17 +18,22 @@ int decadesFrom(const std::string& text);
 // The same for a stored value: a number, or a text read as above; absent or other: 10.
 int decadesFrom(const nlohmann::json* stored);
 
-// How the start screen reaches the rest of the app; unset ones do nothing.
-struct MenuHooks {
+// What the start screen asks of the rest of the app; the app implements it and hands it in
+// with setMenuPort when it composes the game.
+class MenuPort {
+public:
+  virtual ~MenuPort() = default;
   // The request layer's form post of a packet to a page of the maker's server.
-  std::function<void(const nlohmann::json& packet, const std::string& page)> post;
+  virtual void post(const nlohmann::json& packet, const std::string& page) = 0;
   // The settings overlay, the full help screen and the tour (with its return scene).
-  std::function<void()> showSettings;
-  std::function<void()> showHelp;
-  std::function<void(const std::string& returnScene)> startWalkthrough;
+  virtual void showSettings() = 0;
+  virtual void showHelp() = 0;
+  virtual void startWalkthrough(const std::string& returnScene) = 0;
 };
-MenuHooks& menuHooks();
-// Forgets the hooks and the once-per-run listener (tests; a new runtime).
+// Hands in the port (nullptr: none). The start screen used without one ends the program.
+void setMenuPort(MenuPort* port);
+MenuPort& menuPort();
+// Forgets the once-per-run listener (tests; a new runtime).
 void resetMenu();
 
 // The host names typed into the lobby: split at every comma (empty pieces kept), blanks and

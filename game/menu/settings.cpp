@@ -9,6 +9,7 @@
 #include "common/core/app_vars.h"
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
+#include "common/core/port.h"
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/dialogs/text_input.h"
@@ -29,7 +30,6 @@ namespace {
 using Json = nlohmann::json;
 
 SettingsTemp temp;
-SettingsHooks hookStore;
 common::PanelGroup overlay;
 
 const engine::Color GREY8{0.8, 0.8, 0.8, 1}, WHITE{1, 1, 1, 1};
@@ -310,7 +310,7 @@ void build(engine::Display& d) {
                   "Economic Model", 52, {0.2, 0.3, 0.8, 1}, GREY8, [](const engine::ButtonRef& b) {
                     engine::TapEvent ev;
                     ev.target = b;
-                    if (hookStore.prioritiesModel) hookStore.prioritiesModel(&ev);
+                    settingsPort().prioritiesModel(&ev);
                   });
   model->fields["action"] = true; // the editor opens editable
 
@@ -328,7 +328,7 @@ void build(engine::Display& d) {
 
   std::string version = "Version " + VERSION;
   if (lobal.has("realuser")) {
-    const std::string code = hookStore.developerCode ? hookStore.developerCode() : "";
+    const std::string code = settingsPort().developerCode();
     if (!code.empty()) version += " " + code;
   }
   text(d, g, version, halfW, HEIGHT + HEXTRA - 24, 32, GREY8, 0.5, altFontR);
@@ -344,11 +344,16 @@ void build(engine::Display& d) {
 } // namespace
 
 const SettingsTemp& settemp() { return temp; }
-SettingsHooks& settingsHooks() { return hookStore; }
+namespace {
+common::PortSlot<SettingsPort> port("the settings overlay");
+} // namespace
+
+void setSettingsPort(SettingsPort* p) { port.set(p); }
+SettingsPort& settingsPort() { return port.get(); }
+
 common::PanelGroup settingsGroup() { return common::stands(overlay) ? overlay : nullptr; }
 
 void resetSettings() {
-  hookStore = SettingsHooks{};
   overlay = nullptr;
   temp = SettingsTemp{};
   isSimulator2 = false;

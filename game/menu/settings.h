@@ -2,7 +2,6 @@
 // others held pending in `settemp` and applied by the confirm icon with a game reset.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,15 +17,20 @@ struct SettingsTemp {
 };
 const SettingsTemp& settemp();
 
-// What the overlay opens elsewhere; unset ones do nothing.
-struct SettingsHooks {
+// What the overlay asks of the rest of the app; the app implements it and hands it in with
+// setSettingsPort when it composes the game.
+class SettingsPort {
+public:
+  virtual ~SettingsPort() = default;
   // The effects-model editor; the event's target carries `action` = true (editable).
-  std::function<void(const engine::TapEvent*)> prioritiesModel;
+  virtual void prioritiesModel(const engine::TapEvent* event) = 0;
   // The configured developer-mode code (empty when none), for the version line.
-  std::function<std::string()> developerCode;
+  virtual std::string developerCode() = 0;
 };
-SettingsHooks& settingsHooks();
-// Forgets the hooks and the open overlay (tests).
+// Hands in the port (nullptr: none). The overlay opened without one ends the program.
+void setSettingsPort(SettingsPort* port);
+SettingsPort& settingsPort();
+// Forgets the open overlay and the pending values (tests).
 void resetSettings();
 // The open overlay, or empty.
 common::PanelGroup settingsGroup();

@@ -1,8 +1,8 @@
-// What the model shows beyond itself: the screens fill this in, tests record it. The model never
-// includes a screen; it calls these, and does nothing visible when no implementation is set.
+// What the model shows beyond itself: one implementation in the app calls the screens, tests
+// record the calls, the headless runner ignores them. The model never includes a screen; it
+// calls these through BB.ui, and shows nothing while no implementation is handed in.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,61 +10,34 @@ namespace model {
 
 class ModelUi {
 public:
-  // Every call does nothing by default: an implementation overrides what it shows.
   virtual ~ModelUi() = default;
   // Go to a scene by name.
-  virtual void showScene(const std::string& /*name*/) {}
+  virtual void showScene(const std::string& name) = 0;
   // Close the utility table's pause window, if one is open.
-  virtual void removePauseGroup() {}
+  virtual void removePauseGroup() = 0;
   // A line for the remote log; with remote logging off it becomes a console line.
-  virtual void logglyLog(const std::string& /*line*/) {}
+  virtual void logglyLog(const std::string& line) = 0;
   // The alert queue's large panel, and the self-closing banner.
-  virtual void alertBig(const std::string& /*head*/, const std::string& /*msg*/) {}
-  virtual void microAlert(const std::string& /*text*/) {}
+  virtual void alertBig(const std::string& head, const std::string& msg) = 0;
+  virtual void microAlert(const std::string& text) = 0;
   // The calculation overlay: a group with a touch mask of alpha 1 (kept in APPmask by the
   // implementation) and the spinner; removing it turns the spinner off too.
-  virtual void openCalcOverlay() {}
-  virtual void spinner(bool /*on*/) {}
-  virtual void removeCalcOverlay() {}
+  virtual void openCalcOverlay() = 0;
+  virtual void spinner(bool on) = 0;
+  virtual void removeCalcOverlay() = 0;
   // The trade-balance overlay and the economies overlay over it.
-  virtual void setTradeBal() {}
-  virtual void showEconomies() {}
-  // The board's next-decade button and the country choice scene's state button.
-  virtual void setNextButtonLabel(const std::string& /*label*/) {}
-  virtual void hideNextButton() {}
-  virtual void showStateButton() {}
-  virtual void showNextButton() {}
-  // The country choice scene's summary hides its settings icon, "Simulate" and "Next Year".
-  virtual void hideSummaryControls() {}
+  virtual void setTradeBal() = 0;
+  virtual void showEconomies() = 0;
+  // The decade screen shown last: the board's next-decade button, or the country choice
+  // scene's buttons and summary controls ("Simulate", "Next Year", the settings icon).
+  virtual void setNextButtonLabel(const std::string& label) = 0;
+  virtual void hideNextButton() = 0;
+  virtual void showStateButton() = 0;
+  virtual void showNextButton() = 0;
+  virtual void hideSummaryControls() = 0;
   // The alert queue's plain panel.
-  virtual void alert(const std::string& /*head*/, const std::string& /*msg*/) {}
+  virtual void alert(const std::string& head, const std::string& msg) = 0;
 };
-
-// What the screens set for the calls they handle, each when its screen loads: one member per
-// call of ModelUi, same name and signature. The app's implementation of ModelUi forwards a call
-// to its member when set.
-struct ModelUiHooks {
-  std::function<void(const std::string& name)> showScene;
-  std::function<void()> removePauseGroup;
-  std::function<void(const std::string& line)> logglyLog;
-  std::function<void(const std::string& head, const std::string& msg)> alertBig;
-  std::function<void(const std::string& text)> microAlert;
-  std::function<void()> openCalcOverlay;
-  std::function<void(bool on)> spinner;
-  std::function<void()> removeCalcOverlay;
-  std::function<void()> setTradeBal;
-  std::function<void()> showEconomies;
-  std::function<void(const std::string& label)> setNextButtonLabel;
-  std::function<void()> hideNextButton;
-  std::function<void()> showStateButton;
-  std::function<void()> showNextButton;
-  std::function<void()> hideSummaryControls;
-  std::function<void(const std::string& head, const std::string& msg)> alert;
-};
-
-// The one set of hooks of the run; tests clear it with resetUiHooks().
-ModelUiHooks& uiHooks();
-void resetUiHooks();
 
 // Keeps every call as one line of text, in order, for tests and headless traces.
 class RecordingModelUi : public ModelUi {

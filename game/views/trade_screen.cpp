@@ -5,6 +5,7 @@
 
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
+#include "common/core/port.h"
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/keys/app_hooks.h"
@@ -19,11 +20,12 @@
 
 namespace views {
 
-ViewHooks& viewHooks() {
-  static ViewHooks hooks;
-  return hooks;
-}
-void resetViewHooks() { viewHooks() = ViewHooks{}; }
+namespace {
+common::PortSlot<ViewPort> port("the views");
+} // namespace
+
+void setViewPort(ViewPort* p) { port.set(p); }
+ViewPort& viewPort() { return port.get(); }
 
 namespace {
 
@@ -55,10 +57,7 @@ public:
     help->setPosition(CORNERS[3][0] + 60, CORNERS[3][1] - 60);
     help->fields["context"] = "balance";
     help->addTapListener([](const engine::TapEvent&) {
-      if (auto& h = viewHooks().showContextHelp)
-        h("balance");
-      else
-        QV.console("not built yet: showContextHelp");
+      viewPort().showContextHelp("balance");
       return true;
     });
 

@@ -2,7 +2,6 @@
 // country's surplus as bars, and its trade balance in millions.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,13 +11,16 @@ namespace views {
 
 std::shared_ptr<engine::Scene> makeTradeScreenScene();
 
-// Screens of other parts of the game that the views open; unset, a tap writes "not built yet: "
-// and the name.
-struct ViewHooks {
+// What the views ask of other parts of the game; the app implements it and hands it in with
+// setViewPort when it composes the game.
+class ViewPort {
+public:
+  virtual ~ViewPort() = default;
   // The context help of a screen ("balance" for the trade screen).
-  std::function<void(const std::string& context)> showContextHelp;
+  virtual void showContextHelp(const std::string& context) = 0;
 };
-ViewHooks& viewHooks();
-void resetViewHooks();
+// Hands in the port (nullptr: none). Used before the app handed it in, it ends the program.
+void setViewPort(ViewPort* port);
+ViewPort& viewPort();
 
 } // namespace views

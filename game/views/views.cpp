@@ -9,7 +9,6 @@
 #include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
-#include "game/model/model_ui.h"
 #include "game/views/economy_view.h"
 #include "game/views/overlays.h"
 
@@ -96,15 +95,6 @@ std::string numText(double value) {
   double r = QV.decimalPlaces(value, 1);
   if (r == 0) r = 0; // -0 prints as "0"
   return str(r);
-}
-
-void setUpViews() {
-  model::ModelUiHooks& h = model::uiHooks();
-  h.openCalcOverlay = openCalcOverlay;
-  h.spinner = calcSpinner;
-  h.removeCalcOverlay = removeCalcOverlay;
-  h.setTradeBal = setTradeBal;
-  h.showEconomies = showEconomies;
 }
 
 void resetViews() {

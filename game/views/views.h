@@ -38,10 +38,6 @@ void addBlocker(engine::Display& d, const engine::GroupRef& group);
 // missing value (NaN).
 std::string numText(double value);
 
-// Takes over the model's calls that the views show: the calculation overlay and its spinner, the
-// trade balance and the economies overlays. The app calls it where the game-state table is built.
-void setUpViews();
-
 // A text centred at (x, y) in a group, or right- or left-aligned on x; `width` wraps it.
 engine::TextRef viewLabel(engine::Display& d, const engine::GroupRef& g, const std::string& text,
                           double x, double y, const std::string& font, double size,

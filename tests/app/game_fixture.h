@@ -64,8 +64,6 @@ protected:
     common::resetToolkitGlobals();
     common::resetServiceGlobals();
     model::resetModelGlobals();
-    model::resetUiHooks();
-    board::resetHooks();
   }
   void TearDown() override {
     stop();
@@ -73,8 +71,6 @@ protected:
   }
   // Ends the running game; the documents folder stays for the next start.
   virtual void stop() {
-    model::resetUiHooks();
-    board::resetHooks();
     QV.logOutput = [](const std::string&) {};
     game.reset();
     screen.reset();

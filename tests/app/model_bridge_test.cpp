@@ -1,78 +1,87 @@
-// The model's screen calls in the running app: hooks, the calculation overlay, and the console
-// line for a call nothing handles.
+// The model's screen calls in the running app: the decade buttons of the decade screen shown
+// last, the views' overlays and the scene change.
 #include "app/model_bridge.h"
 
 #include <gtest/gtest.h>
 
+#include "common/core/qv.h"
 #include "common/core/qv_panels.h"
+#include "game/board/home.h"
 #include "game/model/blackboard.h"
+#include "game/views/overlays.h"
+#include "game/views/views.h"
 #include "tests/app/startup_fixture.h"
 
 namespace {
 
 using ModelBridgeTest = StartupTest;
 
-TEST_F(ModelBridgeTest, ACallNothingHandlesWritesOneLineAndAHookTakesItOver) {
-  start();
-  model::resetUiHooks(); // the bridge alone, without the screens' hooks
+TEST_F(ModelBridgeTest, TheButtonCallsReachTheDecadeScreenShownLast) {
+  start({"menu", "balance"});
+  rt->advance(1500);
   model::ModelUi& ui = game->modelUi();
-  struct Case {
-    std::function<void()> call;
-    const char* line;
-  } cases[] = {
-      {[&] { ui.setTradeBal(); }, "not handled: setTradeBal"},
-      {[&] { ui.showEconomies(); }, "not handled: showEconomies"},
-      {[&] { ui.setNextButtonLabel("Start Decade 2"); },
-       "not handled: setNextButtonLabel Start Decade 2"},
-      {[&] { ui.hideNextButton(); }, "not handled: hideNextButton"},
-      {[&] { ui.showStateButton(); }, "not handled: showStateButton"},
-  };
-  for (const auto& c : cases) {
-    lines.clear();
-    c.call();
-    EXPECT_EQ(lines, std::vector<std::string>{c.line});
-  }
-
-  std::vector<std::string> heard;
-  model::uiHooks().setTradeBal = [&] { heard.push_back("setTradeBal"); };
-  model::uiHooks().setNextButtonLabel = [&](const std::string& l) { heard.push_back(l); };
-  model::uiHooks().showScene = [&](const std::string& n) { heard.push_back("to " + n); };
   lines.clear();
-  ui.setTradeBal();
-  ui.setNextButtonLabel("Start Decade 3");
-  ui.showScene("balance");
-  EXPECT_EQ(heard, (std::vector<std::string>{"setTradeBal", "Start Decade 3", "to balance"}));
+  // No decade screen yet: nothing to relabel, and nothing to report.
+  ui.setNextButtonLabel("Start Year 2");
+  ui.showStateButton();
+  ui.hideSummaryControls();
   EXPECT_TRUE(lines.empty());
-  EXPECT_EQ(scene(), ""); // the hook went instead of the app's own scene change
+
+  run("goto-scene home\nwait 10");
+  ASSERT_TRUE(nextBtn);
+  ui.setNextButtonLabel("Start Year 7");
+  EXPECT_EQ(nextBtn->label(), "Start Year 7");
+  ui.hideNextButton();
+  EXPECT_FALSE(nextBtn->isShown());
+
+  run("goto-scene simulate\nwait 10");
+  ui.setNextButtonLabel("Start Year 8");
+  ui.showNextButton();
+  ui.showStateButton();
+  EXPECT_TRUE(text("Start Year 8"));
+  EXPECT_TRUE(text("Show Current State"));
+  EXPECT_EQ(nextBtn->label(), "Start Year 7"); // the board's stays as it was
+  ui.hideSummaryControls();
+  EXPECT_FALSE(text("Start Year 8"));
+
+  run("goto-scene home\nwait 10");
+  ui.setNextButtonLabel("Start Year 9");
+  EXPECT_EQ(nextBtn->label(), "Start Year 9");
 }
 
-TEST_F(ModelBridgeTest, TheCalculationOverlayStopsTapsUntilItIsRemoved) {
+TEST_F(ModelBridgeTest, TheOverlaysAreTheViewsAndTheCalculationOverlayStopsTaps) {
   start();
-  model::resetUiHooks(); // the bridge's own overlay, without the views'
   rt->advance(1500);
   int taps = 0;
-  auto button = display().makeRect(nullptr, 960, 600, 200, 100);
+  // On the current scene, where the views put their overlays.
+  auto button = display().makeRect(display().scenes().scene(scene())->view(), 960, 600, 200, 100);
   button->addTapListener([&](const engine::TapEvent&) { return ++taps, true; });
   model::ModelUi& ui = game->modelUi();
 
   ui.openCalcOverlay();
   ui.spinner(true);
-  ui.openCalcOverlay(); // a second call replaces the first overlay
-  auto& bridge = game->modelUi();
-  ASSERT_NE(bridge.calcOverlay(), nullptr);
-  EXPECT_EQ(bridge.calcOverlay()->childCount(), 1u);
+  ASSERT_TRUE(common::stands(views::pmodel));
+  EXPECT_TRUE(views::pmodel->flag("calculation"));
   ASSERT_NE(BB.APPmask, nullptr);
-  EXPECT_EQ(BB.APPmask, touchCover);
   EXPECT_TRUE(QV.spinnerOn());
   display().tapAt(960, 600);
   EXPECT_EQ(taps, 0);
 
   ui.removeCalcOverlay();
   EXPECT_EQ(BB.APPmask, nullptr);
-  EXPECT_EQ(bridge.calcOverlay(), nullptr);
+  EXPECT_FALSE(common::stands(views::pmodel));
   EXPECT_FALSE(QV.spinnerOn());
   display().tapAt(960, 600);
   EXPECT_EQ(taps, 1);
+
+  ui.setTradeBal();
+  ui.showEconomies();
+  EXPECT_TRUE(common::stands(views::tbGroup));
+  EXPECT_TRUE(common::stands(views::econGroup));
+
+  ui.showScene("balance");
+  rt->advance(10);
+  EXPECT_EQ(scene(), "balance");
 }
 
 } // namespace

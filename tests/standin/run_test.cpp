@@ -35,7 +35,6 @@ struct WholeRun : ::testing::Test {
   std::vector<std::string> lines;
 
   void SetUp() override {
-    model::resetUiHooks();
     server = std::make_unique<standin::Server>(standin::Options{
         .replies = {{"sendComment", {"invalid", "invalid", "invalid", "invalid", "ok"}}}});
     ASSERT_TRUE(server->start());
@@ -70,7 +69,6 @@ struct WholeRun : ::testing::Test {
     QV.logOutput = nullptr;
     rt.reset();
     server.reset();
-    model::resetUiHooks();
     std::filesystem::remove_all(dir);
   }
   void settle() {

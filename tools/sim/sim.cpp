@@ -23,7 +23,24 @@ namespace sim {
 using namespace model;
 
 // Headless nothing is shown; the runner reads what it needs from BB.
-struct Runner::NullUi final : ModelUi {};
+struct Runner::NullUi final : ModelUi {
+  void showScene(const std::string&) override {}
+  void removePauseGroup() override {}
+  void logglyLog(const std::string&) override {}
+  void alertBig(const std::string&, const std::string&) override {}
+  void microAlert(const std::string&) override {}
+  void openCalcOverlay() override {}
+  void spinner(bool) override {}
+  void removeCalcOverlay() override {}
+  void setTradeBal() override {}
+  void showEconomies() override {}
+  void setNextButtonLabel(const std::string&) override {}
+  void hideNextButton() override {}
+  void showStateButton() override {}
+  void showNextButton() override {}
+  void hideSummaryControls() override {}
+  void alert(const std::string&, const std::string&) override {}
+};
 
 std::filesystem::path temporaryRoot() {
   std::error_code ec;

@@ -82,8 +82,6 @@ protected:
     clearDocs();
     if (!settings.empty()) writeSettings(settings);
     BB = model::Blackboard{};
-    board::resetHooks();
-    model::resetUiHooks();
     ECONONLY = false;
     TESTSTRAT = false;
     SCANWAIT = 1000;

@@ -3,12 +3,15 @@
 // game, the 5 % boxes, the priorities history and the networked records.
 #include "tests/game/board/board_fixture.h"
 
+#include "app/screen_wiring.h"
 #include "common/ui/comm/comm.h"
+#include "common/ui/panels/panel_util.h"
 #include "engine/runtime/ascii.h"
 #include "game/board/history.h"
 #include "game/board/records.h"
 #include "game/model/app_utils.h"
 #include "game/views/card_overlay.h"
+#include "game/views/overlays.h"
 
 namespace boardtest {
 namespace {
@@ -16,17 +19,31 @@ namespace {
 constexpr const char* NEWYEAR = "Review the Global Economy (button lower right), then tap 'Start "
                                 "Decade' when you are ready to continue.";
 
+// The app's ports with the board's context help noted instead of shown, its economy views noted
+// as well, and its posts noted instead of sent when `keepPosts` is set.
+struct Noting : app::ScreenLinks {
+  using ScreenLinks::ScreenLinks;
+  void showContextHelp(const std::string& context) override { helped.push_back(context); }
+  void viewState(int country) override {
+    shown.push_back(country);
+    ScreenLinks::viewState(country);
+  }
+  void postRecord(const std::string& page, const nlohmann::json& fields) override {
+    if (!keepPosts) return ScreenLinks::postRecord(page, fields);
+    posts.push_back({page, fields});
+  }
+  std::vector<std::string> helped;
+  std::vector<int> shown;
+  bool keepPosts = false;
+  std::vector<std::pair<std::string, nlohmann::json>> posts;
+};
+
 class Decade : public Board {
 protected:
   void begin(const std::string& settings = "{\"simYears\": 3}", int w = 1920, int h = 1200) {
     start(w, h, settings);
-    board::hooks().showCard = [](const model::CardRecord& card, std::function<void()> close) {
-      return views::showCard(card, [close](const engine::TapEvent&) {
-        close();
-        return true;
-      });
-    };
-    board::hooks().showContextHelp = [this](const std::string& c) { helped.push_back(c); };
+    links = std::make_unique<Noting>(game->modelUi());
+    board::setHomePort(links.get());
     setUp({"Alhambra"});
   }
   // Alhambra's turn, the economy scene and back to the board.
@@ -42,7 +59,7 @@ protected:
     run("tap \"Start Decade " + std::to_string(lobal.integer("decade") + 1) + "\"\nwait 1");
   }
   bool loginOffered() { return !images("images/alhambra.jpg").empty(); }
-  std::vector<std::string> helped;
+  std::unique_ptr<Noting> links;
 };
 
 TEST_F(Decade, TheCloseShowsTheNewDecade) {
@@ -140,7 +157,7 @@ TEST_F(Decade, TheLoginFollowsTheRollOrTheClosedCatastropheCardAndItsWarnings) {
   EXPECT_NEAR(centre(help[0]).x, 56.4, 0.1);
   EXPECT_NEAR(centre(help[0]).y, 1143.6, 0.1);
   display().tapAt(56.4, 1143.6);
-  EXPECT_EQ(helped, std::vector<std::string>{"catastrophe"});
+  EXPECT_EQ(links->helped, std::vector<std::string>{"catastrophe"});
 
   // The card, then its exit: one close.
   const size_t alerts = QV.alertQueue().size();
@@ -588,14 +605,11 @@ TEST_F(Decade, ANetworkedGameWaitsForRemotePlayersAndNeverLogsTheAccessValue) {
   begin();
   madwiz = "secret-access";
   lobal.set("remote", true);
-  std::vector<std::pair<std::string, nlohmann::json>> posts;
-  board::hooks().post = [&posts](const std::string& page, const nlohmann::json& f) {
-    posts.push_back({page, f});
-  };
+  links->keepPosts = true;
   turn();
   EXPECT_EQ(model::toText(BB.step), "waiting");
   EXPECT_TRUE(text("Waiting for remote players to finish."));
-  EXPECT_TRUE(posts.empty()); // this device owns the game
+  EXPECT_TRUE(links->posts.empty()); // this device owns the game
   toClose();
   home().show({"did", {}});
   EXPECT_TRUE(hasLineContaining("decade record: "));
@@ -609,11 +623,11 @@ TEST_F(Decade, ANetworkedGameWaitsForRemotePlayersAndNeverLogsTheAccessValue) {
   home().scanCardLocal();
   EXPECT_EQ(images("images/education.jpg").size(), 1u);
   home().show({"did", {}});
-  ASSERT_EQ(posts.size(), 1u);
-  EXPECT_EQ(posts[0].first, "velbora2");
-  EXPECT_FALSE(posts[0].second.contains("country"));
-  EXPECT_EQ(posts[0].second["action"], "playerMove");
-  EXPECT_EQ(posts[0].second["isok"], "secret-access");
+  ASSERT_EQ(links->posts.size(), 1u);
+  EXPECT_EQ(links->posts[0].first, "velbora2");
+  EXPECT_FALSE(links->posts[0].second.contains("country"));
+  EXPECT_EQ(links->posts[0].second["action"], "playerMove");
+  EXPECT_EQ(links->posts[0].second["isok"], "secret-access");
   madwiz.clear();
 }
 
@@ -681,23 +695,17 @@ TEST_F(Decade, TreatiesAreAskedForUntilNoThenTheLoginIsOffered) {
 
 TEST_F(Decade, BoardIconsReachTheirScreens) {
   begin();
-  std::vector<std::string> calls;
-  model::uiHooks().setTradeBal = [&calls] { calls.push_back("setTradeBal"); };
-  model::uiHooks().showEconomies = [&calls] { calls.push_back("showEconomies"); };
-  home().showBtn->setShown(true);
-  run("tap-image pics/bar_graph_icon.png");
-  EXPECT_TRUE(text("Priorities Selected")); // under the two overlays
-  EXPECT_EQ(calls, (std::vector<std::string>{"setTradeBal", "showEconomies"}));
-
-  run("tap-image common/pics/exit.png");
   home().econIcons->setShown(true);
   run("tap-image pics/economy_Sinhasa.png");
   EXPECT_TRUE(text("Economy of Sinhasa")); // the app wires the views' economy view in
+  EXPECT_EQ(links->shown, std::vector<int>{2});
   run("tap-image common/pics/exit.png");
-  std::vector<int> shown;
-  board::hooks().viewState = [&shown](int c) { shown.push_back(c); };
-  run("tap-image pics/economy_Sinhasa.png");
-  EXPECT_EQ(shown, std::vector<int>{2});
+
+  home().showBtn->setShown(true);
+  run("tap-image pics/bar_graph_icon.png");
+  EXPECT_TRUE(text("Priorities Selected")); // under the two overlays
+  EXPECT_TRUE(common::stands(views::tbGroup));
+  EXPECT_TRUE(common::stands(views::econGroup));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the help screen, and the alerts of the contexts.
 #include "tests/game/menu/menu_fixture.h"
 
+#include "app/model_bridge.h"
 #include "common/core/app_vars.h"
 #include "common/core/device.h"
 #include "tests/full_disk.h"
@@ -107,13 +108,15 @@ TEST_F(Help, ContextHelpByObjectStepOrDefault) {
 
 TEST_F(Help, AMissingContextIsReportedToTheRemoteLog) {
   start();
-  std::vector<std::string> remote;
-  model::uiHooks().logglyLog = [&](const std::string& l) { remote.push_back(l); };
+  model::RecordingModelUi remote;
+  BB.ui = &remote;
   board::showContextHelpFor("nowhere");
+  BB.ui = &game->modelUi();
   ASSERT_FALSE(QV.alertQueue().empty());
   EXPECT_EQ(QV.alertQueue().back().msg, "No context-sensitive help");
   EXPECT_TRUE(hasLineContaining("help for nowhere:nowhere"));
-  EXPECT_EQ(remote, std::vector<std::string>{"missing context-sensitive help: nowhere"});
+  EXPECT_EQ(remote.calls,
+            std::vector<std::string>{"logglyLog missing context-sensitive help: nowhere"});
 }
 
 } // namespace

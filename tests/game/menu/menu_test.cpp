@@ -2,6 +2,8 @@
 // victory condition, play, and the lobby of networked games.
 #include "tests/game/menu/menu_fixture.h"
 
+#include "app/model_bridge.h"
+#include "app/screen_wiring.h"
 #include "common/core/diagnostics/app_flags.h"
 #include "common/ui/dialogs/text_input.h"
 #include "engine/text/text_field.h"
@@ -119,12 +121,21 @@ TEST(Lobby, HostNamesPutTheHostFirstAndDropSpaces) {
 }
 
 struct LobbyScreen : Screens {
-  std::vector<std::pair<nlohmann::json, std::string>> posts;
+  // The app's ports with the start screen's posts kept instead of sent.
+  using Sent = std::vector<std::pair<nlohmann::json, std::string>>;
+  struct Posts : app::ScreenLinks {
+    Posts(app::ModelBridge& bridge, Sent& into) : ScreenLinks(bridge), sent(into) {}
+    void post(const nlohmann::json& p, const std::string& page) override {
+      sent.emplace_back(p, page);
+    }
+    Sent& sent;
+  };
+  Sent posts;
+  std::unique_ptr<Posts> links;
   void open() {
     start();
-    board::menuHooks().post = [this](const nlohmann::json& p, const std::string& page) {
-      posts.emplace_back(p, page);
-    };
+    links = std::make_unique<Posts>(game->modelUi(), posts);
+    board::setMenuPort(links.get());
     ALLOWREMOTE = true;
     run("goto-scene home\nwait 600");
     display().scenes().dropScene("menu");

@@ -2,6 +2,8 @@
 // immediate options, repaired stored values, the version line, and its layout.
 #include "tests/game/menu/menu_fixture.h"
 
+#include "app/model_bridge.h"
+#include "app/screen_wiring.h"
 #include "common/core/app_vars.h"
 #include "common/core/diagnostics/app_flags.h"
 #include "common/ui/panels/panel_util.h"
@@ -129,11 +131,18 @@ TEST_F(Settings, TheVersionLineShowsTheDeveloperCodeOnlyToARealUser) {
       {"{\"experience\": 5}", "abc", "Version 1.23"},
       {"{\"experience\": 5, \"realuser\": 1}", "", "Version 1.23"},
       {"{\"experience\": 5, \"realuser\": 1}", "abc", "Version 1.23 abc"}};
+  struct Coded : app::ScreenLinks {
+    Coded(app::ModelBridge& bridge, std::string c) : ScreenLinks(bridge), code(std::move(c)) {}
+    std::string developerCode() override { return code; }
+    std::string code;
+  };
   for (const auto& [stored, code, line] : cases) {
     start(stored);
-    board::settingsHooks().developerCode = [code = code] { return code; };
+    Coded coded(game->modelUi(), code);
+    board::setSettingsPort(&coded);
     APPshowSettings(nullptr);
     EXPECT_TRUE(shows(line)) << line;
+    board::setSettingsPort(&game->links());
   }
 }
 

@@ -32,8 +32,6 @@ protected:
     const auto [w, h] = GetParam();
     if (!settings.empty()) writeSettings(settings);
     BB = model::Blackboard{};
-    board::resetHooks();
-    model::resetUiHooks();
     views::resetViews();
     launch({.width = w, .height = h, .seed = 7, .scenes = {{"menu", [] {
                                                               return std::make_shared<Menu>();

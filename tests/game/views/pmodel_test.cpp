@@ -32,15 +32,12 @@ TEST_F(Pmodel, OpeningOneRemovesTheOtherAndLeavingTheSceneTakesIt) {
 
 TEST_F(Pmodel, TheCalculationOverlayStopsTapsAndGivesWayToTheNextUserOfTheSlot) {
   s.go("home");
-  model::resetUiHooks();
   BB.APPmask = nullptr;
-  views::setUpViews();
   int taps = 0;
   auto button = s.d().makeRect(s.d().scenes().scene("home")->view(), 960, 600, 200, 100);
   button->addTapListener([&](const engine::TapEvent&) { return ++taps, true; });
-  auto& h = model::uiHooks();
-  h.openCalcOverlay();
-  h.spinner(true);
+  views::openCalcOverlay();
+  views::calcSpinner(true);
   auto overlay = views::pmodel;
   ASSERT_TRUE(overlay);
   ASSERT_TRUE(BB.APPmask);
@@ -52,17 +49,16 @@ TEST_F(Pmodel, TheCalculationOverlayStopsTapsAndGivesWayToTheNextUserOfTheSlot) 
   // An editor or picker opening takes the slot; removing the calculation overlay then leaves it.
   auto editor = views::newPmodel();
   EXPECT_FALSE(stands(overlay));
-  h.removeCalcOverlay();
+  views::removeCalcOverlay();
   EXPECT_FALSE(QV.spinnerOn());
   EXPECT_TRUE(stands(editor));
   EXPECT_EQ(views::pmodel, editor);
 
-  h.openCalcOverlay();
-  h.removeCalcOverlay();
+  views::openCalcOverlay();
+  views::removeCalcOverlay();
   EXPECT_EQ(BB.APPmask, nullptr);
   s.d().tapAt(960, 600);
   EXPECT_EQ(taps, 1);
-  model::resetUiHooks();
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+// Where a library keeps the one object that answers what it asks of the rest of the program (its
+// port), handed in by the app when it composes the game.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace common {
+
+template <class Interface> class PortSlot {
+public:
+  // `name` says whose port it is in the message of a use before hand-in.
+  explicit constexpr PortSlot(const char* name) : name_(name) {}
+  // nullptr takes it back (the game's end).
+  void set(Interface* port) { port_ = port; }
+  Interface& get() const {
+    // A programmer error: the app hands every port in before any screen runs.
+    if (!port_) {
+      std::fprintf(stderr, "%s used before the app handed its port in\n", name_);
+      std::abort();
+    }
+    return *port_;
+  }
+
+private:
+  const char* name_;
+  Interface* port_ = nullptr;
+};
+
+} // namespace common
