@@ -15,7 +15,11 @@ struct CaptureTest : SceneTest {
   std::unique_ptr<engine::ScreenCapture> capture;
   void SetUp() override {
     capture = std::make_unique<engine::ScreenCapture>(
-        d, [this](const std::string& f, std::string* e) { return hs->canvas().savePng(f, e); });
+        d, [this](const std::string& f) -> engine::Result<void> {
+          std::string error;
+          if (hs->canvas().savePng(f, &error)) return {};
+          return engine::fail(error);
+        });
     show([this](BuiltScene& s) {
       auto r = d.makeRect(s.view(), 960, 600, 1920, 1200);
       r->setFillTint(0.8, 0.1, 0.1);
@@ -51,10 +55,11 @@ TEST_F(CaptureTest, TheVisibleAreaAsAnImageObjectAndAsPngFiles) {
   EXPECT_GT(px.r, 150);
   EXPECT_LT(px.g, 60);
 
-  std::string error;
-  EXPECT_FALSE(capture->save(img, "../out.png", engine::Dir::temporary, &error));
+  EXPECT_EQ(capture->save(img, "../out.png", engine::Dir::temporary).error(),
+            "not a plain file name: ../out.png");
   auto notACapture = d.makeImage(nullptr, "pics/up.png");
-  EXPECT_FALSE(capture->save(notACapture, "x.png", engine::Dir::temporary, &error));
+  EXPECT_EQ(capture->save(notACapture, "x.png", engine::Dir::temporary).error(),
+            "not a screen capture");
 }
 
 TEST_F(CaptureTest, RemotePictureIsSavedUnderItsNameAndComesBackAsAnImage) {
