@@ -255,8 +255,8 @@ int main(int argc, char** argv) {
   auto exe = std::filesystem::canonical("/proc/self/exe", ec);
   auto folders = engine::Folders::defaults(ec ? std::filesystem::current_path() : exe.parent_path(),
                                            cl.documents, cl.resources);
-  std::string why;
-  if (!folders.ensure(&why)) std::fprintf(stderr, "velbora: %s\n", why.c_str());
+  if (const auto made = folders.ensure(); !made)
+    std::fprintf(stderr, "velbora: %s\n", made.error().c_str());
   auto info = engine::SystemInfo::detect();
   if (cl.simulator) info.environment = "simulator";
   // A test tool: runs as if on another platform ("win32", "android", ...).

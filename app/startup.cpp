@@ -42,6 +42,7 @@
 #include "engine/widgets/activity_indicator.h"
 #include "game/board/home.h"
 #include "game/board/records.h"
+#include "game/board/touch_masks.h"
 #include "game/hub/unlock.h"
 #include "game/menu/menu.h"
 #include "game/model/blackboard.h"
@@ -214,6 +215,7 @@ void Game::start() {
   // tables, simulated countries, first draw of the start values and its "resetGame" listener.
   wireScreens(*links_);
   model::loadBlackboard({modelUi_.get(), options_.seed});
+  board::bindTouchMasks();
   BB.rhv = comm::isrhv();
 
   // The world-events table is built with its module; nothing to do at start-up.
@@ -340,7 +342,7 @@ void Game::installToolkitServices() {
           [this] {
             // The desktop's photo album is the documents folder.
             const std::string name = "album_" + std::to_string(albumShots_ + 1) + ".png";
-            const bool ok = capture_ && capture_->captureToFile(name, engine::Dir::documents);
+            const bool ok = capture_ && capture_->captureToFile(name, engine::Dir::documents).ok();
             if (ok) ++albumShots_;
             return ok;
           },
@@ -467,16 +469,15 @@ void Game::installKeys() {
   rt_.setEndRequestHandler([this] { askToQuit(); });
 
   capture_ = std::make_unique<engine::ScreenCapture>(
-      display_, [this](const std::string& file, std::string* error) {
-        const bool ok = saveScreen && saveScreen(file);
-        if (!ok && error) *error = "no screen to capture";
-        return ok;
+      display_, [this](const std::string& file) -> engine::Result<void> {
+        if (saveScreen && saveScreen(file)) return {};
+        return engine::fail("no screen to capture");
       });
   snapshot_ = std::make_unique<common::Snapshot>(
       rt_, [this]() -> engine::ObjectRef { return capture_->capture(); },
       [this](const engine::ObjectRef& shot, const std::filesystem::path& p) {
         auto image = std::dynamic_pointer_cast<engine::Image>(shot);
-        return image && capture_->save(image, p.filename().string(), engine::Dir::temporary);
+        return image && capture_->save(image, p.filename().string(), engine::Dir::temporary).ok();
       },
       [this] {
         const engine::ContentArea& c = display_.content();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/core/data_file_io.h"
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "engine/runtime/ascii.h"
@@ -195,8 +196,8 @@ bool QVTable::saveDataFile(const std::string& tname, const Json& variable,
   }
   const std::string name = fileName(*this, tname) + (nodata ? ".json" : "_data.json");
   if (!plainName(name, "saveDataFile") || !rt_) return false;
-  const auto path = rt_->folders().path(name, dir.value_or(engine::Dir::documents));
-  return engine::writeFileAtomic(path, encodeJson(variable, 2));
+  return writeDataFile(rt_->folders().path(name, dir.value_or(engine::Dir::documents)), variable)
+      .ok();
 }
 
 std::vector<std::string> QVTable::getFileList(const std::string& pattern,
@@ -233,9 +234,18 @@ std::vector<std::string> QVTable::getFileList(const std::string& pattern,
 
 bool QVTable::copyFile(const std::string& fname, engine::Dir fdir, engine::Dir tdir) {
   if (!plainName(fname, "copyFile") || !rt_) return false;
-  const auto content = engine::readFile(rt_->folders().path(fname, fdir));
-  if (!content) return false;
-  return engine::writeFileAtomic(rt_->folders().path(fname, tdir), *content);
+  return copyWholeFile(rt_->folders().path(fname, fdir), rt_->folders().path(fname, tdir)).ok();
+}
+
+engine::Result<void> writeDataFile(const std::filesystem::path& path, const Json& value) {
+  return engine::writeFileAtomic(path, encodeJson(value, 2));
+}
+
+engine::Result<void> copyWholeFile(const std::filesystem::path& from,
+                                   const std::filesystem::path& to) {
+  const auto content = engine::readFile(from);
+  if (!content) return engine::fail(content.error());
+  return engine::writeFileAtomic(to, *content);
 }
 
 // ---- JSON data files
@@ -259,19 +269,24 @@ std::optional<Json> QVTable::loadDataFile(const std::string& tname, std::optiona
     if (ch == ' ') ch = '_';
   name += nodata ? ".json" : "_data.json";
   console("loading file: " + name);
-  engine::Runtime* rt = rt_;
-  std::optional<std::string> text;
-  if (rt) text = engine::readFile(rt->folders().path(name, dir.value_or(engine::Dir::documents)));
+  auto text =
+      rt_ ? engine::readFile(rt_->folders().path(name, dir.value_or(engine::Dir::documents)))
+          : engine::fail("no runtime");
   if (!text) {
     console("could not load data file: " + name);
     return std::nullopt;
   }
-  nlohmann::json value =
-      nlohmann::json::parse(dataFileText(std::move(*text), makelist), nullptr, false);
-  if (value.is_discarded()) {
+  auto value = decodeDataFile(std::move(*text), makelist);
+  if (!value) {
     console("could not decode data file: " + name);
     return std::nullopt;
   }
+  return std::move(*value);
+}
+
+engine::Result<Json> decodeDataFile(std::string text, bool makelist) {
+  Json value = Json::parse(dataFileText(std::move(text), makelist), nullptr, false);
+  if (value.is_discarded()) return engine::fail("not a JSON value");
   return value;
 }
 

@@ -310,9 +310,9 @@ void installSaveOnExit(engine::Runtime& rt) {
 namespace {
 
 // Keeps a damaged file's content beside the settings file, in the first free copy name, or
-// over the oldest copy when all are taken. False (with the reason) when it could not be kept.
-bool keepAside(const std::filesystem::path& path, const std::string& content, std::string& name,
-               std::string& err) {
+// over the oldest copy when all are taken. The name of the copy, or why it could not be kept.
+engine::Result<std::string> keepAside(const std::filesystem::path& path,
+                                      const std::string& content) {
   namespace fs = std::filesystem;
   fs::path chosen, oldest;
   fs::file_time_type oldestTime = fs::file_time_type::max();
@@ -329,12 +329,11 @@ bool keepAside(const std::filesystem::path& path, const std::string& content, st
     }
   }
   if (chosen.empty()) chosen = oldest;
-  if (chosen.empty()) {
-    err = "every name from " + path.filename().string() + ".bad on is taken";
-    return false;
-  }
-  name = chosen.filename().string();
-  return engine::writeFileAtomic(chosen, content, &err);
+  if (chosen.empty())
+    return engine::fail("every name from " + path.filename().string() + ".bad on is taken");
+  if (auto written = engine::writeFileAtomic(chosen, content); !written)
+    return engine::fail(written.error());
+  return chosen.filename().string();
 }
 
 } // namespace
@@ -358,14 +357,13 @@ void loadDefaults(const std::filesystem::path& documentsFolder) {
   } else {
     if (decoded) lobal.replace(std::move(*decoded));
     // Keep the player's old file for recovery by hand before the next save replaces it.
-    std::string name, err;
     const std::string what =
         dropped ? "held numbers out of range, which take their defaults" : "could not be read";
-    if (keepAside(path, *content, name, err)) {
-      plainLog("defaults file " + what + "; kept as " + name);
+    if (const auto kept = keepAside(path, *content)) {
+      plainLog("defaults file " + what + "; kept as " + *kept);
     } else {
       g_leaveFile = true;
-      plainLog("defaults file " + what + ", nor kept aside (" + err +
+      plainLog("defaults file " + what + ", nor kept aside (" + kept.error() +
                "); running on defaults and leaving the file as it is");
     }
   }
@@ -381,20 +379,17 @@ void setDefaults() {
     if (!lobal.has(key)) lobal.set(key, value);
 }
 
-bool saveDefaults() {
+engine::Result<void> saveDefaults() {
   using namespace common;
   plainLog("saving defaults");
   if (!g_folderSet) {
     plainLog("saving defaults: the settings were never loaded");
-    return false;
+    return engine::fail("the settings were never loaded");
   }
-  if (g_leaveFile) return false;
-  std::string err;
-  if (!engine::writeFileAtomic(settingsPath(), encodeJson(lobal.data()), &err)) {
-    plainLog("saving defaults failed: " + err);
-    return false;
-  }
-  return true;
+  if (g_leaveFile) return engine::fail("the settings file is left as it was found");
+  auto written = engine::writeFileAtomic(settingsPath(), encodeJson(lobal.data()));
+  if (!written) plainLog("saving defaults failed: " + written.error());
+  return written;
 }
 
 void addDefaultItem(const std::string& itemName, common::Json theValue) {

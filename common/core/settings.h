@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/runtime/result.h"
+
 namespace engine {
 class Runtime;
 }
@@ -124,7 +126,7 @@ void loadDefaults(const std::filesystem::path& documentsFolder);
 // Copies into lobal every globalist key that it lacks (a stored false, 0 or "" stays).
 void setDefaults();
 // Writes the whole of lobal atomically; a failed write leaves the old file and keeps the table
-// in memory. Returns whether the file was written.
-bool saveDefaults();
+// in memory. Fails, with the reason, when the file was not written.
+engine::Result<void> saveDefaults();
 // Sets lobal[itemName] without saving.
 void addDefaultItem(const std::string& itemName, common::Json theValue);

@@ -12,14 +12,11 @@ bool plainName(const std::string& n) {
 }
 
 // A file name that cannot leave its folder, and the folder made if missing.
-bool prepareTarget(const Folders& folders, const std::string& name, Dir dir, std::string* error) {
-  if (!plainName(name)) {
-    if (error) *error = "not a plain file name: " + name;
-    return false;
-  }
+Result<void> prepareTarget(const Folders& folders, const std::string& name, Dir dir) {
+  if (!plainName(name)) return fail("not a plain file name: " + name);
   std::error_code ec;
   std::filesystem::create_directories(folders.base(dir), ec);
-  return true;
+  return {};
 }
 } // namespace
 
@@ -28,9 +25,10 @@ ImageRef ScreenCapture::capture(const GroupRef& parent) {
   std::error_code ec;
   std::filesystem::create_directories(folders.temporary(), ec);
   const std::string name = "capture-" + std::to_string(++taken_) + ".png";
-  std::string error;
-  if (!save_ || !save_(folders.path(name, Dir::temporary).string(), &error)) {
-    display_.console("screen capture failed: " + (error.empty() ? "no screen" : error));
+  const auto saved = save_ ? save_(folders.path(name, Dir::temporary).string()) : fail("no screen");
+  if (!saved) {
+    display_.console("screen capture failed: " +
+                     (saved.error().empty() ? "no screen" : saved.error()));
     return nullptr;
   }
   const Bounds v = display_.content().visible();
@@ -40,29 +38,23 @@ ImageRef ScreenCapture::capture(const GroupRef& parent) {
   return img;
 }
 
-bool ScreenCapture::captureToFile(const std::string& name, Dir dir, std::string* error) {
+Result<void> ScreenCapture::captureToFile(const std::string& name, Dir dir) {
   auto& folders = display_.runtime().folders();
-  if (!prepareTarget(folders, name, dir, error)) return false;
-  return save_ && save_(folders.path(name, dir).string(), error);
+  if (auto ready = prepareTarget(folders, name, dir); !ready) return ready;
+  if (!save_) return fail("no screen");
+  return save_(folders.path(name, dir).string());
 }
 
-bool ScreenCapture::save(const ImageRef& captured, const std::string& name, Dir dir,
-                         std::string* error) {
-  if (!captured || !captured->flag("capture")) {
-    if (error) *error = "not a screen capture";
-    return false;
-  }
+Result<void> ScreenCapture::save(const ImageRef& captured, const std::string& name, Dir dir) {
+  if (!captured || !captured->flag("capture")) return fail("not a screen capture");
   auto& folders = display_.runtime().folders();
-  if (!prepareTarget(folders, name, dir, error)) return false;
+  if (auto ready = prepareTarget(folders, name, dir); !ready) return ready;
   std::error_code ec;
   const auto to = folders.path(name, dir);
   std::filesystem::copy_file(captured->path(), to,
                              std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
-    if (error) *error = ec.message();
-    return false;
-  }
-  return true;
+  if (ec) return fail(ec.message());
+  return {};
 }
 
 } // namespace engine

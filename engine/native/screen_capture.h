@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/display/display.h"
+#include "engine/runtime/result.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ class ScreenCapture {
 public:
   // Writes the current picture of the whole screen, at its pixel size, as a PNG (the
   // canvas's savePng, so no SDL type is needed here).
-  using SavePng = std::function<bool(const std::string& file, std::string* error)>;
+  using SavePng = std::function<Result<void>(const std::string& file)>;
 
   ScreenCapture(Display& display, SavePng save) : display_(display), save_(std::move(save)) {}
 
@@ -20,11 +21,10 @@ public:
   // visible area. Null, with a console line, when the picture cannot be taken.
   ImageRef capture(const GroupRef& parent = nullptr);
   // The screen as the PNG file `name` in the folder.
-  bool captureToFile(const std::string& name, Dir dir, std::string* error = nullptr);
+  Result<void> captureToFile(const std::string& name, Dir dir);
   // A captured image object as the PNG file `name` in the folder, at the resolution it was
-  // taken in. False for an object that capture() did not make.
-  bool save(const ImageRef& captured, const std::string& name, Dir dir,
-            std::string* error = nullptr);
+  // taken in. Fails for an object that capture() did not make.
+  Result<void> save(const ImageRef& captured, const std::string& name, Dir dir);
 
 private:
   Display& display_;

@@ -23,9 +23,9 @@ BrowseResult browseLoopback(const std::string& start, int maxRedirects) {
   BrowseResult r;
   std::string url = start;
   for (int hop = 0; hop <= maxRedirects; ++hop) {
-    const UrlCheck check = checkRequestUrl(url, false);
-    if (!check.ok || !check.loopback) {
-      r.error = "not a loopback address: " + (check.ok ? check.host : check.reason);
+    const auto check = checkRequestUrl(url, false);
+    if (!check || !check->loopback) {
+      r.error = "not a loopback address: " + (check ? check->host : check.error());
       return r;
     }
     r.visited.push_back(url);

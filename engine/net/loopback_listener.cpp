@@ -42,29 +42,30 @@ LoopbackListener::~LoopbackListener() {
   close();
 }
 
-bool LoopbackListener::start(std::string* error) {
+Result<void> LoopbackListener::start() {
   close();
-  auto fail = [&](const char* what) {
-    if (error) *error = std::string(what) + ": " + std::strerror(errno);
+  auto failed = [&](const char* what) -> Result<void> {
+    const int saved = errno;
     close();
-    return false;
+    return fail(std::string(what) + ": " + std::strerror(saved));
   };
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) return fail("socket");
+  if (fd_ < 0) return failed("socket");
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return fail("bind");
-  if (::listen(fd_, 8) != 0) return fail("listen");
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return failed("bind");
+  if (::listen(fd_, 8) != 0) return failed("listen");
   socklen_t len = sizeof addr;
-  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return fail("getsockname");
-  if (!nonBlocking(fd_)) return fail("fcntl");
+  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    return failed("getsockname");
+  if (!nonBlocking(fd_)) return failed("fcntl");
   port_ = ntohs(addr.sin_port);
   done_ = false;
   deadline_ = rt_.now() + LIFETIME_MS;
   pumpId_ = rt_.addPump([this] { return pump(); });
-  return true;
+  return {};
 }
 
 void LoopbackListener::close() {

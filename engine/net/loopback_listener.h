@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/result.h"
+
 namespace engine {
 
 class Runtime;
@@ -35,8 +37,8 @@ public:
   LoopbackListener(const LoopbackListener&) = delete;
   LoopbackListener& operator=(const LoopbackListener&) = delete;
 
-  // Binds a free port; false (with the reason) when the system refuses.
-  bool start(std::string* error = nullptr);
+  // Binds a free port; fails with the reason when the system refuses.
+  Result<void> start();
   void close();
   bool open() const { return fd_ >= 0; }
   int port() const { return port_; }

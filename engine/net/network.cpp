@@ -57,20 +57,18 @@ RequestId Network::request(HttpRequest req, HttpCompletion done) {
   live_.insert(id);
   if (req.connectTimeoutMs <= 0) req.connectTimeoutMs = NET_CONNECT_TIMEOUT_MS;
   if (req.timeoutMs <= 0) req.timeoutMs = NET_TOTAL_TIMEOUT_MS;
-  UrlCheck check = checkRequestUrl(req.url, req.allowPlainHttp);
-  if (check.ok && !headersAreClean(req.headers)) {
-    check.ok = false;
-    check.reason = "a header name or value holds a line break";
-  }
-  if (!check.ok) {
+  auto check = checkRequestUrl(req.url, req.allowPlainHttp);
+  if (check && !headersAreClean(req.headers))
+    check = fail("a header name or value holds a line break");
+  if (!check) {
     HttpResponse r;
     r.isError = true;
     r.url = req.url;
-    r.errorMessage = check.reason;
+    r.errorMessage = check.error();
     refused_.push_back({id, std::move(r), std::move(done)});
     return id;
   }
-  CheckedRequest checked{std::move(req), check.loopback};
+  CheckedRequest checked{std::move(req), check->loopback};
   transport_->start(id, checked, [this, id, done = std::move(done)](HttpResponse r) {
     finish(id, std::move(r), done);
   });
@@ -97,13 +95,13 @@ RequestId Network::download(HttpRequest req, const std::string& fileName, Dir di
       r.isError = true;
       r.errorMessage = "download refused with status " + std::to_string(r.status);
     }
-    std::string error;
     std::error_code ec;
     if (!r.isError) std::filesystem::create_directories(target.parent_path(), ec);
-    if (!r.isError && !writeFileAtomic(target, r.body, &error)) {
-      r.isError = true;
-      r.errorMessage = "cannot save " + target.string() + ": " + error;
-    }
+    if (!r.isError)
+      if (const auto written = writeFileAtomic(target, r.body); !written) {
+        r.isError = true;
+        r.errorMessage = "cannot save " + target.string() + ": " + written.error();
+      }
     if (!r.isError) r.fileName = target.string();
     done(r);
   });

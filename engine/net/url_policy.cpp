@@ -29,19 +29,20 @@ std::optional<std::string> part(CURLU* u, CURLUPart which) {
 
 } // namespace
 
-std::optional<Address> parseAddress(const std::string& url) {
+Result<Address> parseAddress(const std::string& url) {
   std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
+  if (!u) return fail("no address parser");
   // Without a scheme the parser would guess one; an address here always names its own.
-  if (!u || url.find("://") == std::string::npos ||
-      curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-    return std::nullopt;
+  if (url.find("://") == std::string::npos) return fail("no scheme");
+  if (curl_url_set(u.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    return fail("malformed");
   Address a;
   a.scheme = asciiLower(part(u.get(), CURLUPART_SCHEME).value_or(""));
   a.host = asciiLower(part(u.get(), CURLUPART_HOST).value_or(""));
-  if (a.scheme.empty() || a.host.empty()) return std::nullopt;
+  if (a.scheme.empty() || a.host.empty()) return fail("no host");
   if (auto port = part(u.get(), CURLUPART_PORT)) {
     a.port = std::stoi(*port); // digits only, at most 65535: the parser checked them
-    if (*a.port < 1) return std::nullopt;
+    if (*a.port < 1) return fail("port 0");
   }
   if (auto path = part(u.get(), CURLUPART_PATH); path && !path->empty()) a.path = std::move(*path);
   a.query = part(u.get(), CURLUPART_QUERY).value_or("");
@@ -62,28 +63,17 @@ bool isLoopbackHost(std::string_view host) {
   return false;
 }
 
-UrlCheck checkRequestUrl(const std::string& url, bool allowPlainHttp) {
-  UrlCheck r;
-  const std::optional<Address> a = parseAddress(url);
-  if (!a) {
-    r.reason = "not a valid address: " + url;
-    return r;
-  }
-  r.scheme = a->scheme;
-  r.host = a->host;
-  r.loopback = isLoopbackHost(r.host);
-  if (r.scheme == "https") {
-    r.ok = true;
-  } else if (r.scheme == "http") {
-    r.ok = r.loopback || allowPlainHttp;
-    if (!r.ok) r.reason = "plain http refused for " + r.host + " (https required)";
-  } else {
-    r.reason = "scheme not allowed: " + r.scheme;
-  }
-  return r;
+Result<UrlTarget> checkRequestUrl(const std::string& url, bool allowPlainHttp) {
+  const auto a = parseAddress(url);
+  if (!a) return fail("not a valid address: " + url);
+  UrlTarget t{a->scheme, a->host, isLoopbackHost(a->host)};
+  if (t.scheme == "http" && !t.loopback && !allowPlainHttp)
+    return fail("plain http refused for " + t.host + " (https required)");
+  if (t.scheme != "https" && t.scheme != "http") return fail("scheme not allowed: " + t.scheme);
+  return t;
 }
 
-bool isBrowsableUrl(const std::string& url) { return checkRequestUrl(url, true).ok; }
+bool isBrowsableUrl(const std::string& url) { return checkRequestUrl(url, true).ok(); }
 
 std::string encodePathSegment(std::string_view segment) {
   static const char* const HEX = "0123456789ABCDEF";

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/runtime/result.h"
+
 namespace engine {
 
 struct Address {
@@ -17,20 +19,20 @@ struct Address {
   bool hasUser = false; // a user part ("user@host")
 };
 
-// Nothing for what is not an address with a scheme and a host.
-std::optional<Address> parseAddress(const std::string& url);
+// Fails for what is not an address with a scheme and a host.
+Result<Address> parseAddress(const std::string& url);
 
-struct UrlCheck {
-  bool ok = false;
+// Where an address that passed the check leads.
+struct UrlTarget {
   std::string scheme; // lower case
   std::string host;   // as the URL parser gives it ("[::1]" for IPv6)
   bool loopback = false;
-  std::string reason; // why a refused address was refused
 };
 
 // http and https only, plain http only to loopback unless the caller opts in. A user part
 // ("http://127.0.0.1@host/") cannot make the check see another host than the one connected to.
-UrlCheck checkRequestUrl(const std::string& url, bool allowPlainHttp);
+// A refused address fails with the reason.
+Result<UrlTarget> checkRequestUrl(const std::string& url, bool allowPlainHttp);
 
 // This machine: "localhost", 127.0.0.0/8 read as numbers, and ::1 (bracketed or not).
 bool isLoopbackHost(std::string_view host);

@@ -65,41 +65,37 @@ bool privateFolder(const fs::path& p) {
 
 } // namespace
 
-bool Folders::ensure(std::string* error) {
+Result<void> Folders::ensure() {
   std::error_code ec;
   fs::create_directories(documents_, ec);
-  if (ec && !fs::is_directory(documents_)) {
-    if (error) *error = "cannot create " + documents_.string() + ": " + ec.message();
-    return false;
-  }
+  if (ec && !fs::is_directory(documents_))
+    return fail("cannot create " + documents_.string() + ": " + ec.message());
   // The temporary folder sits in a folder that every user shares: it is made private, and one
   // that someone else could have prepared is not used.
   fs::create_directories(temporary_.parent_path(), ec);
-  if (::mkdir(temporary_.c_str(), 0700) == 0 || privateFolder(temporary_)) return true;
+  if (::mkdir(temporary_.c_str(), 0700) == 0 || privateFolder(temporary_)) return {};
   std::string fresh = (temporary_.parent_path() / (temporary_.filename().string() + "-XXXXXX"));
-  if (::mkdtemp(fresh.data()) == nullptr) {
-    if (error)
-      *error = "cannot make a private temporary folder beside " + temporary_.string() + ": " +
-               std::strerror(errno);
-    return false;
-  }
+  if (::mkdtemp(fresh.data()) == nullptr)
+    return fail("cannot make a private temporary folder beside " + temporary_.string() + ": " +
+                std::strerror(errno));
   std::fprintf(stderr, "velbora: %s is not a private folder of this user; using %s\n",
                temporary_.c_str(), fresh.c_str());
   temporary_ = fresh;
-  return true;
+  return {};
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
+Result<std::string> readFile(const fs::path& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  if (!f) return fail("cannot open " + path.string() + ": " + std::strerror(errno));
   std::string out;
   char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
     out.append(buf, n);
-  bool failed = std::ferror(f) != 0;
+  const bool failed = std::ferror(f) != 0;
+  const int saved = errno;
   std::fclose(f);
-  if (failed) return std::nullopt;
+  if (failed) return fail("cannot read " + path.string() + ": " + std::strerror(saved));
   return out;
 }
 
@@ -134,22 +130,20 @@ bool syncFolder(const fs::path& folder) {
 
 } // namespace
 
-bool writeFileAtomic(const fs::path& path, const std::string& data, std::string* error,
-                     unsigned mode) {
-  auto fail = [&](const std::string& what) {
-    if (error) *error = what + " " + path.string() + ": " + std::strerror(errno);
-    return false;
+Result<void> writeFileAtomic(const fs::path& path, const std::string& data, unsigned mode) {
+  auto failed = [&](const std::string& what) -> Result<void> {
+    return fail(what + " " + path.string() + ": " + std::strerror(errno));
   };
   const fs::path tmp = temporaryFor(path);
   int fd = createTemporary(tmp, mode);
-  if (fd < 0) return fail("cannot create a temporary file for");
+  if (fd < 0) return failed("cannot create a temporary file for");
   // The umask may have taken bits away; a private file is exactly what was asked for.
   if (mode != 0644 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
     int saved = errno;
     ::close(fd);
     ::unlink(tmp.c_str());
     errno = saved;
-    return fail("cannot set the mode of");
+    return failed("cannot set the mode of");
   }
   const char* p = data.data();
   size_t left = data.size();
@@ -161,7 +155,7 @@ bool writeFileAtomic(const fs::path& path, const std::string& data, std::string*
       ::close(fd);
       ::unlink(tmp.c_str());
       errno = saved;
-      return fail("cannot write");
+      return failed("cannot write");
     }
     p += w;
     left -= static_cast<size_t>(w);
@@ -174,16 +168,16 @@ bool writeFileAtomic(const fs::path& path, const std::string& data, std::string*
     if (synced) saved = errno;
     ::unlink(tmp.c_str());
     errno = saved;
-    return fail("cannot flush");
+    return failed("cannot flush");
   }
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
     saved = errno;
     ::unlink(tmp.c_str());
     errno = saved;
-    return fail("cannot replace");
+    return failed("cannot replace");
   }
-  if (!syncFolder(path.parent_path())) return fail("cannot sync the folder of");
-  return true;
+  if (!syncFolder(path.parent_path())) return failed("cannot sync the folder of");
+  return {};
 }
 
 int removeStaleTemporaries(const fs::path& path) {
@@ -206,12 +200,15 @@ int removeStaleTemporaries(const fs::path& path) {
   return removed;
 }
 
-bool appendFile(const fs::path& path, const std::string& data) {
+Result<void> appendFile(const fs::path& path, const std::string& data) {
   FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  if (!f) return fail("cannot open " + path.string() + ": " + std::strerror(errno));
+  const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  const int saved = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed)
+    return fail("cannot write " + path.string() + ": " + std::strerror(written ? errno : saved));
+  return {};
 }
 
 } // namespace engine

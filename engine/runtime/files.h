@@ -2,8 +2,9 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "engine/runtime/result.h"
 
 namespace engine {
 
@@ -27,25 +28,26 @@ public:
   const std::filesystem::path& base(Dir d) const;
   std::filesystem::path path(const std::string& name, Dir d) const { return base(d) / name; }
 
-  // Creates the documents and temporary folders; false (with a message) when one cannot be.
+  // Creates the documents and temporary folders; fails (with the reason) when one cannot be.
   // The temporary folder is private to this user (mode 0700): when its name is taken by
   // anything else, a fresh private folder beside it takes its place, with one line on stderr.
-  bool ensure(std::string* error = nullptr);
+  Result<void> ensure();
 
 private:
   std::filesystem::path documents_, resource_, temporary_;
 };
 
-std::optional<std::string> readFile(const std::filesystem::path& path);
+// The whole file; the reason names the file and what the system said.
+Result<std::string> readFile(const std::filesystem::path& path);
 // Writes a temporary file in the same folder (made afresh, never through a link at its name),
 // flushes it, renames it over the target and syncs the folder: a failed or interrupted write
 // leaves the old file as it was. `mode` is the new file's permission bits (credentials take
 // 0600), set before any byte is written.
-bool writeFileAtomic(const std::filesystem::path& path, const std::string& data,
-                     std::string* error = nullptr, unsigned mode = 0644);
+Result<void> writeFileAtomic(const std::filesystem::path& path, const std::string& data,
+                             unsigned mode = 0644);
 // Removes the temporary files that writes of `path` by runs that no longer live left behind
 // (killed mid-save); returns how many.
 int removeStaleTemporaries(const std::filesystem::path& path);
-bool appendFile(const std::filesystem::path& path, const std::string& data);
+Result<void> appendFile(const std::filesystem::path& path, const std::string& data);
 
 } // namespace engine

@@ -75,9 +75,9 @@ void dumpText() {
     text += '\n';
   }
   // Written beside and renamed, so a full disk leaves the earlier dump whole.
-  std::string error;
   const auto file = rt->folders().temporary() / "help_text.txt";
-  if (!engine::writeFileAtomic(file, text, &error)) QV.console("help text not written: " + error);
+  if (const auto written = engine::writeFileAtomic(file, text); !written)
+    QV.console("help text not written: " + written.error());
 }
 
 } // namespace

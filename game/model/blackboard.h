@@ -13,6 +13,7 @@
 #include "engine/runtime/event.h"
 #include "engine/runtime/event_bus.h"
 #include "engine/runtime/object.h"
+#include "game/model/borrowed.h"
 #include "game/model/keys.h"
 #include "game/model/step.h"
 #include "game/model/vocabulary.h"
@@ -190,8 +191,10 @@ struct Blackboard : Vocabulary {
   double CATASPCT = 7.5;   // mean catastrophe effect in percent
   double PCTAVAIL = 100;   // percent of the budget available to the priorities this decade
   double FOREIGNAID = 0.5; // one foreign-aid step on an indicator
-  engine::ObjectRef APPmask;
-  engine::ObjectRef APPcover; // the board's touch mask while all five are simulated at once
+  // The touch masks the screens keep (the latest masked overlay's, and the board's while all
+  // five are simulated at once): named here, held by the board (board::bindTouchMasks).
+  Borrowed<engine::ObjectRef> APPmask;
+  Borrowed<engine::ObjectRef> APPcover;
   // The next show of the board starts a new game; the start screen sets it, and the run starts
   // with one.
   bool newGame = true;
@@ -238,9 +241,10 @@ struct Blackboard : Vocabulary {
   bool gameOver = false;
   std::string gameSummary;
 
-  // ---- store game services: which is loaded ("gpgs", "gameCenter" or none), a sign-in
-  std::string gameService;
-  bool gpgsConnected = false;
+  // ---- store game services: which is loaded ("gpgs", "gameCenter" or none), a sign-in;
+  // named here, held by the store services module (game/services/game_setup)
+  Borrowed<std::string> gameService;
+  Borrowed<bool> gpgsConnected;
 
   // ---- networked games
   std::string GAMEplayerID;

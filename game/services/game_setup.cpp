@@ -18,6 +18,9 @@ struct Module {
   std::unique_ptr<engine::GameCenterService> gameCenter;
   common::GameServicesConfig config;
   bool simulator = false;
+  // The store state that BB names (gameService, gpgsConnected).
+  std::string service; // "gpgs", "gameCenter" or empty
+  bool signedIn = false;
 };
 Module M;
 
@@ -41,14 +44,14 @@ void googleSignIn(const engine::GameServiceAnswer& a) {
     if (M.gpgs) M.gpgs->login(false, googleSignIn);
   } else if (a.kind == "login") {
     QV.console("GPGS login completed " + briefText(a));
-    BB.gpgsConnected = true;
+    M.signedIn = true;
   }
 }
 
 void gameCenterStarted(const engine::GameServiceAnswer& a) {
   if (a.hasData) {
     QV.console("game center: " + briefText(a));
-    BB.gpgsConnected = true;
+    M.signedIn = true;
     M.gameCenter->setEventListener(
         [](const engine::GameServiceAnswer& e) { model::turns::gameListener(brief(e)); });
     M.gameCenter->fetchSignedInPlayer([](const engine::GameServiceAnswer& p) {
@@ -74,12 +77,21 @@ void scoreAnswered(bool google, const engine::GameServiceAnswer& a) {
     alert("Submitted.", "Your score is on the leaderboard.");
 }
 
+// BB names the store state; this module keeps it.
+void holdStoreState() {
+  BB.gameService.bind(&M.service);
+  BB.gpgsConnected.bind(&M.signedIn);
+}
+
 } // namespace
 
 void loadGameSetup(const Platform& p, const common::GameServicesConfig& config) {
+  // A sign-in holds for the run; the service is chosen afresh.
+  const bool signedIn = BB.gpgsConnected;
   M = Module{};
+  holdStoreState();
+  M.signedIn = signedIn;
   M.config = config;
-  BB.gameService.clear();
   const bool simulator = p.environment == "simulator" && !p.browser;
   const bool androidTarget = p.platform == "android" && !p.kindleFire && !p.browser;
   M.simulator = simulator;
@@ -90,12 +102,12 @@ void loadGameSetup(const Platform& p, const common::GameServicesConfig& config) 
     if (p.makePlayGames) M.gpgs = p.makePlayGames();
     if (!M.gpgs && simulator) M.gpgs = std::make_unique<engine::SimulatorPlayGames>();
     if (M.gpgs) {
-      BB.gameService = "gpgs";
+      M.service = "gpgs";
       M.gpgs->init(config.clientId, config.scope, config.url);
     }
   } else if (p.platform == "ios" && p.makeGameCenter) {
     M.gameCenter = p.makeGameCenter();
-    if (M.gameCenter) BB.gameService = "gameCenter";
+    if (M.gameCenter) M.service = "gameCenter";
   }
   if (!lobal.has("useLeaderBoards") && config.useLeaderBoards.is_boolean())
     lobal.set("useLeaderBoards", config.useLeaderBoards);
@@ -103,7 +115,7 @@ void loadGameSetup(const Platform& p, const common::GameServicesConfig& config) 
 }
 
 void setupGAME() {
-  if (BB.gpgsConnected) return;
+  if (M.signedIn) return;
   if (M.gpgs) {
     if (!M.simulator) M.gpgs->login(true, googleSignIn);
   } else if (M.gameCenter) {
@@ -164,8 +176,7 @@ engine::PlayGamesService* gpgs() { return M.gpgs.get(); }
 engine::GameCenterService* gameCenter() { return M.gameCenter.get(); }
 void resetGameSetup() {
   M = Module{};
-  BB.gameService.clear();
-  BB.gpgsConnected = false;
+  holdStoreState();
 }
 
 } // namespace board::game_setup

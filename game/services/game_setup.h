@@ -39,7 +39,8 @@ void submitAllBestScores();
 // The loaded services, for tests; nullptr when none.
 engine::PlayGamesService* gpgs();
 engine::GameCenterService* gameCenter();
-// Drops the services and the configuration.
+// Drops the services, the configuration and the store state (gameService and gpgsConnected of
+// BB, which this module keeps from its load or reset on).
 void resetGameSetup();
 
 } // namespace board::game_setup

@@ -74,7 +74,7 @@ std::string formEncode(const std::vector<std::pair<std::string, std::string>>& f
 
 bool isServiceAddress(const std::string& url) {
   const auto a = engine::parseAddress(url);
-  return a && !a->hasUser && engine::checkRequestUrl(url, false).ok;
+  return a && !a->hasUser && engine::checkRequestUrl(url, false).ok();
 }
 
 std::string headerJson(const nlohmann::json& value) {

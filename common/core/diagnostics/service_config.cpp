@@ -45,7 +45,7 @@ bool isServerAddress(const std::string& url, bool bare) {
   for (char c : url)
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f || c == '\\' || c == '#') return false;
   const auto a = engine::parseAddress(url);
-  if (!a || a->hasUser || !engine::checkRequestUrl(url, false).ok) return false;
+  if (!a || a->hasUser || !engine::checkRequestUrl(url, false).ok()) return false;
   if (bare && (a->path != "/" || !a->query.empty())) return false;
   return a->host == "[::1]" || isHostName(a->host);
 }
@@ -269,7 +269,7 @@ ServiceConfig parseServiceConfig(const std::string& text, std::string* problems)
 
 ServiceConfig loadServiceConfig(const std::filesystem::path& documentsFolder,
                                 std::string* problems) {
-  std::optional<std::string> text = engine::readFile(documentsFolder / SERVICES_FILE);
+  const auto text = engine::readFile(documentsFolder / SERVICES_FILE);
   if (!text) return {};
   return parseServiceConfig(*text, problems);
 }

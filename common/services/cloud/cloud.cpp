@@ -132,9 +132,8 @@ void DropboxModule::startSignIn() {
     }
     return reply;
   });
-  std::string error;
-  if (!listener_->start(&error)) {
-    say("cloud sign-in: no redirect listener: " + error);
+  if (const auto started = listener_->start(); !started) {
+    say("cloud sign-in: no redirect listener: " + started.error());
     listener_.reset();
     return;
   }

@@ -58,9 +58,8 @@ std::optional<CloudTokens> FileTokenStore::migrateLegacy() {
 bool FileTokenStore::save(const CloudTokens& tokens) {
   nlohmann::json j = {{"access_token", tokens.accessToken}, {"refresh_token", tokens.refreshToken}};
   if (!tokens.legacySecret.empty()) j["access_token_secret"] = tokens.legacySecret;
-  std::string error;
-  if (!engine::writeFileAtomic(file(), j.dump(), &error, 0600)) {
-    log("cloud tokens: not saved: " + error);
+  if (const auto written = engine::writeFileAtomic(file(), j.dump(), 0600); !written) {
+    log("cloud tokens: not saved: " + written.error());
     return false;
   }
   return true;

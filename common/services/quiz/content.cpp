@@ -298,10 +298,10 @@ void fetchContent(const std::string& topics, const Json& usepartner,
             return;
           }
           engine::Runtime* rt = runtime();
-          std::string error;
-          if (!engine::writeFileAtomic(rt->folders().path(file, engine::Dir::documents), r.body,
-                                       &error)) {
-            say("cannot save " + file + ": " + error);
+          if (const auto written =
+                  engine::writeFileAtomic(rt->folders().path(file, engine::Dir::documents), r.body);
+              !written) {
+            say("cannot save " + file + ": " + written.error());
             return;
           }
           loadTopicFile(display);
@@ -461,11 +461,11 @@ void importTopic(const std::string& address, const engine::HttpResponse& r) {
                {"ImageServers", {{topic, images}}}};
   if (!ImageServers.is_object()) ImageServers = Json::object();
   ImageServers[topic] = images;
-  std::string error;
-  if (!engine::writeFileAtomic(
+  if (const auto written = engine::writeFileAtomic(
           runtime()->folders().path(topicFileName(topic), engine::Dir::documents),
-          common::encodeJson(data), &error))
-    say("cannot save " + topicFileName(topic) + ": " + error);
+          common::encodeJson(data));
+      !written)
+    say("cannot save " + topicFileName(topic) + ": " + written.error());
   say("entries inserted: " + std::to_string(entries.size()));
   addToTopicList(topic);
   markRestart();

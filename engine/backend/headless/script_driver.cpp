@@ -147,9 +147,8 @@ ScriptDriver::ScriptDriver(Display& display, ShotFn shot)
   };
   commands_["dump"] = [&d](const std::vector<std::string>& a) {
     if (auto r = needArgs(a, 1, "dump FILE"); !r.ok) return r;
-    std::string err;
-    if (!writeFileAtomic(a[0], d.dump().dump(2) + "\n", &err))
-      return CommandResult::fail("dump: " + err);
+    if (const auto w = writeFileAtomic(a[0], d.dump().dump(2) + "\n"); !w)
+      return CommandResult::fail("dump: " + w.error());
     return CommandResult::pass("dump " + a[0]);
   };
   display_.scenes().onUnknownScene([this](const std::string& name) {

@@ -109,7 +109,9 @@ bool appendRecord(const std::filesystem::path& path, const std::string& record,
     text = std::move(*old);
   }
   text += record;
-  return engine::writeFileAtomic(path, text, error);
+  const auto written = engine::writeFileAtomic(path, text);
+  if (!written) *error = written.error();
+  return written.ok();
 }
 
 int choicesBound() {

@@ -1,8 +1,10 @@
 // CSV tables and JSON data files: the reader's cases as one table, names, and refusals.
 #include <fstream>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "common/core/data_file_io.h"
 #include "tests/testkit/toolkit.h"
 
 using common::Json;
@@ -146,4 +148,45 @@ TEST(DataFiles, PathsInNamesAreRefused) {
       QV.copyFile("../documents/secret.json", engine::Dir::temporary, engine::Dir::resource));
   EXPECT_TRUE(tk.hasLineContaining("plain names only"));
   EXPECT_FALSE(fs::exists(tk.documents().parent_path() / "x_data.json"));
+}
+
+TEST(DataFiles, StepsFailWithTheirReasons) {
+  testkit::Toolkit tk;
+  const fs::path absent = tk.documents() / "absent.json";
+  const auto copied = common::copyWholeFile(absent, tk.temporary() / "absent.json");
+  EXPECT_EQ(copied.error(), "cannot open " + absent.string() + ": No such file or directory");
+  EXPECT_FALSE(fs::exists(tk.temporary() / "absent.json"));
+
+  // A folder in the way of the write's temporary file.
+  const fs::path target = tk.documents() / "blocked_data.json";
+  fs::path blocker = target;
+  blocker += ".tmp" + std::to_string(getpid());
+  fs::create_directories(blocker);
+  const auto written = common::writeDataFile(target, Json{{"a", 1}});
+  EXPECT_EQ(written.error(),
+            "cannot create a temporary file for " + target.string() + ": Is a directory");
+  EXPECT_FALSE(fs::exists(target));
+
+  struct Case {
+    std::string text;
+    bool makelist;
+    bool ok;
+    Json value;
+  };
+  const Case cases[] = {
+      {"{\"a\": null, \"b\": 2}", false, true, Json{{"a", 0}, {"b", 2}}},
+      {"{\"a\": 1}, {\"a\": 2},\n", true, true, Json::array({Json{{"a", 1}}, Json{{"a", 2}}})},
+      {"[null, 1]", false, true, Json::array({0, 1})},
+      {"{\"a\": 1", false, false, nullptr},
+      {"", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto r = common::decodeDataFile(c.text, c.makelist);
+    EXPECT_EQ(r.ok(), c.ok) << c.text;
+    if (r) {
+      EXPECT_EQ(*r, c.value) << c.text;
+    } else {
+      EXPECT_EQ(r.error(), "not a JSON value") << c.text;
+    }
+  }
 }

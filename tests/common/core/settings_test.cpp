@@ -234,7 +234,11 @@ TEST(Settings, AFailedSaveLeavesTheOldFileAndTheTable) {
   // The temporary file of the next save cannot be created.
   fs::create_directories(tk.documents() / ("Defaults.json.tmp" + std::to_string(getpid())));
   lobal.set("alias", "New");
-  EXPECT_FALSE(saveDefaults());
+  const auto saved = saveDefaults();
+  EXPECT_FALSE(saved);
+  const std::string reason = "cannot create a temporary file for " +
+                             (tk.documents() / "Defaults.json").string() + ": Is a directory";
+  EXPECT_EQ(saved.error(), reason);
   EXPECT_EQ(readText(tk.documents() / "Defaults.json"), before);
   EXPECT_EQ(lobal.text("alias"), "New");
 }

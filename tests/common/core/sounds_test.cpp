@@ -14,7 +14,7 @@ TEST(Sounds, EveryFeedbackSoundIsAShortPcmWaveInTheMixersFormat) {
     const auto path =
         std::filesystem::path(VELBORA_RESOURCE_DIR) / "common/audio" / (std::string(name) + ".wav");
     const auto data = engine::readFile(path);
-    ASSERT_TRUE(data.has_value()) << path;
+    ASSERT_TRUE(data) << data.error();
     ASSERT_GT(data->size(), 44u + 100u) << name;
     EXPECT_EQ(data->substr(0, 4), "RIFF");
     EXPECT_EQ(data->substr(8, 8), "WAVEfmt ");

@@ -15,7 +15,11 @@ struct CaptureTest : SceneTest {
   std::unique_ptr<engine::ScreenCapture> capture;
   void SetUp() override {
     capture = std::make_unique<engine::ScreenCapture>(
-        d, [this](const std::string& f, std::string* e) { return hs->canvas().savePng(f, e); });
+        d, [this](const std::string& f) -> engine::Result<void> {
+          std::string error;
+          if (hs->canvas().savePng(f, &error)) return {};
+          return engine::fail(error);
+        });
     show([this](BuiltScene& s) {
       auto r = d.makeRect(s.view(), 960, 600, 1920, 1200);
       r->setFillTint(0.8, 0.1, 0.1);
@@ -23,7 +27,7 @@ struct CaptureTest : SceneTest {
   }
 };
 
-bool isPng(const std::optional<std::string>& bytes) {
+bool isPng(const engine::Result<std::string>& bytes) {
   return bytes && bytes->size() > 8 && bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
 }
 
@@ -40,7 +44,9 @@ TEST_F(CaptureTest, TheVisibleAreaAsAnImageObjectAndAsPngFiles) {
   ASSERT_TRUE(capture->save(img, "1920x1200_2025328957.png", engine::Dir::temporary));
   const auto saved = engine::readFile(dir / "tmp" / "1920x1200_2025328957.png");
   EXPECT_TRUE(isPng(saved));
-  EXPECT_EQ(saved, engine::readFile(img->path())) << "saved at the resolution it was taken in";
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(*saved, engine::readFile(img->path()).value_or(""))
+      << "saved at the resolution it was taken in";
   ASSERT_TRUE(capture->captureToFile("album.png", engine::Dir::documents));
   EXPECT_TRUE(isPng(engine::readFile(dir / "docs" / "album.png")));
   // The picture is the screen: the scene's red shows in it.
@@ -49,10 +55,11 @@ TEST_F(CaptureTest, TheVisibleAreaAsAnImageObjectAndAsPngFiles) {
   EXPECT_GT(px.r, 150);
   EXPECT_LT(px.g, 60);
 
-  std::string error;
-  EXPECT_FALSE(capture->save(img, "../out.png", engine::Dir::temporary, &error));
+  EXPECT_EQ(capture->save(img, "../out.png", engine::Dir::temporary).error(),
+            "not a plain file name: ../out.png");
   auto notACapture = d.makeImage(nullptr, "pics/up.png");
-  EXPECT_FALSE(capture->save(notACapture, "x.png", engine::Dir::temporary, &error));
+  EXPECT_EQ(capture->save(notACapture, "x.png", engine::Dir::temporary).error(),
+            "not a screen capture");
 }
 
 TEST_F(CaptureTest, RemotePictureIsSavedUnderItsNameAndComesBackAsAnImage) {
@@ -85,7 +92,7 @@ TEST_F(CaptureTest, RemotePictureIsSavedUnderItsNameAndComesBackAsAnImage) {
   ASSERT_TRUE(got->target);
   EXPECT_EQ(got->target->width(), 1920) << "the picture's own size";
   EXPECT_EQ(got->target->x(), -2000);
-  EXPECT_EQ(engine::readFile(dir / "tmp" / "flag.png"), png);
+  EXPECT_EQ(engine::readFile(dir / "tmp" / "flag.png").value_or(""), png);
 
   got.reset();
   engine::downloadPicture(net, d, {.url = "https://img.test/page.png", .fileName = "bad.png"},

@@ -107,7 +107,7 @@ TEST_F(LoopbackTest, DownloadSavesTheBodyUnderItsName) {
   ASSERT_TRUE(runFramesUntil(*rt, [&] { return got.has_value(); }));
   ASSERT_FALSE(got->isError) << got->errorMessage;
   EXPECT_EQ(got->fileName, (dir / "tmp" / "a.png").string());
-  EXPECT_EQ(engine::readFile(dir / "tmp" / "a.png"), "PIXELS");
+  EXPECT_EQ(engine::readFile(dir / "tmp" / "a.png").value_or(""), "PIXELS");
 }
 
 namespace {

@@ -51,11 +51,11 @@ TEST(UrlPolicy, OnlyHttpsOrLoopbackHttpUnlessOptedIn) {
   EXPECT_EQ(engine::encodePathSegment("old map/ä.png"), "old%20map%2F%C3%A4.png");
   for (const Case& c : cases) {
     auto r = engine::checkRequestUrl(c.url, c.allowPlain);
-    EXPECT_EQ(r.ok, c.ok) << c.url << " " << r.reason;
-    if (r.ok) {
-      EXPECT_EQ(r.loopback, c.loopback) << c.url;
+    EXPECT_EQ(r.ok(), c.ok) << c.url << " " << r.error();
+    if (r) {
+      EXPECT_EQ(r->loopback, c.loopback) << c.url;
     } else {
-      EXPECT_FALSE(r.reason.empty()) << c.url;
+      EXPECT_FALSE(r.error().empty()) << c.url;
     }
   }
 }
@@ -191,7 +191,7 @@ TEST_F(StubNet, DownloadSavesOnlyGoodRepliesUnderPlainNames) {
     ASSERT_TRUE(got) << c.name;
     EXPECT_EQ(!got->isError, c.ok) << c.name << ": " << got->errorMessage;
   }
-  EXPECT_EQ(engine::readFile(dir / "docs" / "flag.png"), "PNGDATA");
+  EXPECT_EQ(engine::readFile(dir / "docs" / "flag.png").value_or(""), "PNGDATA");
   EXPECT_FALSE(std::filesystem::exists(dir / "docs" / "gone.png"));
   EXPECT_FALSE(std::filesystem::exists(dir / "escape.png"));
   EXPECT_EQ(stub->seen().size(), 2u) << "bad names never leave the device";

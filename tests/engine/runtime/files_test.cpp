@@ -29,7 +29,19 @@ TEST(Files, AtomicWriteReplacesAndLeavesNoTemporary) {
   EXPECT_EQ(std::distance(fs::directory_iterator(d), fs::directory_iterator()), 1);
   ASSERT_TRUE(engine::appendFile(f, "+more"));
   EXPECT_EQ(engine::readFile(f).value(), "new+more");
-  EXPECT_FALSE(engine::readFile(d / "absent").has_value());
+  const auto absent = engine::readFile(d / "absent");
+  EXPECT_FALSE(absent);
+  EXPECT_EQ(absent.error(),
+            "cannot open " + (d / "absent").string() + ": No such file or directory");
+  // A folder opens but cannot be read as a file.
+  const auto folder = engine::readFile(d);
+  EXPECT_FALSE(folder);
+  EXPECT_EQ(folder.error(), "cannot read " + d.string() + ": Is a directory");
+  const auto appended = engine::appendFile(d / "no-such-folder" / "log.txt", "x");
+  EXPECT_FALSE(appended);
+  EXPECT_NE(appended.error().find("no-such-folder/log.txt: No such file or directory"),
+            std::string::npos)
+      << appended.error();
   fs::remove_all(d);
 }
 
@@ -42,9 +54,10 @@ TEST(Files, FailedWriteKeepsTheOldFile) {
   fs::path blocker = f;
   blocker += ".tmp" + std::to_string(getpid());
   fs::create_directory(blocker);
-  std::string err;
-  EXPECT_FALSE(engine::writeFileAtomic(f, "new", &err));
-  EXPECT_NE(err.find("Defaults.json"), std::string::npos);
+  const auto written = engine::writeFileAtomic(f, "new");
+  EXPECT_FALSE(written);
+  EXPECT_EQ(written.error(),
+            "cannot create a temporary file for " + f.string() + ": Is a directory");
   EXPECT_EQ(engine::readFile(f).value(), "old");
   fs::remove(blocker);
 
@@ -113,8 +126,8 @@ TEST(Files, TemporaryFolderIsPrivateAndOneOthersCouldTouchIsNotUsed) {
     const fs::path tmp = d / ("velbora-" + std::to_string(n++));
     c.prepare(tmp);
     engine::Folders folders(d / "docs", d / "res", tmp);
-    std::string err;
-    ASSERT_TRUE(folders.ensure(&err)) << c.what << ": " << err;
+    const auto made = folders.ensure();
+    ASSERT_TRUE(made) << c.what << ": " << made.error();
     EXPECT_EQ(folders.temporary() == tmp, c.sameFolder) << c.what;
     EXPECT_TRUE(fs::is_directory(folders.temporary())) << c.what;
     EXPECT_FALSE(fs::is_symlink(folders.temporary())) << c.what;

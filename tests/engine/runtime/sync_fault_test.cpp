@@ -39,10 +39,14 @@ TEST(SyncFault, AFailedFlushIsReportedKeepsTheOldFileAndClosesTheHandle) {
   const long before = openHandles();
   g_failSync = true;
   std::string err;
-  for (int i = 0; i < 3; ++i)
-    EXPECT_FALSE(engine::writeFileAtomic(f, "new", &err));
+  for (int i = 0; i < 3; ++i) {
+    const auto written = engine::writeFileAtomic(f, "new");
+    EXPECT_FALSE(written);
+    err = written.error();
+  }
   g_failSync = false;
-  EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot flush " + f.string() + ": Input/output error"), std::string::npos)
+      << err;
   EXPECT_EQ(openHandles(), before);
   EXPECT_EQ(engine::readFile(f).value(), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(d), fs::directory_iterator()), 1);

@@ -5,6 +5,7 @@
 #include "engine/runtime/ascii.h"
 #include "engine/runtime/event_bus.h"
 #include "game/board/home_scene.h"
+#include "game/board/touch_masks.h"
 #include "game/menu/custom_help.h"
 #include "game/menu/settings.h"
 #include "game/views/editor.h"
@@ -131,6 +132,23 @@ TEST_F(Board, AllSimulatedRunsTheDecadeOnOneTap) {
   rt->advance(1600); // the coordinator's chain: 100, 200, ... 500 ms
   for (const auto& d : BB.doneSets)
     EXPECT_TRUE(d.calculate);
+}
+
+TEST_F(Board, TheBoardKeepsTheCalculationMaskThatANewTableDrops) {
+  start();
+  run("tap \"Done\"\nwait 120\ntap-image pics/calculateBtn.png\nexpect \"Calculating...\"");
+  const auto cover = board::touchMasks().calculation;
+  ASSERT_TRUE(common::stands(cover));
+  EXPECT_TRUE(BB.APPcover.bound());
+  EXPECT_EQ(BB.APPcover, cover);
+  BB.APPmask = cover; // any overlay's mask
+  EXPECT_EQ(board::touchMasks().overlay, cover);
+
+  model::resetBlackboardGlobals();
+  EXPECT_EQ(board::touchMasks().calculation, nullptr);
+  EXPECT_EQ(board::touchMasks().overlay, nullptr);
+  EXPECT_EQ(BB.APPcover, nullptr);
+  EXPECT_TRUE(BB.APPmask.bound()) << "a reset keeps the board's slots";
 }
 
 TEST_F(Board, TheLoginOffersTheSevenPriorityCardsAfterHalfASecond) {

@@ -161,6 +161,27 @@ TEST_F(GameSetup, GoogleSignInInitThenSilentThenConnectedAndRetriedAfterAnError)
   expectNothingConfiguredShown();
 }
 
+TEST_F(GameSetup, TheModuleKeepsTheStoreStateAndAResetOfTheTableClearsIt) {
+  load("android");
+  setupGAME();
+  google->pending(GameServiceAnswer{.kind = "login"});
+  ASSERT_EQ(BB.gameService, "gpgs");
+  ASSERT_TRUE(BB.gpgsConnected);
+  EXPECT_TRUE(BB.gameService.bound());
+  EXPECT_TRUE(BB.gpgsConnected.bound());
+  // A sign-in holds across a new load of the module; the service is chosen again.
+  load("ios");
+  EXPECT_EQ(BB.gameService, "gameCenter");
+  EXPECT_TRUE(BB.gpgsConnected);
+
+  // What a new game's fresh table does to it.
+  model::resetBlackboardGlobals();
+  EXPECT_EQ(BB.gameService, "");
+  EXPECT_FALSE(BB.gpgsConnected);
+  setupGAME();
+  EXPECT_EQ(centre->calls.size(), 1u) << "with the sign-in gone, a set-up starts one again";
+}
+
 TEST_F(GameSetup, GameCenterStartUpWithAndWithoutData) {
   load("ios");
   setupGAME();

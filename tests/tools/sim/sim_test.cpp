@@ -103,7 +103,7 @@ TEST(Sim, FixedSeedsReplayTheirRecordedTraces) {
   for (const auto& g : games) {
     SCOPED_TRACE(g.file);
     const auto expected = engine::readFile(recorded / g.file);
-    ASSERT_TRUE(expected.has_value()) << (recorded / g.file);
+    ASSERT_TRUE(expected) << expected.error();
     const SimRun r = sim(g.args, "replay");
     ASSERT_EQ(r.rc, 0);
     if (r.trace == *expected) continue;

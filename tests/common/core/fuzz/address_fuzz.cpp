@@ -11,16 +11,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string url(reinterpret_cast<const char*>(data), size);
-  const engine::UrlCheck check = engine::checkRequestUrl(url, false);
+  const auto check = engine::checkRequestUrl(url, false);
   (void)engine::isLoopbackHost(url);
   (void)engine::encodePathSegment(url);
   const auto parsed = engine::parseAddress(url);
   // A refused address has a reason; an accepted one was parsed, and loopback by the one rule.
-  if (check.ok != (parsed && (parsed->scheme == "https" ||
-                              (parsed->scheme == "http" && engine::isLoopbackHost(parsed->host)))))
+  if (check.ok() !=
+      (parsed && (parsed->scheme == "https" ||
+                  (parsed->scheme == "http" && engine::isLoopbackHost(parsed->host)))))
     std::abort();
-  if (!check.ok && check.reason.empty()) std::abort();
-  if (common::isServiceAddress(url) && !check.ok) std::abort();
+  if (!check && check.error().empty()) std::abort();
+  if (common::isServiceAddress(url) && !check) std::abort();
   if (const auto cloud = common::parseUrl(url); cloud && !parsed) std::abort();
   // The configuration takes no address the transport would refuse.
   const nlohmann::json cfg = {{"server", {{"contentBase", url}}}};
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       cfg.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   if (!c.server.contentBase.empty() &&
       c.server.contentBase != common::ServiceConfig{}.server.contentBase &&
-      !engine::checkRequestUrl(c.server.contentBase, false).ok)
+      !engine::checkRequestUrl(c.server.contentBase, false))
     std::abort();
   return 0;
 }

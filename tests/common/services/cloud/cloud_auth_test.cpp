@@ -94,7 +94,7 @@ TEST(CloudAddresses, OneRuleForLoopbackEverywhere) {
       {"http://::1/x", false},           {"http://127.0.0.1@example.com/x", false},
   };
   for (const auto& [url, ok] : cases) {
-    EXPECT_EQ(engine::checkRequestUrl(url, false).ok, ok) << url;
+    EXPECT_EQ(engine::checkRequestUrl(url, false).ok(), ok) << url;
     EXPECT_EQ(isServiceAddress(url), ok) << url;
     std::string problems;
     const ServiceConfig cfg =

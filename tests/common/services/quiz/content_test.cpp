@@ -102,7 +102,7 @@ TEST_F(Content, AnErrorPageKeepsTheStoredTopicFile) {
   server->setReplies("/content/Art_data.json", {"<html>gone</html>"});
   comm::fetchContent("Art,2");
   settle();
-  EXPECT_EQ(engine::readFile(docs() / "Art_data.json"), good);
+  EXPECT_EQ(engine::readFile(docs() / "Art_data.json").value_or(""), good);
   EXPECT_TRUE(comm::loadTopicFile("Art").value_or(false));
   EXPECT_EQ(EventVars["Art"][0]["description"], "d");
 }
