@@ -14,6 +14,14 @@
 #include "game/model/cycle/turns.h"
 #include "game/model/model_ui.h"
 
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+using common::labelFontB;
+using common::labelFontR;
+using common::lobal;
+
 engine::ButtonRef nextBtn;
 
 namespace board {
@@ -73,7 +81,7 @@ bool gameInProgress(engine::Display& display) {
 
 namespace {
 engine::Point inside(int corner, double by) {
-  const auto& c = CORNERS[static_cast<size_t>(corner - 1)];
+  const auto& c = common::CORNERS[static_cast<size_t>(corner - 1)];
   const double sx = corner == 1 || corner == 4 ? 1 : -1;
   const double sy = corner == 1 || corner == 2 ? 1 : -1;
   return {c[0] + sx * by, c[1] + sy * by};
@@ -195,7 +203,7 @@ void Home::buildControls() {
   engine::ButtonOptions nb;
   nb.x = halfW;
   nb.y = halfH + 0.43 * FULLHGT;
-  nb.width = 0.2 * WIDTH;
+  nb.width = 0.2 * common::WIDTH;
   nb.height = 0.8 * B;
   nb.shape = engine::ButtonShape::roundedRect;
   nb.cornerRadius = 10;
@@ -287,8 +295,9 @@ void Home::buildControls() {
   econModelBtn = engine::Button::create(d, root, eb);
 
   econIcons = d.makeGroup(root);
-  const engine::Point e0 = ASPRAT < 0.6 ? engine::Point{halfW + 186, BOTEDGE - 0.5 * B}
-                                        : engine::Point{halfW + 120, BOTEDGE - 1.8 * B};
+  const engine::Point e0 = common::ASPRAT < 0.6
+                               ? engine::Point{halfW + 186, common::BOTEDGE - 0.5 * B}
+                               : engine::Point{halfW + 120, common::BOTEDGE - 1.8 * B};
   for (int i = 0; i < NUMCOUNTRIES; ++i) {
     auto img =
         d.makeImage(econIcons, "pics/economy_" + BB.countryNames[static_cast<size_t>(i)] + ".png",

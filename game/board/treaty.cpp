@@ -13,8 +13,8 @@ void Home::askForTreaty() {
   setPromptTitle("treaties");
   QV.remove(treatyDialog);
   treatyDialog = d.makeGroup(root);
-  treatyDialog->setPosition(halfW, halfH);
-  auto back = d.makeRoundRect(treatyDialog, 0, 0, 0.5 * FULLWID, 0.4 * FULLHGT, 60);
+  treatyDialog->setPosition(common::halfW, common::halfH);
+  auto back = d.makeRoundRect(treatyDialog, 0, 0, 0.5 * common::FULLWID, 0.4 * common::FULLHGT, 60);
   back->setFillTint(0.2, 0.2, 0.2);
   back->addTapListener([](const engine::TapEvent&) { return true; });
   boardText(d, treatyDialog, "Any treaties?", 0, -150, 52);
@@ -28,7 +28,7 @@ void Home::askForTreaty() {
     o.cornerRadius = 10;
     o.fill = {fill, fill};
     o.label = label;
-    o.font = labelFontB;
+    o.font = common::labelFontB;
     o.fontSize = 40;
     o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
     o.whenReleased = [this, yes](const engine::ButtonEvent&) {

@@ -8,7 +8,7 @@
 namespace board {
 
 engine::Point insideCorner(int corner, double by) {
-  const auto& c = CORNERS[static_cast<size_t>(corner - 1)];
+  const auto& c = common::CORNERS[static_cast<size_t>(corner - 1)];
   const double sx = corner == 1 || corner == 4 ? 1 : -1;
   const double sy = corner == 1 || corner == 2 ? 1 : -1;
   return {c[0] + sx * by, c[1] + sy * by};
@@ -26,7 +26,7 @@ engine::ButtonRef greyButton(engine::Display& d, const engine::GroupRef& g, doub
   o.cornerRadius = 10;
   o.fill = {{0.4, 0.4, 0.4, 1}, {0.3, 0.3, 0.3, 0.5}};
   o.label = label;
-  o.font = labelFontB;
+  o.font = common::labelFontB;
   o.fontSize = 40;
   o.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   auto self = std::make_shared<std::weak_ptr<engine::Button>>();

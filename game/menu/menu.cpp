@@ -19,6 +19,14 @@
 #include "engine/widgets/button.h"
 #include "game/model/blackboard.h"
 
+using common::CORNERS;
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+using common::HEIGHT;
+using common::lobal;
+
 namespace board {
 namespace {
 
@@ -47,7 +55,7 @@ engine::TextRef label(engine::Display& d, const engine::GroupRef& g, const std::
                           .x = x,
                           .y = y,
                           .width = width,
-                          .font = labelFontR,
+                          .font = common::labelFontR,
                           .fontSize = size,
                           .align = align});
   t->setFillTint(c);
@@ -61,7 +69,7 @@ public:
     const auto& g = view();
     auto bg = d.makeRect(g, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
     bg->setFillTint(0, 0, 0);
-    label(d, g, appName, halfW, halfH - 0.35 * FULLHGT, 70, GREY8, engine::Align::center,
+    label(d, g, common::appName, halfW, halfH - 0.35 * FULLHGT, 70, GREY8, engine::Align::center,
           0.6 * FULLWID);
     playButton(d, g);
     victory(d, g);
@@ -81,7 +89,7 @@ public:
       if (hookStore.showHelp) hookStore.showHelp();
       return true;
     });
-    if (ALLOWREMOTE) lobby(d, g);
+    if (common::ALLOWREMOTE) lobby(d, g);
   }
 
   void show(const engine::SceneEvent& e) override {
@@ -159,7 +167,7 @@ private:
     }
   }
 
-  double victoryRow() const { return halfH + (ASPRAT < 0.4 ? 0.05 : 0.17) * FULLHGT; }
+  double victoryRow() const { return halfH + (common::ASPRAT < 0.4 ? 0.05 : 0.17) * FULLHGT; }
 
   void victory(engine::Display& d, const engine::GroupRef& g) {
     const auto& metrics = model::Vocabulary::winMetrics;
@@ -193,8 +201,8 @@ private:
   }
 
   void decades(engine::Display& d, const engine::GroupRef& g) {
-    const double right = halfW + (ALLOWREMOTE ? -0.12 : 0.09) * FULLWID;
-    const double y = BOTEDGE - 50;
+    const double right = halfW + (common::ALLOWREMOTE ? -0.12 : 0.09) * FULLWID;
+    const double y = common::BOTEDGE - 50;
     auto l = label(d, g, "Max number of decades: ", right, y, 48, GREY8);
     l->setPivotX(1);
     decadesBtn_ =
@@ -207,7 +215,7 @@ private:
     common::TextInputParams p;
     p.text = str(BB.MAXCYCLES);
     p.header = "How many cycles?";
-    p.width = 0.1 * WIDTH;
+    p.width = 0.1 * common::WIDTH;
     p.yloc = 0.1 * HEIGHT;
     auto input = std::make_shared<common::TextInput>();
     std::weak_ptr<common::TextInput> weak = input;
@@ -227,7 +235,7 @@ private:
     BB.step = "Setup";
     if (!BB.hostedGame.empty()) {
       const Json packet = {{"playerGame", BB.hostedGame},
-                           {"isok", madwiz},
+                           {"isok", common::madwiz},
                            {"action", "newGame"},
                            {"playerList", common::encodeJson(BB.hostedGamePlayers)}};
       display().runtime().callLater(10, [packet](const engine::TimerEvent&) {
@@ -255,7 +263,7 @@ private:
              lobal.set("remote", true);
              display().runtime().callLater(10, [](const engine::TimerEvent&) {
                if (hookStore.post)
-                 hookStore.post({{"isok", madwiz}, {"action", "myGames"}}, "velbora_get");
+                 hookStore.post({{"isok", common::madwiz}, {"action", "myGames"}}, "velbora_get");
              });
            });
     hostBtn_ = button(d, g, halfW + 0.3 * FULLWID, y, 564, 113, 14.1, "Host a Remote Game", blue,
@@ -263,7 +271,7 @@ private:
     players_ = d.makeGroup(g);
     showPlayers({lobal.text("alias", "?")});
     label(d, g, "Play only on this device", halfW, halfH + 50, 42, GREY8);
-    const double bottom = BOTEDGE - 50;
+    const double bottom = common::BOTEDGE - 50;
     const double avatarLeft = halfW + 0.12 * FULLWID;
     auto avl = label(d, g, "Your avtar:", avatarLeft - 30, bottom, 48, GREY8);
     avl->setPivotX(1);
@@ -275,7 +283,7 @@ private:
                          });
     auto alias = label(d, g, lobal.text("alias", "?"), avatarLeft + 282, bottom, 52, {0, 0, 0, 1});
     avatar->refs["value"] = alias;
-    startBtn_ = button(d, g, halfW + 0.3 * FULLWID, HEIGHT + HEXTRA - 300, 564, 113, 14.1,
+    startBtn_ = button(d, g, halfW + 0.3 * FULLWID, HEIGHT + common::HEXTRA - 300, 564, 113, 14.1,
                        "Start Multi-Player Game", {0.2, 0.3, 0.7, 1}, {1, 1, 1, 1},
                        [this](const engine::ButtonRef& b) {
                          QV.pressButton(b);
@@ -370,7 +378,7 @@ engine::ButtonRef roundButton(engine::Display& d, const engine::GroupRef& g, dou
   o.cornerRadius = corner;
   o.fill = {fill, {fill.r * 0.8, fill.g * 0.8, fill.b * 0.8, fill.a}};
   o.label = label;
-  o.font = labelFontR;
+  o.font = common::labelFontR;
   o.fontSize = size;
   o.labelTint = {labelColour, labelColour};
   o.whenReleased = [tap](const engine::ButtonEvent& e) {

@@ -15,6 +15,8 @@
 #include "game/model/extras/batch.h"
 #include "game/model/extras/world_events.h"
 
+using common::lobal;
+
 model::Blackboard BB;
 bool gameStarted = false;
 

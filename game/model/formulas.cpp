@@ -28,7 +28,7 @@ double noise() { return getNormalDVal(0.5); }
 
 } // namespace
 
-int decade() { return static_cast<int>(lobal.decade()); }
+int decade() { return static_cast<int>(common::lobal.decade()); }
 
 double adjustExec(double s) {
   if (s > 0) return 0;

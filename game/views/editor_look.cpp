@@ -16,7 +16,8 @@ common::PanelGroup openFrame(engine::Display& d, std::string_view colour) {
   auto mask = QV.maskTouch(0.01);
   group->insert(0, mask);
   BB.APPmask = mask;
-  auto bg = d.makeRoundRect(group, halfW, halfH, FULLWID, FULLHGT, 50);
+  auto bg =
+      d.makeRoundRect(group, common::halfW, common::halfH, common::FULLWID, common::FULLHGT, 50);
   bg->setFillTint(appColour(colour));
   takeEveryTouch(bg);
   return group;

@@ -59,7 +59,8 @@ void removeCalcOverlay() {
 }
 
 void addBlocker(engine::Display& d, const engine::GroupRef& group) {
-  auto cover = d.makeRect(group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
+  auto cover = d.makeRect(group, common::WIDTH / 2, common::HEIGHT / 2, common::FULLWID * 1.2,
+                          common::FULLHGT * 1.2);
   cover->setAlpha(0);
   cover->setTakesHiddenTouches(true);
   cover->addTouchListener([](const engine::TouchEvent&) { return true; });
@@ -96,7 +97,7 @@ engine::ButtonOptions doneButtonOptions(double x, double y, const engine::Color&
   b.cornerRadius = 10;
   b.fill = {fill, fill};
   b.label = "Done";
-  b.font = labelFontB;
+  b.font = common::labelFontB;
   b.fontSize = 68;
   b.labelTint = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   return b;

@@ -62,7 +62,7 @@ TEST_F(ModelBridgeTest, TheCalculationOverlayStopsTapsUntilItIsRemoved) {
   ASSERT_NE(bridge.calcOverlay(), nullptr);
   EXPECT_EQ(bridge.calcOverlay()->childCount(), 1u);
   ASSERT_NE(BB.APPmask, nullptr);
-  EXPECT_EQ(BB.APPmask, touchCover);
+  EXPECT_EQ(BB.APPmask, common::touchCover);
   EXPECT_TRUE(QV.spinnerOn());
   display().tapAt(960, 600);
   EXPECT_EQ(taps, 0);

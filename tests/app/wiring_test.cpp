@@ -11,6 +11,9 @@
 #include "game/model/blackboard.h"
 #include "tests/app/startup_fixture.h"
 
+using common::FULLWID;
+using common::lobal;
+
 namespace {
 
 // A service of the toolkit's bundle cannot be left out or set to nothing.
@@ -81,12 +84,12 @@ TEST_F(WiringTest, MetricsFollowTheScreen) {
   EXPECT_EQ(FULLWID, 1920);
   display().setScreenSize(2600, 1200);
   EXPECT_EQ(FULLWID, 2600);
-  EXPECT_EQ(WEXTRA, 340);
-  EXPECT_EQ(LEFTEDGE, -340);
+  EXPECT_EQ(common::WEXTRA, 340);
+  EXPECT_EQ(common::LEFTEDGE, -340);
   display().setScreenSize(1920, 1440);
   EXPECT_EQ(FULLWID, 1920);
-  EXPECT_EQ(HEXTRA, 120);
-  EXPECT_EQ(WEXTRA, 0);
+  EXPECT_EQ(common::HEXTRA, 120);
+  EXPECT_EQ(common::WEXTRA, 0);
 }
 
 TEST_F(WiringTest, TheSevenSoundsLoadOnceAndAButtonClicksWhileSoundIsOn) {

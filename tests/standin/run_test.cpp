@@ -110,7 +110,7 @@ TEST_F(WholeRun, HostCommentIsSentFiveTimesAndConfirmedAfterTheFifth) {
   EXPECT_EQ(server->journal().size(), 5u) << "the comment is the game's one send";
 
   rt->bus().broadcast(engine::Event("onComment", {{"comment", std::string(SECRETS[1])}}));
-  EXPECT_TRUE(lobal.has("realuser"));
+  EXPECT_TRUE(common::lobal.has("realuser"));
   for (const auto& l : lines)
     for (const char* secret : SECRETS)
       EXPECT_EQ(l.find(secret), std::string::npos) << l;

@@ -17,6 +17,9 @@
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
 
+using common::lobal;
+using common::WHENCATAS;
+
 namespace sim {
 
 using namespace model;
@@ -64,7 +67,7 @@ bool Runner::setUp(std::string* error) {
     lobal.set("winMetric", *opt_.winMetric);
   }
   WHENCATAS = static_cast<int>(lobal.integer("whenCatTre", WHENCATAS));
-  WHENTREATY = WHENCATAS;
+  common::WHENTREATY = WHENCATAS;
 
   const auto rows = QV.parseCSVFile("Velbora.csv", engine::Dir::resource, "topics/");
   BB.cards = cardsFromRows(rows);

@@ -8,7 +8,9 @@
 #include "common/core/settings.h"
 #include "engine/widgets/button.h"
 
+namespace common {
 std::optional<std::string> displayName;
+} // namespace common
 
 void common::resetAskLogGlobals() { displayName.reset(); }
 

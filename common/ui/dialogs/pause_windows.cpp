@@ -10,9 +10,8 @@
 #include "common/ui/dialogs/text_input.h"
 #include "engine/widgets/button.h"
 
-common::TapRoutine APPplayAgain, askForTopic, returnToMenu;
-
 namespace common {
+common::TapRoutine APPplayAgain, askForTopic, returnToMenu;
 
 namespace {
 

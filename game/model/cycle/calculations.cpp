@@ -10,6 +10,9 @@
 #include "game/model/app_utils.h"
 #include "game/model/events.h"
 
+using common::device;
+using common::lobal;
+
 bool TESTSTRAT = false;
 // Set by the board when it accepts a card or the calculate button: the economy scene then shows
 // only the country's economy view.
@@ -32,7 +35,7 @@ struct Module {
 };
 Module M;
 
-bool consoleOn() { return DEBUG || device.isHTML5 || M.rhv; }
+bool consoleOn() { return common::DEBUG || device.isHTML5 || M.rhv; }
 
 bool isNPC(int country) {
   for (int c : BB.NPCs)

@@ -6,6 +6,8 @@
 #include "game/model/app_utils.h"
 #include "game/model/blackboard.h"
 
+using common::econometrics;
+
 namespace model {
 
 std::vector<WorldEvent> defaultEvents() {

@@ -30,7 +30,7 @@ TEST_F(Help, HeadingsAreBoldWithoutEveryAt) {
   board::showHelp();
   auto basics = text("Basics");
   ASSERT_TRUE(basics);
-  EXPECT_EQ(basics->style().font, labelFontB);
+  EXPECT_EQ(basics->style().font, common::labelFontB);
   EXPECT_TRUE(shows("How to play Velbora"));
   EXPECT_TRUE(shows("Walkthrough"));
   EXPECT_TRUE(images("common/pics/exit.png").size() == 1);
@@ -47,7 +47,7 @@ TEST(HelpText, EveryAtIsRemovedAndOnlyALeadingOneMakesAHeading) {
 
 TEST_F(Help, TheSimulatorDumpIsWrittenAnewAndAFullDiskLeavesTheEarlierOneWhole) {
   start(R"({"experience": 5})", 1920, 1200, true);
-  ASSERT_TRUE(device.isSimulator);
+  ASSERT_TRUE(common::device.isSimulator);
   board::showHelp();
   const auto file = rt->folders().temporary() / "help_text.txt";
   std::ifstream a(file);
@@ -96,7 +96,7 @@ TEST_F(Help, ContextHelpByObjectStepOrDefault) {
     board::showContextHelp(&e);
     ASSERT_FALSE(QV.alertQueue().empty());
     EXPECT_EQ(QV.alertQueue().back().head, "Help for " + c.context + "\n");
-    EXPECT_EQ(QV.alertQueue().back().msg, contextHelp.at(c.context));
+    EXPECT_EQ(QV.alertQueue().back().msg, common::contextHelp.at(c.context));
     EXPECT_TRUE(hasLineContaining("help for " + c.own + ":" + c.context));
   }
 }

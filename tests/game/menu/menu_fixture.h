@@ -56,7 +56,7 @@ protected:
       if (e.phase != "will") return;
       newGame = BB.newGame;
       step = BB.step;
-      remote = lobal.find("remote") ? lobal.find("remote")->dump() : "";
+      remote = common::lobal.find("remote") ? common::lobal.find("remote")->dump() : "";
     }
   };
   std::shared_ptr<Board> standInBoard() {
@@ -87,8 +87,8 @@ protected:
           b.xMin += spare / 2, b.xMax -= spare / 2;
       }
       const double tol = o->kind() == engine::Kind::text ? 0.05 * b.height() : 0.5;
-      if (b.xMin < LEFTEDGE - tol || b.xMax > RIGHTEDGE + tol || b.yMin < TOPEDGE - tol ||
-          b.yMax > BOTEDGE + tol)
+      if (b.xMin < common::LEFTEDGE - tol || b.xMax > common::RIGHTEDGE + tol ||
+          b.yMin < common::TOPEDGE - tol || b.yMax > common::BOTEDGE + tol)
         out.push_back(name);
     };
     for (auto& t : display().visibleTexts())

@@ -6,6 +6,8 @@
 #include "common/ui/dialogs/text_input.h"
 #include "engine/text/text_field.h"
 
+using common::lobal;
+
 namespace {
 
 using Screens = menutest::Screens;
@@ -52,7 +54,7 @@ TEST_F(Screens, TheDecadesInputSetsTheGameLengthForThisRunAndTheNext) {
   start();
   ASSERT_TRUE(shows("10"));
   run("tap \"10\"\nwait 10\nexpect \"How many cycles?\"");
-  auto field = inputField.lock();
+  auto field = common::inputField.lock();
   ASSERT_TRUE(field);
   field->setText("7");
   run("submit\nwait 10");
@@ -125,17 +127,17 @@ struct LobbyScreen : Screens {
     board::menuHooks().post = [this](const nlohmann::json& p, const std::string& page) {
       posts.emplace_back(p, page);
     };
-    ALLOWREMOTE = true;
+    common::ALLOWREMOTE = true;
     run("goto-scene home\nwait 600");
     display().scenes().dropScene("menu");
     run("goto-scene menu\nwait 600");
   }
   void TearDown() override {
-    ALLOWREMOTE = false;
+    common::ALLOWREMOTE = false;
     Screens::TearDown();
   }
   void submit(const std::string& text) {
-    auto field = inputField.lock();
+    auto field = common::inputField.lock();
     ASSERT_TRUE(field);
     field->setText(text);
     run("submit\nwait 10");

@@ -13,6 +13,9 @@
 #include "game/model/model_ui.h"
 #include "tests/full_disk.h"
 
+using common::lobal;
+using common::NUMSIMS;
+
 using model::Econ;
 using model::Product;
 using namespace model::calculations;
