@@ -7,6 +7,8 @@
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
 
+using model::BB;
+
 namespace app {
 
 namespace {

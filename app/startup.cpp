@@ -52,6 +52,8 @@
 #include "game/views/overlays.h"
 #include "game/views/views.h"
 
+using model::BB;
+
 using common::VLrestart;
 
 using common::appAnalytics;
@@ -426,7 +428,7 @@ void Game::defineHooks() {
   common::APPrestart = [this, &rt, feedback](const common::HookEvent* e) {
     if (!e || !e->endedOrTap()) return true;
     feedback(e);
-    gameStarted = false;
+    model::gameStarted = false;
     display_.scenes().dropScene("menu");
     for (auto& c : BB.countries)
       c = model::CountryChoice{};

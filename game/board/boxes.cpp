@@ -9,6 +9,8 @@
 #include "game/model/choices.h"
 #include "game/model/lookups.h"
 
+using model::BB;
+
 using common::ASPRAT;
 using common::LEFTEDGE;
 using common::RIGHTEDGE;

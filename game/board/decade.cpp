@@ -13,6 +13,8 @@
 #include "game/model/lookups.h"
 #include "game/model/model_ui.h"
 
+using model::BB;
+
 using common::lobal;
 
 namespace board {

@@ -8,6 +8,8 @@
 #include "engine/widgets/scroll_view.h"
 #include "game/model/blackboard.h"
 
+using model::BB;
+
 using common::FULLHGT;
 using common::FULLWID;
 using common::halfH;

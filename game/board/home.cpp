@@ -14,6 +14,8 @@
 #include "game/model/cycle/turns.h"
 #include "game/model/model_ui.h"
 
+using model::BB;
+
 using common::FULLHGT;
 using common::FULLWID;
 using common::halfH;
@@ -22,9 +24,8 @@ using common::labelFontB;
 using common::labelFontR;
 using common::lobal;
 
-engine::ButtonRef nextBtn;
-
 namespace board {
+engine::ButtonRef nextBtn;
 
 Hooks& hooks() {
   static Hooks h;
@@ -344,7 +345,7 @@ void Home::show(const engine::SceneEvent& e) {
   BB.gameSummary.clear();
   summary->setText("");
   const bool toPlay = setCurrentState();
-  TESTSTRAT = true;
+  model::TESTSTRAT = true;
   cardMsg->setText("");
   cardMsg2->setText("");
   if (toPlay) {

@@ -13,10 +13,9 @@
 #include "engine/widgets/button.h"
 #include "game/model/blackboard.h"
 
+namespace board {
 // The board's Start Decade button; the model relabels and hides it at the decade close.
 extern engine::ButtonRef nextBtn;
-
-namespace board {
 
 // Screens of other parts of the game, set by their owners. Unset, a tap logs "not built yet: "
 // and the name.

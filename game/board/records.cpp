@@ -11,6 +11,8 @@
 #include "engine/runtime/runtime.h"
 #include "game/board/home_scene.h"
 
+using model::BB;
+
 using common::lobal;
 
 namespace board {

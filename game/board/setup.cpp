@@ -9,6 +9,8 @@
 #include "game/board/home_scene.h"
 #include "game/model/choices.h"
 
+using model::BB;
+
 using common::FULLHGT;
 using common::FULLWID;
 using common::halfH;

@@ -10,6 +10,8 @@
 #include "game/model/cycle/utils_calculate.h"
 #include "game/model/lookups.h"
 
+using model::BB;
+
 using common::halfW;
 using common::lobal;
 using common::SCANWAIT;
@@ -232,7 +234,7 @@ void Home::moveToPriorities(int cardNumber) {
 
 void Home::gotScan(const std::string& cardText) {
   QV.ifButClick();
-  ECONONLY = true;
+  model::ECONONLY = true;
   title->setShown(true);
 
   if (allSimulated()) {

@@ -40,7 +40,7 @@ void Home::askForTreaty() {
       }
       setPromptTitle("treaties");
       treatyCountries.clear();
-      BB.step = "treaty";
+      model::BB.step = "treaty";
       isScanning = false;
       selectCard();
       QV.alert("Make treaties",

@@ -16,6 +16,8 @@
 #include "game/model/lookups.h"
 #include "game/model/trade.h"
 
+using model::BB;
+
 using common::FULLHGT;
 using common::FULLWID;
 using common::halfH;

@@ -21,6 +21,9 @@
 #include "game/model/extras/batch.h"
 #include "game/model/model_ui.h"
 
+using model::BB;
+using model::TESTSTRAT;
+
 using common::device;
 using common::FULLHGT;
 using common::FULLWID;
@@ -102,7 +105,7 @@ public:
   void show(const engine::SceneEvent& e) override {
     if (e.phase != "will") return;
     takeDecadeButtons();
-    if (gameStarted) settingsIcon_->setShown(false);
+    if (model::gameStarted) settingsIcon_->setShown(false);
     common::gameApp = "Menu";
     setState();
     if (testSwitch_) testSwitch_->setState(TESTSTRAT);

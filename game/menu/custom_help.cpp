@@ -14,6 +14,8 @@
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
 
+using model::BB;
+
 using common::FULLWID;
 using common::labelFontR;
 

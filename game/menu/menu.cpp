@@ -19,6 +19,8 @@
 #include "engine/widgets/button.h"
 #include "game/model/blackboard.h"
 
+using model::BB;
+
 using common::CORNERS;
 using common::FULLHGT;
 using common::FULLWID;

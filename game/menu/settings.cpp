@@ -20,6 +20,8 @@
 #include "game/menu/menu_look.h"
 #include "game/model/blackboard.h"
 
+using model::BB;
+
 using common::CORNERS;
 using common::FULLHGT;
 using common::FULLWID;
@@ -27,9 +29,9 @@ using common::halfH;
 using common::halfW;
 using common::lobal;
 
+namespace board {
 bool isSimulator2 = false;
 
-namespace board {
 namespace {
 
 using Json = nlohmann::json;

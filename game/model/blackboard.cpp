@@ -17,8 +17,10 @@
 
 using common::lobal;
 
+namespace model {
 model::Blackboard BB;
 bool gameStarted = false;
+} // namespace model
 
 void model::resetBlackboardGlobals() {
   BB = Blackboard{};

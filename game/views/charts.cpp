@@ -45,13 +45,13 @@ engine::GroupRef miniGraph(engine::Display& d, const std::vector<double>& values
   if (kind == "bar") {
     for (size_t b = 0; b < n; ++b) {
       const double x = (static_cast<double>(b) + 0.5) * BARW - BARLEFT;
-      const model::RGB& c = BB.pcolors[b];
+      const model::RGB& c = model::BB.pcolors[b];
       const double v = values[b];
       if (!std::isnan(v)) {
         const double h = std::clamp(height(v), -HALFH, HALFH);
         if (h != 0) bar(d, g, x, -h / 2, BARW, std::abs(h), {c[0], c[1], c[2], 1});
       }
-      if (static_cast<int>(b) == BB.currentPlayer) {
+      if (static_cast<int>(b) == model::BB.currentPlayer) {
         auto star = d.makeText(g, {.text = "*",
                                    .x = x,
                                    .y = -(maximum + 32),

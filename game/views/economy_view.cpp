@@ -17,6 +17,8 @@
 #include "game/views/charts.h"
 #include "game/views/views.h"
 
+using model::BB;
+
 using common::CORNERS;
 using common::FULLHGT;
 using common::FULLWID;
@@ -186,7 +188,7 @@ public:
       return;
     }
     QV.hideMenuBar();
-    if (ECONONLY) {
+    if (model::ECONONLY) {
       viewCountry(BB.currentPlayer, goHome);
       return;
     }

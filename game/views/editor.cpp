@@ -54,9 +54,9 @@ Spacing spacing() {
 // The live and default value of one cell.
 double* liveCell(std::string_view table, std::string_view row, Param p) {
   if (table == "prio") {
-    if (auto k = model::fromKey<Product>(row)) return &BB.priorityEffects[*k][p];
+    if (auto k = model::fromKey<Product>(row)) return &model::BB.priorityEffects[*k][p];
   } else if (table == "tax") {
-    if (auto k = model::fromKey<TaxKind>(row)) return &BB.taxEffects[*k][p];
+    if (auto k = model::fromKey<TaxKind>(row)) return &model::BB.taxEffects[*k][p];
   }
   return nullptr;
 }

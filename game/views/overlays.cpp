@@ -16,6 +16,8 @@
 #include "game/views/charts.h"
 #include "game/views/views.h"
 
+using model::BB;
+
 using common::FULLHGT;
 using common::FULLWID;
 using common::halfH;

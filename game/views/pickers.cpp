@@ -16,6 +16,8 @@
 #include "game/views/editor_look.h"
 #include "game/views/views.h"
 
+using model::BB;
+
 using common::FULLWID;
 using common::HEXTRA;
 

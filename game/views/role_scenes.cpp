@@ -18,6 +18,8 @@
 #include "game/model/blackboard.h"
 #include "game/views/views.h"
 
+using model::BB;
+
 using common::CORNERS;
 using common::HEIGHT;
 using common::labelFontR;

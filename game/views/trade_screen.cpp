@@ -17,6 +17,8 @@
 #include "game/views/charts.h"
 #include "game/views/views.h"
 
+using model::BB;
+
 using common::CORNERS;
 using common::FULLWID;
 using common::halfW;

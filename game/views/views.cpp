@@ -12,6 +12,8 @@
 #include "game/views/economy_view.h"
 #include "game/views/overlays.h"
 
+using model::BB;
+
 namespace views {
 
 common::PanelGroup pmodel;
@@ -125,7 +127,7 @@ void resetViews() {
   graphSet = nullptr;
   tbGroup = nullptr;
   econGroup = nullptr;
-  ECONONLY = false;
+  model::ECONONLY = false;
 }
 
 } // namespace views

@@ -8,6 +8,8 @@
 #include "game/model/blackboard.h"
 #include "tests/app/startup_fixture.h"
 
+using model::BB;
+
 namespace {
 
 using ModelBridgeTest = StartupTest;

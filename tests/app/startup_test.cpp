@@ -15,6 +15,8 @@
 #include "game/model/blackboard.h"
 #include "tests/app/startup_fixture.h"
 
+using model::BB;
+
 using common::APPgoHome;
 
 using common::lobal;

@@ -69,13 +69,13 @@ TEST_F(WiringTest, TradeBalanceEventRebalancesTrade) {
   EXPECT_EQ(rt->bus().listenerCount("tradeBalance"), 1u);
   const double values[] = {10, 15, 20, 25, 40}; // total 110: two thirds of the gap closes
   for (int c = 0; c < 5; ++c)
-    BB.currentValues[static_cast<size_t>(c)][model::Product::security] = values[c];
+    model::BB.currentValues[static_cast<size_t>(c)][model::Product::security] = values[c];
   rt->bus().broadcast(engine::Event("tradeBalance"));
   const double expected[] = {10 - 10 * 4.0 / 15, 15 - 10 * 3.0 / 15, 20 - 10 * 2.0 / 15,
                              25 - 10 * 1.0 / 15, 40};
   for (int c = 0; c < 5; ++c)
-    EXPECT_NEAR(BB.currentValues[static_cast<size_t>(c)][model::Product::security], expected[c],
-                1e-9)
+    EXPECT_NEAR(model::BB.currentValues[static_cast<size_t>(c)][model::Product::security],
+                expected[c], 1e-9)
         << c;
 }
 

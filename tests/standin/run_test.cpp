@@ -89,7 +89,7 @@ struct WholeRun : ::testing::Test {
 } // namespace
 
 TEST_F(WholeRun, HostCommentIsSentFiveTimesAndConfirmedAfterTheFifth) {
-  EXPECT_EQ(BB.rhv, true) << "the configured device is a developer's";
+  EXPECT_EQ(model::BB.rhv, true) << "the configured device is a developer's";
   rt->bus().broadcast(engine::Event("onComment", {{"comment", "Hello; host"}}));
   settle();
   for (int i = 0; i < 4; ++i) {

@@ -13,10 +13,12 @@
 using common::device;
 using common::lobal;
 
+namespace model {
 bool TESTSTRAT = false;
 // Set by the board when it accepts a card or the calculate button: the economy scene then shows
 // only the country's economy view.
 bool ECONONLY = false;
+} // namespace model
 
 namespace model::calculations {
 

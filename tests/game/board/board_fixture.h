@@ -81,11 +81,11 @@ protected:
     stop();
     clearDocs();
     if (!settings.empty()) writeSettings(settings);
-    BB = model::Blackboard{};
+    model::BB = model::Blackboard{};
     board::resetHooks();
     model::resetUiHooks();
-    ECONONLY = false;
-    TESTSTRAT = false;
+    model::ECONONLY = false;
+    model::TESTSTRAT = false;
     common::SCANWAIT = 1000;
     lines.clear();
     launch({.width = w,

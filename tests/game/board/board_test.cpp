@@ -11,6 +11,9 @@
 #include "game/views/overlays.h"
 #include "game/views/views.h"
 
+using model::BB;
+using model::ECONONLY;
+
 namespace boardtest {
 namespace {
 

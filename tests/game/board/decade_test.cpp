@@ -10,6 +10,10 @@
 #include "game/model/app_utils.h"
 #include "game/views/card_overlay.h"
 
+using board::nextBtn;
+
+using model::BB;
+
 using common::lobal;
 
 namespace boardtest {

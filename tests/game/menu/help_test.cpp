@@ -37,7 +37,7 @@ TEST_F(Help, HeadingsAreBoldWithoutEveryAt) {
   EXPECT_TRUE(shot("help_1920x1200.png"));
   run("tap-image common/pics/exit.png\nwait 10");
   EXPECT_FALSE(shows("How to play Velbora"));
-  EXPECT_FALSE(common::stands(BB.APPmask));
+  EXPECT_FALSE(common::stands(model::BB.APPmask));
 }
 
 TEST(HelpText, EveryAtIsRemovedAndOnlyALeadingOneMakesAHeading) {
@@ -89,7 +89,7 @@ TEST_F(Help, ContextHelpByObjectStepOrDefault) {
                                    {"", "", "setup"}};
   for (const auto& c : cases) {
     lines.clear();
-    BB.step = c.step;
+    model::BB.step = c.step;
     engine::TapEvent e;
     e.target = display().makeRect(nullptr, -10, -10, 1, 1);
     if (!c.own.empty()) e.target->fields["context"] = c.own;

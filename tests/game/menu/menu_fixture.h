@@ -40,7 +40,7 @@ protected:
              bool simulator = false) {
     stop();
     if (!settings.empty()) writeSettings(settings);
-    BB = model::Blackboard{};
+    model::BB = model::Blackboard{};
     lines.clear();
     engine::SystemInfo info;
     if (simulator) info.environment = "simulator";
@@ -54,8 +54,8 @@ protected:
     std::string step, remote;
     void show(const engine::SceneEvent& e) override {
       if (e.phase != "will") return;
-      newGame = BB.newGame;
-      step = BB.step;
+      newGame = model::BB.newGame;
+      step = model::BB.step;
       remote = common::lobal.find("remote") ? common::lobal.find("remote")->dump() : "";
     }
   };

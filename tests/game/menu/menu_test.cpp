@@ -6,6 +6,8 @@
 #include "common/ui/dialogs/text_input.h"
 #include "engine/text/text_field.h"
 
+using model::BB;
+
 using common::lobal;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "common/ui/panels/scroll_area.h"
 #include "game/views/views.h"
 
+using model::BB;
+
 using common::FULLWID;
 using common::halfW;
 using common::lobal;
@@ -173,7 +175,7 @@ TEST_F(Settings, PlayersRowOnlyForANetworkedGame) {
 TEST_F(Settings, TestRowOnlyWithItsSwitch) {
   open();
   EXPECT_FALSE(shows("[for testing] Catastrophe effect: "));
-  isSimulator2 = true;
+  board::isSimulator2 = true;
   APPshowSettings(nullptr);
   EXPECT_TRUE(shows("[for testing] Catastrophe effect: "));
 }

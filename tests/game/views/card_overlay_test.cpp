@@ -5,6 +5,8 @@
 #include "game/views/card_overlay.h"
 #include "tests/game/views/editor_fixture.h"
 
+using model::BB;
+
 namespace {
 
 model::CardRecord card(const std::string& num) {

@@ -45,7 +45,7 @@ public:
     common::BUTCLICK = "on";
     common::device.isSimulator = false;
     views::resetViews();
-    BB = model::Blackboard{};
+    model::BB = model::Blackboard{};
     model::loadBlackboard({nullptr, 99});
     d().scenes().registerScene("home", [] { return std::make_shared<StandIn>(); });
     d().scenes().showScene("home");

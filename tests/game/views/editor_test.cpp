@@ -8,6 +8,8 @@
 #include "game/views/pickers.h"
 #include "tests/game/views/editor_fixture.h"
 
+using model::BB;
+
 using common::device;
 using common::halfW;
 using common::lobal;

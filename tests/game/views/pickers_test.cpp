@@ -5,6 +5,8 @@
 #include "game/views/pickers.h"
 #include "tests/game/views/editor_fixture.h"
 
+using model::BB;
+
 namespace {
 
 using model::Product;

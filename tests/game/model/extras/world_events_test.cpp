@@ -4,6 +4,9 @@
 #include "fixture.h"
 #include "game/model/extras/world_events.h"
 
+using model::BB;
+using model::Events;
+
 using model::Econ;
 
 namespace {
