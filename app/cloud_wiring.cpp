@@ -9,6 +9,9 @@
 #include "engine/net/loopback_browser.h"
 #include "engine/runtime/runtime.h"
 
+using common::dropbox;
+using common::QVstt;
+
 namespace app {
 
 namespace {
@@ -88,7 +91,7 @@ void addExtrasCalls(std::map<std::string, HeadlessCall>& calls) {
     dropbox.putFile(textArg(a, 0), textArg(a, 1), logAs("dropbox.putFile"));
   });
   calls["authorizeDropbox"] = {[](const Json& a) { return Json(authorizeDropbox(textArg(a, 0))); }};
-  calls["DropBoxAccess"] = {[](const Json&) { return Json(DropBoxAccess); }};
+  calls["DropBoxAccess"] = {[](const Json&) { return Json(common::DropBoxAccess); }};
 
   auto heard = [](const std::string& word) { QV.console("stt result: " + word); };
   sync(calls, "QVstt.init", [heard](const Json&) { QVstt.init(heard); });

@@ -29,6 +29,8 @@
 #include "engine/runtime/stop_signals.h"
 #include "engine/text/text_field.h"
 
+using common::hints;
+
 namespace app {
 
 namespace {
@@ -104,7 +106,7 @@ void addSearchCalls(std::map<std::string, HeadlessCall>& calls) {
   calls["searchListener"] = {[](const Json& a) {
     engine::TextFieldEvent e;
     e.phase = text(a, 0);
-    e.target = searchinput.lock();
+    e.target = common::searchinput.lock();
     e.text = e.target ? e.target->text() : "";
     return Json(searchListener(e));
   }};
@@ -121,8 +123,8 @@ void addSearchCalls(std::map<std::string, HeadlessCall>& calls) {
   calls["searchListener2"] = {[touch](const Json& a) { return Json(searchListener2(touch(a))); }};
   calls["onSearchTouch"] = {[touch](const Json& a) { return Json(onSearchTouch(touch(a))); }};
   calls["search.setQuestions"] = {[](const Json& a) {
-    Questions = arg(a, 0);
-    return Json(Questions.is_object());
+    common::Questions = arg(a, 0);
+    return Json(common::Questions.is_object());
   }};
 }
 

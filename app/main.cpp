@@ -98,7 +98,7 @@ std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
       });
     }
     driver->addCommand("print-settings", [](const std::vector<std::string>&) {
-      return engine::CommandResult::pass(common::encodeJson(lobal.data()));
+      return engine::CommandResult::pass(common::encodeJson(common::lobal.data()));
     });
   }
   a->speech = app::wireSpeech(rt, driver);

@@ -8,6 +8,8 @@
 #include "game/views/overlays.h"
 #include "game/views/views.h"
 
+using model::BB;
+
 namespace app {
 
 ModelBridge::ModelBridge(engine::Runtime& rt, engine::Display& display,

@@ -6,6 +6,8 @@
 #include "engine/backend/headless/script_driver.h"
 #include "engine/native/stt.h"
 
+using common::QVstt;
+
 namespace app {
 
 SpeechWiring::~SpeechWiring() { QVstt.setPlugin(nullptr); }

@@ -54,6 +54,15 @@
 #include "game/views/overlays.h"
 #include "game/views/views.h"
 
+using model::BB;
+
+using common::VLrestart;
+
+using common::appAnalytics;
+using common::DEBUG;
+using common::lobal;
+using common::VARIANT;
+
 namespace app {
 
 namespace {
@@ -153,28 +162,28 @@ Game::~Game() {
   QV.activityIndicator = nullptr;
   QV.browserHook = nullptr;
   QV.photoCapture = nullptr;
-  bannerPalette = nullptr;
+  common::alertBannerPalette = nullptr;
 }
 
 void Game::goScene(const std::string& name) { display_.scenes().showScene(name); }
 
 void Game::start() {
   // The app's flags and names.
-  VERSION = "1.23";
+  common::VERSION = "1.23";
   DEBUG = true;
-  BUTCLICK = "on";
-  OPENSANS = true;
-  LOGGLY = false;
-  ALLOWREMOTE = false;
-  INFOHEADER = "Credits";
+  common::BUTCLICK = "on";
+  common::OPENSANS = true;
+  common::LOGGLY = false;
+  common::ALLOWREMOTE = false;
+  common::INFOHEADER = "Credits";
   VARIANT = "Velbora";
-  BackupAPPName = VARIANT;
-  appName = VARIANT;
-  gameApp = VARIANT;
+  common::BackupAPPName = VARIANT;
+  common::appName = VARIANT;
+  common::gameApp = VARIANT;
   // The particle-effects library is not loaded: no screen uses it.
 
-  APPbuttonLabels = ButtonLabels{std::nullopt, std::nullopt, "Return to menu", "About"};
-  QVnavStyle = "simple";
+  common::APPbuttonLabels = ButtonLabels{std::nullopt, std::nullopt, "Return to menu", "About"};
+  common::QVnavStyle = "simple";
 
   showSplash();
 
@@ -196,7 +205,7 @@ void Game::start() {
 
   // The utility table, its error listener and the remote-logging and analytics services.
   QV.setUp(rt_);
-  if (IMAGECLEANUP) comm::deleteTinyImages(engine::Dir::temporary);
+  if (common::IMAGECLEANUP) comm::deleteTinyImages(engine::Dir::temporary);
   QV.attachDisplay(display_);
   comm::installTopicGrid([] { common::clearSlot(BB.APPmask); });
   installToolkitServices();
@@ -208,8 +217,8 @@ void Game::start() {
   loadRequestLayer(services);
 
   QV.ensureGlobal("whenCatTre", 6);
-  WHENCATAS = static_cast<int>(lobal.integer("whenCatTre", 6));
-  WHENTREATY = WHENCATAS;
+  common::WHENCATAS = static_cast<int>(lobal.integer("whenCatTre", 6));
+  common::WHENTREATY = common::WHENCATAS;
 
   // The screens' ports; then the game-state table, given the model's port, with its effect
   // tables, simulated countries, first draw of the start values and its "resetGame" listener.
@@ -223,8 +232,8 @@ void Game::start() {
   common::installSaveOnExit(rt_);
 
   if (const model::RGB* board = model::lookup(BB.appColors, "board"))
-    ALERTBG = common::Colour{(*board)[0], (*board)[1], (*board)[2]};
-  labelFontI = "OpenSans-Italic";
+    common::ALERTBG = common::Colour{(*board)[0], (*board)[1], (*board)[2]};
+  common::labelFontI = "OpenSans-Italic";
 
   readCardTable(rt_);
 
@@ -237,15 +246,15 @@ void Game::start() {
   rt_.random().seed(options_.seed ? *options_.seed
                                   : static_cast<uint64_t>(rt_.clock().wallSeconds()));
 
-  QVsettingsIcon = "settings";
-  QVnavigationIcon = "back_arrow";
+  common::QVsettingsIcon = "settings";
+  common::QVnavigationIcon = "back_arrow";
 
   if (!lobal.has("UID")) {
     lobal.set("UID", QV.fetchUID("VL"));
     if (db()) QV.console("UID: " + lobal.text("UID"));
   }
 
-  QVanalytics.ga = nullptr;
+  appAnalytics.ga = nullptr;
 
   if (lobal.flag("debug")) DEBUG = true;
   QV.console("debug: " + str(DEBUG) + ":" + str(lobal.find("debug") ? str(lobal["debug"]) : "nil"));
@@ -261,12 +270,12 @@ void Game::start() {
   rt_.bus().broadcast(model::events::resetGame());
 
   lobal.set("useCards", false);
-  NUMSIMS = 20;
+  common::NUMSIMS = 20;
 
   if (rt_.system().platform == "android")
     if (std::optional<std::string> ui = androidSystemUi(rt_.system().platformVersion))
       systemUi_->setProperty("systemBars", *ui);
-  if (modWid > 0) systemUi_->setProperty("prefersHomeIndicatorAutoHidden", true);
+  if (common::modWid > 0) systemUi_->setProperty("prefersHomeIndicatorAutoHidden", true);
 
   // The decade coordinator with the model's listeners of the decade step; from here on
   // "resetGame" reaches it too.
@@ -279,7 +288,7 @@ void Game::start() {
 
   // The request layer hands the board's decoder the accepted replies of the game pages (the
   // board's networked records go out through its port).
-  responseDecoder = board::gotHttpResponse;
+  common::responseDecoder = board::gotHttpResponse;
 
   VLrestart = [this] {
     BB.step = model::Step::Setup;
@@ -352,7 +361,7 @@ void Game::installToolkitServices() {
 void Game::showActivity(bool on) {
   if (!indicator_) {
     if (!on) return;
-    indicator_ = engine::ActivityIndicator::create(display_, nullptr, halfW, halfH);
+    indicator_ = engine::ActivityIndicator::create(display_, nullptr, common::halfW, common::halfH);
   }
   // Above whatever overlay asked for it.
   indicator_->bringToTop();
@@ -380,9 +389,9 @@ common::ServiceConfig Game::wireServices() {
   remoteLog_ = std::make_unique<common::LoggingController>(config, rt_.system(), post);
   remoteLog_->print = print;
 
-  QVanalytics = common::Analytics{};
-  QVanalytics.config = config;
-  QVanalytics.logglyLog = [this](const std::string& line) {
+  appAnalytics = common::Analytics{};
+  appAnalytics.config = config;
+  appAnalytics.logglyLog = [this](const std::string& line) {
     common::logglyLog(*remoteLog_, rt_.system().isSimulator(), line);
   };
 
@@ -392,7 +401,7 @@ common::ServiceConfig Game::wireServices() {
   // The report box sends through the controller and keeps its mask where the game's are kept.
   log_utils::bind({[this](const common::Json& report) { remoteLog_->log(report); },
                    []() -> engine::ObjectRef& { return BB.APPmask; }});
-  if (LOCALIZE) common::startLocalisation(rt_.system(), print);
+  if (common::LOCALIZE) common::startLocalisation(rt_.system(), print);
   return config;
 }
 
@@ -401,7 +410,7 @@ void Game::defineHooks() {
   auto feedback = [](const common::HookEvent* e) {
     if (e && e->target) QV.pressButton(e->target);
   };
-  APPgoHome = [this, &rt, feedback](const common::HookEvent* e) {
+  common::APPgoHome = [this, &rt, feedback](const common::HookEvent* e) {
     if (e) feedback(e);
     if (!BB.context.empty()) {
       QV.console("context: " + BB.context);
@@ -414,10 +423,10 @@ void Game::defineHooks() {
     }
     return true;
   };
-  APPrestart = [this, &rt, feedback](const common::HookEvent* e) {
+  common::APPrestart = [this, &rt, feedback](const common::HookEvent* e) {
     if (!e || !e->endedOrTap()) return true;
     feedback(e);
-    gameStarted = false;
+    model::gameStarted = false;
     display_.scenes().dropScene("menu");
     for (auto& c : BB.countries)
       c = model::CountryChoice{};
@@ -427,7 +436,7 @@ void Game::defineHooks() {
     rt.callLater(150, [this, target](const engine::TimerEvent&) { goScene(target); });
     return true;
   };
-  APPgoSummary = [this, feedback](const common::HookEvent* e) {
+  common::APPgoSummary = [this, feedback](const common::HookEvent* e) {
     if (!e || !e->endedOrTap()) return true;
     feedback(e);
     BB.context = e->target ? e->target->text("context") : "";
@@ -464,7 +473,7 @@ void Game::installKeys() {
     slots.push_back({[d, g] { return common::shownOn(*d, *g); }, [g] { common::clearSlot(*g); }});
   backKey_ = std::make_unique<common::BackKey>(display_, std::move(slots), simulator);
   backKey_->endApp = [this] { askToQuit(); };
-  backKey_->install(device.isApple);
+  backKey_->install(common::device.isApple);
   // The window's close asks the same question.
   rt_.setEndRequestHandler([this] { askToQuit(); });
 

@@ -16,7 +16,7 @@ struct World {
   World() {
     rt = engine::Runtime::headless(engine::Folders("/nonexistent", "/nonexistent", "/nonexistent"),
                                    engine::SystemInfo{});
-    DEBUG = false;
+    common::DEBUG = false;
     QV.logOutput = [](const std::string&) {};
     loadDefaults("/nonexistent");
     QV.setUp(*rt);

@@ -3,6 +3,7 @@
 
 using nlohmann::json;
 
+namespace common {
 const json BALANCES = {
     {"remote", false},     {"useCards", false},  {"govtBonds", 2.68},   {"electricRate", 0.11},
     {"waterRate", 5.77},   {"intRate", 3.75},    {"taxTop", 39},        {"taxInvest", 15},
@@ -10,6 +11,7 @@ const json BALANCES = {
     {"consumerSave", 1.1}, {"priceIndex", 11.5}, {"execSalaries", 300}, {"workerSalaries", 35},
     {"unionRate", 35},     {"randPct", 10},      {"educSpend", 77.4},   {"militSpend", 619},
 };
+} // namespace common
 
 namespace {
 json makeGlobalist() {
@@ -44,12 +46,13 @@ json makeGlobalist() {
       {"viewEveryRound", true},
   };
   // The coefficients, not the two flags: globalist has its own remote (true) and useCards.
-  for (const auto& [key, value] : BALANCES.items())
+  for (const auto& [key, value] : common::BALANCES.items())
     if (key != "remote" && key != "useCards") g[key] = value;
   return g;
 }
 } // namespace
 
+namespace common {
 const json globalist = makeGlobalist();
 
 const std::map<std::string, std::string> roles = {
@@ -65,6 +68,7 @@ const std::map<std::string, std::string> econometrics = {
     {"consumerSpend", "Consumer spending"},
     {"gap", "Wealth gap"},
 };
+} // namespace common
 
 namespace {
 std::map<std::string, bool> slidersAtStart() {
@@ -75,17 +79,17 @@ std::map<std::string, bool> slidersAtStart() {
 }
 } // namespace
 
+namespace common {
 std::map<std::string, bool> resetSliders = slidersAtStart();
 
-namespace common {
 std::string app = "tessary";
 std::string game = "mtessary";
-} // namespace common
 std::string gameApp = "Velbora";
 std::string QVserver;
 std::string madwiz;
 std::string madness;
 json QVversions = json::object();
+} // namespace common
 
 void common::resetAppVars() {
   resetSliders = slidersAtStart();
@@ -98,6 +102,7 @@ void common::resetAppVars() {
   QVversions = json::object();
 }
 
+namespace common {
 const std::string creditsMessage = "\nDesign and development\n"
                                    "The Velbora team\n"
                                    "\n"
@@ -115,7 +120,7 @@ const std::string creditsMessage = "\nDesign and development\n"
                                    "Drawn for this game, free to share with it\n"
                                    "\n\n";
 
-const std::map<std::string, std::string> helpMessages = {
+const std::map<std::string, std::string> helpOverlayTexts = {
     {"Start",
      "Velbora puts up to five players in charge of five countries. Each decade every player "
      "spreads the national budget over seven priorities and sets four taxes. The economic "
@@ -176,3 +181,4 @@ const std::map<std::string, std::string> contextHelp = {
     {"done", "The game is over. Look at the economies to see who led on fairness, industry and "
              "standard of living."},
 };
+} // namespace common

@@ -20,6 +20,7 @@ inline constexpr int NUMCOUNTRIES = 5;
 inline constexpr int ALERTTIME = 3000;
 inline constexpr double CARDRAT = 197.0 / 276.0;
 
+namespace common {
 // Start-up replaces both by the setting whenCatTre; the board lowers SCANWAIT to 500.
 inline int WHENCATAS = 6;
 inline int WHENTREATY = WHENCATAS;
@@ -39,28 +40,25 @@ extern const std::map<std::string, std::string> econometrics;
 extern std::map<std::string, bool> resetSliders;
 
 // Identity of the app towards the shared library and the maker's server.
-namespace common {
 // Kept in this namespace: a global named `app` or `game` would clash with the layers'
 // namespaces.
-extern std::string app;  // "tessary"
-extern std::string game; // "mtessary"
-} // namespace common
+extern std::string app;      // "tessary"
+extern std::string game;     // "mtessary"
 extern std::string gameApp;  // the product name; scenes put their own names into it
 extern std::string QVserver; // host of the maker's server (a setting; empty until configured)
 extern std::string madwiz;   // server access values, filled by the access module
 extern std::string madness;
 extern nlohmann::json QVversions; // topic name to version
 
-namespace common {
 // Puts the settable variables above (reset flags, identity, server values) back to their
 // start-of-run values.
 void resetAppVars();
-} // namespace common
 
 // The app's own texts.
 extern const std::string creditsMessage;
 // Help texts of the help overlay by context: "Start" and the role scenes' names. Named in the
 // plural because the game's help module keeps its own list of paragraphs as helpMessage.
-extern const std::map<std::string, std::string> helpMessages;
+extern const std::map<std::string, std::string> helpOverlayTexts;
 // Context help by screen or board step ("country", "balance", "Setup", "priorities", ...).
 extern const std::map<std::string, std::string> contextHelp;
+} // namespace common

@@ -11,9 +11,11 @@
 #include "engine/runtime/ascii.h"
 #include "engine/runtime/system_info.h"
 
-common::DeviceFlags device;
+using common::device;
+using common::lobal;
 
 namespace common {
+common::DeviceFlags device;
 
 namespace {
 bool startsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }

@@ -29,9 +29,8 @@ DeviceFlags readDeviceFlags(const engine::SystemInfo& info);
 // The density table by model and long side in pixels; nothing for an unknown model.
 std::optional<double> densityFor(const std::string& model, int longSide);
 
-} // namespace common
-
 extern common::DeviceFlags device;
+} // namespace common
 
 // The screen's pixel density: the stored setting PPI (outside the simulator), else the table.
 // A result is stored in lobal PPI (not saved) and in device.dpi.

@@ -5,6 +5,10 @@
 
 #include "common/core/qv.h"
 
+using common::labelFontB;
+using common::labelFontR;
+
+namespace common {
 double WIDTH = 1920, HEIGHT = 1200, halfW = 960, halfH = 600, ASPRAT = 0.625;
 double FULLWID = 1920, FULLHGT = 1200, HEXTRA = 0, WEXTRA = 0;
 double LEFTEDGE = 0, RIGHTEDGE = 1920, TOPEDGE = 0, BOTEDGE = 1200, modWid = 0, modWid2 = 0;
@@ -17,8 +21,6 @@ std::string labelFontB = "OpenSans-Bold", labelFontR = "OpenSans-Regular",
             labelFontI = "OpenSans-Italic";
 std::string newFontR = "OpenSans-Regular", newFontB = "OpenSans-Bold", newFontI = "OpenSans-Italic";
 std::string altFontB = "DejaVuSans-Bold", altFontR = "DejaVuSans";
-
-namespace common {
 
 ScreenMetrics computeMetrics(const MetricsInput& in) {
   ScreenMetrics m;
@@ -105,16 +107,16 @@ std::filesystem::path fontFile(const std::string& name) {
 } // namespace common
 
 void setFonts() {
-  if (OPENSANS) {
+  if (common::OPENSANS) {
     labelFontB = "OpenSans-Bold";
     labelFontR = "OpenSans-Regular";
-    newFontR = "OpenSans-Regular";
-    newFontB = "OpenSans-Bold";
-    newFontI = "OpenSans-Italic";
+    common::newFontR = "OpenSans-Regular";
+    common::newFontB = "OpenSans-Bold";
+    common::newFontI = "OpenSans-Italic";
   } else {
     labelFontB = "Roboto-Bold";
     labelFontR = "Roboto-Regular";
   }
-  altFontB = "DejaVuSans-Bold";
-  altFontR = "DejaVuSans";
+  common::altFontB = "DejaVuSans-Bold";
+  common::altFontR = "DejaVuSans";
 }

@@ -44,8 +44,6 @@ void applyMetrics(const MetricsInput& in);
 // Debian fonts installed by the dependency script. Empty when the name is unknown.
 std::filesystem::path fontFile(const std::string& name);
 
-} // namespace common
-
 // The metrics, recomputed together on every resize; screens read them when they build.
 extern double WIDTH, HEIGHT, halfW, halfH, ASPRAT, FULLWID, FULLHGT, HEXTRA, WEXTRA;
 extern double LEFTEDGE, RIGHTEDGE, TOPEDGE, BOTEDGE, modWid, modWid2;
@@ -59,5 +57,6 @@ extern bool SAFESPACE, PORTRAIT;
 extern bool OPENSANS;
 extern std::string labelFontB, labelFontR, labelFontI, newFontR, newFontB, newFontI;
 extern std::string altFontB, altFontR; // the system font, bold and regular
+} // namespace common
 // Sets the label fonts from OPENSANS (once, when the metrics are first set up).
 void setFonts();

@@ -11,11 +11,10 @@
 #include "engine/runtime/runtime.h"
 
 common::QVTable QV;
+namespace common {
 bool DEBUG = true;
 int64_t numSecs = 0;
 std::optional<int64_t> QVstartTime;
-
-namespace common {
 
 namespace {
 constexpr size_t CONSOLE_LOG_LIMIT = 5000;
@@ -43,7 +42,7 @@ std::string settleAppName(const std::string& platform, const std::string& global
 void QVTable::setUp(engine::Runtime& rt) {
   rt_ = &rt;
   const auto& sys = rt.system();
-  appName = settleAppName(sys.appName, ::appName, BackupAPPName);
+  appName = settleAppName(sys.appName, common::appName, BackupAPPName);
   consoleLog.clear();
   numSecs = 0;
   QVstartTime.reset();

@@ -354,16 +354,20 @@ template <class T> std::optional<T> QVTable::queuePop(std::vector<T>& queue) con
 
 extern common::QVTable QV;
 
+namespace common {
 // Global helpers every module uses.
 extern bool DEBUG;
-inline bool db() { return DEBUG; }
-inline void setDebug(bool val) { DEBUG = val; }
+} // namespace common
+inline bool db() { return common::DEBUG; }
+inline void setDebug(bool val) { common::DEBUG = val; }
 // rnd(num, dec): num rounded to dec places, halves towards positive infinity.
 double rnd(double num, int dec = 2);
 
+namespace common {
 // Stopwatch of QV: whole seconds of the last measurement, and the running start.
 extern int64_t numSecs;
 extern std::optional<int64_t> QVstartTime;
+} // namespace common
 
 // The text form of a value: whole numbers without a point, others with up to 14 significant
 // digits, booleans as "true"/"false".

@@ -266,6 +266,7 @@ private:
 
 // ---- globals of the panels (each unset in this app unless said otherwise)
 
+namespace common {
 // The one touch mask on screen, or empty.
 extern common::PanelGroup touchCover;
 // The open yes/no dialog, or empty.
@@ -286,7 +287,7 @@ extern std::optional<std::pair<double, double>> MICROALERT, ALERTSIZE;
 extern std::string BUTCLICK;
 // The palette colour bg1 of the game-state table, when it and its palette exist (set by the
 // game, which the toolkit cannot include).
-extern std::function<std::optional<common::Colour>()> bannerPalette;
+extern std::function<std::optional<common::Colour>()> alertBannerPalette;
 // Help overlay: replaces its header when set.
 extern std::optional<std::string> HELPHEADER;
 // Menu bar routines and switches.
@@ -299,7 +300,6 @@ extern common::PanelObject settingsBtn, againBtn, helpBtn;
 extern nlohmann::json hints;
 extern std::string APPtopic;
 
-namespace common {
 // Puts the panels' globals above back to their start-of-run values (the touch mask, the
 // dialogs' slots, the switches, the menu bar's icons and routines).
 void resetPanelGlobals();

@@ -15,10 +15,11 @@
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"
 
-common::Settings lobal;
-const std::string prefsFile = "Defaults.json";
+using common::lobal;
 
 namespace common {
+common::Settings lobal;
+const std::string prefsFile = "Defaults.json";
 
 namespace {
 
@@ -375,7 +376,7 @@ void loadDefaults(const std::filesystem::path& documentsFolder) {
 }
 
 void setDefaults() {
-  for (const auto& [key, value] : globalist.items())
+  for (const auto& [key, value] : common::globalist.items())
     if (!lobal.has(key)) lobal.set(key, value);
 }
 

@@ -112,10 +112,9 @@ std::filesystem::path settingsPath();
 // Registers the save on suspend and exit with the runtime's lifecycle.
 void installSaveOnExit(engine::Runtime& rt);
 
-} // namespace common
-
 extern common::Settings lobal;
 extern const std::string prefsFile; // "Defaults.json"
+} // namespace common
 
 // Reads "Defaults.json" from the documents folder into lobal and fills the defaults. A file
 // that cannot be decoded to a map, or that lost numbers out of range, is kept aside as

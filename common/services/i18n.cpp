@@ -12,8 +12,10 @@
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"
 
+namespace common {
 bool LOCALIZE = false;
 std::string LANG;
+} // namespace common
 common::I18n common::i18n;
 
 namespace common {

@@ -12,12 +12,11 @@ namespace engine {
 struct SystemInfo;
 }
 
+namespace common {
 // Loads localisation at the end of the utility table's set-up; off in this game.
 extern bool LOCALIZE;
 // The language code in use once localisation is loaded ("zh_hant", "fa"); empty before.
 extern std::string LANG;
-
-namespace common {
 
 // The language code of a locale: lower case, "-" read as "_", "zh_tw" and "zh_hk" give
 // "zh_hant", "zh_cn" "zh_hans", any other region "language_region", none the language alone.

@@ -41,7 +41,7 @@ void installServices(ToolkitServices services) {
   QV.soundPlayer = std::move(services.soundPlayer).take();
   QV.activityIndicator = std::move(services.activityIndicator).take();
   QV.browserHook = std::move(services.browserHook).take();
-  bannerPalette = std::move(services.bannerPalette).take();
+  alertBannerPalette = std::move(services.bannerPalette).take();
   QV.photoCapture = std::move(services.photoCapture).take();
 }
 

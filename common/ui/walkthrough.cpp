@@ -11,9 +11,9 @@
 #include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
 
+namespace common {
 std::string WTIMGDIR;
 
-namespace common {
 namespace {
 
 std::map<std::string, WalkthroughData>& registry() {

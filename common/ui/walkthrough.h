@@ -19,10 +19,9 @@ struct WalkthroughStep {
   std::string action; // a scene to go to as the step shows; empty: none
 };
 
+namespace common {
 // The tour's picture folder; "images" when empty.
 extern std::string WTIMGDIR;
-
-namespace common {
 
 // A data module of steps, by name; the game registers "WTscenes".
 using WalkthroughData = std::function<const std::vector<WalkthroughStep>&()>;

@@ -9,6 +9,12 @@
 #include "game/model/choices.h"
 #include "game/model/lookups.h"
 
+using model::BB;
+
+using common::ASPRAT;
+using common::LEFTEDGE;
+using common::RIGHTEDGE;
+
 namespace board {
 
 namespace {
@@ -35,7 +41,7 @@ std::vector<engine::DisplayRef> offeredCards(const engine::GroupRef& set) {
 
 engine::Point Home::boxHome(int box) const {
   double x0 = LEFTEDGE + 100, x1 = RIGHTEDGE - 100;
-  const double y0 = TOPEDGE + 180;
+  const double y0 = common::TOPEDGE + 180;
   const bool narrow = ASPRAT < 0.6;
   if (ASPRAT > 0.6) x0 = LEFTEDGE - 10, x1 = RIGHTEDGE + 10;
   const bool right = box > 10;
@@ -64,7 +70,7 @@ void Home::setPriorityBoxes() {
     o.text = s;
     o.x = x;
     o.y = y;
-    o.font = labelFontR;
+    o.font = common::labelFontR;
     o.fontSize = 38;
     o.align = engine::Align::center;
     return d.makeText(boxGroup, o);
@@ -93,7 +99,7 @@ void Home::setPriorityBoxes() {
       if (e.phase == engine::Phase::ended || e.phase == engine::Phase::cancelled) {
         // A box left off the screen could never reach a card again.
         x = std::clamp(x, LEFTEDGE + SIDE / 2, RIGHTEDGE - SIDE / 2);
-        y = std::clamp(y, TOPEDGE + SIDE / 2, BOTEDGE - SIDE / 2);
+        y = std::clamp(y, common::TOPEDGE + SIDE / 2, common::BOTEDGE - SIDE / 2);
         display().holdTouch(nullptr, e.id);
       }
       b->setPosition(x, y);
@@ -101,7 +107,7 @@ void Home::setPriorityBoxes() {
     });
     priorityBoxes.push_back(box);
   }
-  label("drag boxes onto cards to set spend priority", halfW, BOTEDGE - 50);
+  label("drag boxes onto cards to set spend priority", common::halfW, common::BOTEDGE - 50);
 
   // The last confirmed distribution, back on its cards.
   if (model::isCountry(player) && BB.prioritySelections[static_cast<size_t>(player)]) {
@@ -125,7 +131,7 @@ void Home::setPriorityBoxes() {
 
   auto ok = d.makeImage(boxGroup, "common/pics/correctCircle.png", engine::Dir::resource, 0.8 * B,
                         0.8 * B);
-  ok->setPosition(CORNERS[1][0] - 0.4 * B, CORNERS[1][1] + 0.4 * B);
+  ok->setPosition(common::CORNERS[1][0] - 0.4 * B, common::CORNERS[1][1] + 0.4 * B);
   ok->addTapListener([this](const engine::TapEvent&) {
     confirmBoxes();
     return true;

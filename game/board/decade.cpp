@@ -13,6 +13,10 @@
 #include "game/model/lookups.h"
 #include "game/model/model_ui.h"
 
+using model::BB;
+
+using common::lobal;
+
 namespace board {
 
 namespace {
@@ -121,8 +125,8 @@ void Home::showCatastrophe(const model::CardRecord& card) {
   if (!catastropheOverlay->parent()) root->insert(catastropheOverlay);
   auto help = display().makeImage(catastropheOverlay, "common/pics/help_icon.png",
                                   engine::Dir::resource, 0.8 * B, 0.8 * B);
-  const engine::Point at =
-      catastropheOverlay->designToLocal(CORNERS[3][0] + 0.4 * B, CORNERS[3][1] - 0.4 * B);
+  const engine::Point at = catastropheOverlay->designToLocal(common::CORNERS[3][0] + 0.4 * B,
+                                                             common::CORNERS[3][1] - 0.4 * B);
   help->setPosition(at.x, at.y);
   help->addTapListener([](const engine::TapEvent& e) {
     QV.pressButton(e.target);

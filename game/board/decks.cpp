@@ -9,6 +9,12 @@
 #include "game/board/home_scene.h"
 #include "game/model/lookups.h"
 
+using model::BB;
+
+using common::FULLHGT;
+using common::halfH;
+using common::halfW;
+
 namespace board {
 
 namespace {
@@ -122,8 +128,8 @@ engine::Point Home::priorityPlace(int i) const {
 }
 
 engine::Point Home::taxSize() const {
-  if (ASPRAT < 0.6) return {cwid(), chgt()};
-  return {FULLWID / 5, 0.8 * chgt()};
+  if (common::ASPRAT < 0.6) return {cwid(), chgt()};
+  return {common::FULLWID / 5, 0.8 * chgt()};
 }
 
 double Home::taxX(int i) const {
@@ -163,7 +169,7 @@ engine::GroupRef Home::makeCard(const std::string& kind, const std::string& valu
   to.text = label;
   to.y = -0.4 * h;
   to.width = 0.9 * w;
-  to.font = labelFontB;
+  to.font = common::labelFontB;
   to.fontSize = 40;
   to.align = engine::Align::center;
   auto text = d.makeText(g, to);

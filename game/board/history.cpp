@@ -8,6 +8,12 @@
 #include "engine/widgets/scroll_view.h"
 #include "game/model/blackboard.h"
 
+using model::BB;
+
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+
 namespace board {
 
 engine::TextRef boardText(engine::Display& d, const engine::GroupRef& parent,
@@ -20,7 +26,7 @@ engine::TextRef boardText(engine::Display& d, const engine::GroupRef& parent,
   o.width = wrap;
   o.fontSize = size;
   o.align = align;
-  o.font = font.empty() ? labelFontR : font;
+  o.font = font.empty() ? common::labelFontR : font;
   return d.makeText(parent, o);
 }
 
@@ -32,7 +38,7 @@ engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view
   constexpr double B = 150; // the overlay's own button size, larger than the board's
   const double rows = historyRows(), h = historyRowHeight(), w = 0.9 * FULLWID / 5;
   engine::GroupRef g = d.makeGroup(view);
-  g->setPosition(halfW, halfH);
+  g->setPosition(common::halfW, halfH);
   auto swallow = [](const engine::TapEvent&) { return true; };
   auto back = d.makeRoundRect(g, 0, 0, FULLWID, FULLHGT, 50);
   back->setFillTint(0, 0, 0);
@@ -51,12 +57,13 @@ engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view
   };
   // The title, the country names and their line stay put; the decades scroll beneath them,
   // so that every row can be reached however many there are and however short the screen.
-  text(g, "Priorities Selected", 0, TOPEDGE - halfH + 50, 60, 0.5)->setFillTint(0.8, 0.8, 0.8);
+  text(g, "Priorities Selected", 0, common::TOPEDGE - halfH + 50, 60, 0.5)
+      ->setFillTint(0.8, 0.8, 0.8);
   const double top = -0.4 * FULLHGT;
   for (int i = 1; i <= NUMCOUNTRIES; ++i)
     text(g, BB.countryNames[static_cast<size_t>(i - 1)], (i - 3) * w, top, 52, 0.5);
   line(g, 0, top + h / 2, 8, 0.8);
-  const double viewTop = top + h / 2 + 4, viewBottom = BOTEDGE - halfH;
+  const double viewTop = top + h / 2 + 4, viewBottom = common::BOTEDGE - halfH;
   engine::ScrollViewOptions o;
   o.left = -0.5 * FULLWID;
   o.top = viewTop;
@@ -87,7 +94,8 @@ engine::GroupRef showPriorities(engine::Display& d, const engine::GroupRef& view
   }
   list->refresh();
   auto exit = d.makeImage(g, "common/pics/exit.png", engine::Dir::resource, 0.7 * B, 0.7 * B);
-  exit->setPosition(CORNERS[1][0] - 0.35 * B - halfW, CORNERS[1][1] + 0.35 * B - halfH);
+  exit->setPosition(common::CORNERS[1][0] - 0.35 * B - common::halfW,
+                    common::CORNERS[1][1] + 0.35 * B - halfH);
   std::weak_ptr<engine::Group> weak = g;
   exit->addTapListener([weak](const engine::TapEvent& e) {
     QV.pressButton(e.target);

@@ -16,9 +16,18 @@
 #include "game/model/cycle/turns.h"
 #include "game/model/events.h"
 
-engine::ButtonRef nextBtn;
+using model::BB;
+
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+using common::labelFontB;
+using common::labelFontR;
+using common::lobal;
 
 namespace board {
+engine::ButtonRef nextBtn;
 
 namespace {
 common::PortSlot<HomePort> port("the board");
@@ -76,7 +85,7 @@ bool gameInProgress(engine::Display& display) {
 
 namespace {
 engine::Point inside(int corner, double by) {
-  const auto& c = CORNERS[static_cast<size_t>(corner - 1)];
+  const auto& c = common::CORNERS[static_cast<size_t>(corner - 1)];
   const double sx = corner == 1 || corner == 4 ? 1 : -1;
   const double sy = corner == 1 || corner == 2 ? 1 : -1;
   return {c[0] + sx * by, c[1] + sy * by};
@@ -194,8 +203,8 @@ void Home::buildControls() {
   showBtn = icon("pics/bar_graph_icon.png", 0.8 * B, inside(3, 0.4 * B),
                  [this](const engine::TapEvent&) { showOverlays(); });
 
-  engine::ButtonOptions nb =
-      greyButtonOptions(halfW, halfH + 0.43 * FULLHGT, 0.2 * WIDTH, 0.8 * B, "Start Decade");
+  engine::ButtonOptions nb = greyButtonOptions(halfW, halfH + 0.43 * FULLHGT, 0.2 * common::WIDTH,
+                                               0.8 * B, "Start Decade");
   nb.whenReleased = [this](const engine::ButtonEvent&) {
     nextDecade();
     return true;
@@ -260,8 +269,9 @@ void Home::buildControls() {
   econModelBtn = engine::Button::create(d, root, eb);
 
   econIcons = d.makeGroup(root);
-  const engine::Point e0 = ASPRAT < 0.6 ? engine::Point{halfW + 186, BOTEDGE - 0.5 * B}
-                                        : engine::Point{halfW + 120, BOTEDGE - 1.8 * B};
+  const engine::Point e0 = common::ASPRAT < 0.6
+                               ? engine::Point{halfW + 186, common::BOTEDGE - 0.5 * B}
+                               : engine::Point{halfW + 120, common::BOTEDGE - 1.8 * B};
   for (int i = 0; i < NUMCOUNTRIES; ++i) {
     auto img =
         d.makeImage(econIcons, "pics/economy_" + BB.countryNames[static_cast<size_t>(i)] + ".png",
@@ -307,7 +317,7 @@ void Home::show(const engine::SceneEvent& e) {
   BB.gameSummary.clear();
   summary->setText("");
   const bool toPlay = setCurrentState();
-  TESTSTRAT = true;
+  model::TESTSTRAT = true;
   cardMsg->setText("");
   cardMsg2->setText("");
   if (toPlay) {

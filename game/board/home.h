@@ -13,10 +13,9 @@
 #include "engine/widgets/button.h"
 #include "game/model/blackboard.h"
 
+namespace board {
 // The board's Start Decade button; the model relabels and hides it at the decade close.
 extern engine::ButtonRef nextBtn;
-
-namespace board {
 
 // The model's decade-close calls for the buttons of the decade screen shown last (the board, or
 // the country choice scene).

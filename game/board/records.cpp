@@ -12,6 +12,10 @@
 #include "game/board/home_scene.h"
 #include "game/model/events.h"
 
+using model::BB;
+
+using common::lobal;
+
 namespace board {
 
 namespace {
@@ -55,7 +59,7 @@ Json makeMoveUpdate() {
 
 Json decadeRecord(bool withAccess) {
   Json r = {{"alias", lobal.text("alias")}, {"playerGame", BB.currentGame}};
-  if (withAccess) r["isok"] = madwiz;
+  if (withAccess) r["isok"] = common::madwiz;
   r["action"] = "decade";
   r["decade"] = lobal.number("decade", 1);
   r["gameID"] = BB.gameID.value_or("");
@@ -66,7 +70,7 @@ Json decadeRecord(bool withAccess) {
 Json moveRecord() {
   Json r = {{"alias", lobal.text("alias")},
             {"playerGame", BB.currentGame},
-            {"isok", madwiz},
+            {"isok", common::madwiz},
             {"action", "playerMove"}};
   // The persisted current player is set by nothing; an absent one leaves the field out.
   if (lobal.has("currentPlayer")) r["country"] = lobal["currentPlayer"];

@@ -10,6 +10,13 @@
 #include "game/model/choices.h"
 #include "game/model/events.h"
 
+using model::BB;
+
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+
 namespace board {
 
 namespace {
@@ -43,7 +50,7 @@ model::Strategy storedStrategy(const common::Json& v) {
 
 } // namespace
 
-double Home::leftColumn() const { return 0.08 * FULLWID - WEXTRA + modWid; }
+double Home::leftColumn() const { return 0.08 * FULLWID - common::WEXTRA + common::modWid; }
 double Home::rightColumn() const { return halfW + 0.35 * FULLWID; }
 
 void Home::namesInSetup() {
@@ -152,14 +159,14 @@ void Home::openChooser(int country) {
                   engine::Align align) {
     return boardText(d, chooser, s, x, y, size, wrap, align);
   };
-  auto head = text("Strategy for " + BB.countryNames[ci], 0, TOPEDGE - halfH + 50, 60, 0,
+  auto head = text("Strategy for " + BB.countryNames[ci], 0, common::TOPEDGE - halfH + 50, 60, 0,
                    engine::Align::center);
   head->setFillTint(board[0], board[1], board[2]);
 
   // The columns keep their spacing where all six fit on the screen, else they share it evenly.
   constexpr size_t N = model::COUNT<model::Strategy>;
   double pitch = 2.9 * B, first = -0.42 * FULLWID, wrap = 2.5 * B, leftOf = 0.6 * B, keySize = 42;
-  const double visibleL = LEFTEDGE - halfW, visibleR = RIGHTEDGE - halfW;
+  const double visibleL = common::LEFTEDGE - halfW, visibleR = common::RIGHTEDGE - halfW;
   if (first - leftOf < visibleL || first + (N - 1) * pitch - leftOf + wrap > visibleR) {
     pitch = (visibleR - visibleL) / N;
     first = visibleL + pitch / 2;
@@ -198,7 +205,8 @@ void Home::openChooser(int country) {
        "action to reverse it.",
        0, 0.3 * FULLHGT, 40, 0.8 * FULLWID, engine::Align::center);
   auto exit = d.makeImage(chooser, "common/pics/exit.png", engine::Dir::resource, B, B);
-  exit->setPosition(CORNERS[1][0] - (B / 2 - 10) - halfW, CORNERS[1][1] + (B / 2 - 10) - halfH);
+  exit->setPosition(common::CORNERS[1][0] - (B / 2 - 10) - halfW,
+                    common::CORNERS[1][1] + (B / 2 - 10) - halfH);
   exit->addTapListener([this](const engine::TapEvent&) {
     QV.remove(chooser);
     chooser = nullptr;
@@ -217,7 +225,7 @@ void Home::playerReset() {
   for (const auto& s : BB.npcPriorities)
     anySet = anySet || s.has_value();
   if (!anySet) {
-    const common::Json* stored = lobal.find("npcPriorities");
+    const common::Json* stored = common::lobal.find("npcPriorities");
     for (size_t c = 0; c < NUMCOUNTRIES; ++c) {
       const common::Json* v = nullptr;
       if (stored && stored->is_object() && stored->contains(BB.countryNames[c]))
@@ -276,7 +284,7 @@ void Home::resetGame(bool tapped) {
     cardSet = nullptr;
     BB.myCountry = model::NOCOUNTRY;
     BB.currentPlayer = model::NOCOUNTRY;
-    BB.resetGameVals(static_cast<int>(lobal.numPlayers()));
+    BB.resetGameVals(static_cast<int>(common::lobal.numPlayers()));
     playerReset();
     calcBtn->setShown(false);
     doneBtn->setShown(true);
@@ -299,7 +307,7 @@ void Home::moveNamesRemote() {
   o.text = "Remote";
   o.x = leftColumn();
   o.y = halfH;
-  o.font = labelFontR;
+  o.font = common::labelFontR;
   o.fontSize = 62;
   o.align = engine::Align::center;
   remoteLabel = d.makeText(root, o);

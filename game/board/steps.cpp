@@ -11,6 +11,12 @@
 #include "game/model/events.h"
 #include "game/model/lookups.h"
 
+using model::BB;
+
+using common::halfW;
+using common::lobal;
+using common::SCANWAIT;
+
 namespace board {
 
 namespace {
@@ -56,8 +62,8 @@ void Home::selectCard() {
     engine::TextOptions o;
     o.text = s;
     o.x = halfW;
-    o.y = BOTEDGE - 50;
-    o.font = labelFontR;
+    o.y = common::BOTEDGE - 50;
+    o.font = common::labelFontR;
     o.fontSize = 38;
     o.align = engine::Align::center;
     bottomLine = d.makeText(cardSet, o);
@@ -95,7 +101,7 @@ void Home::selectCard() {
     const int player = BB.currentPlayer;
     for (size_t k = 0; k < model::Blackboard::taxOptions.size(); ++k) {
       const model::TaxKind kind = model::Blackboard::taxOptions[k];
-      const double cx = taxX(static_cast<int>(k) + 1), cy = halfH - 100;
+      const double cx = taxX(static_cast<int>(k) + 1), cy = common::halfH - 100;
       auto face = makeCard("priority", model::utils::DN(model::keyName(kind)), size.x, size.y,
                            "images/black.png");
       cardSet->insert(face);
@@ -106,7 +112,7 @@ void Home::selectCard() {
       o.text = str(rate);
       o.x = cx;
       o.y = cy + 0.25 * size.y;
-      o.font = labelFontR;
+      o.font = common::labelFontR;
       o.fontSize = 52;
       o.align = engine::Align::right;
       taxRates[k] = d.makeText(cardSet, o);
@@ -127,7 +133,7 @@ void Home::selectCard() {
       downArrows[k]->setShown(!(rate < 5));
     }
     auto ok = d.makeImage(cardSet, "common/pics/correctCircle.png", engine::Dir::resource, B, B);
-    ok->setPosition(halfW, halfH + 2 * B);
+    ok->setPosition(halfW, common::halfH + 2 * B);
     ok->addTapListener([this](const engine::TapEvent&) {
       cardSelected(49);
       return true;
@@ -154,7 +160,7 @@ void Home::selectCard() {
     }
     QV.remove(treatyExit);
     treatyExit = d.makeImage(root, "common/pics/exit.png", engine::Dir::resource, 0.8 * B, 0.8 * B);
-    treatyExit->setPosition(halfW + 2 * cwid(), CORNERS[1][1] + 50);
+    treatyExit->setPosition(halfW + 2 * cwid(), common::CORNERS[1][1] + 50);
     treatyExit->addTapListener([this](const engine::TapEvent&) {
       QV.remove(treatyExit);
       treatyExit = nullptr;
@@ -230,7 +236,7 @@ void Home::moveToPriorities(int cardNumber) {
 
 void Home::gotScan(const std::string& cardText) {
   QV.ifButClick();
-  ECONONLY = true;
+  model::ECONONLY = true;
   title->setShown(true);
 
   if (allSimulated()) {

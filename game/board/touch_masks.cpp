@@ -11,8 +11,8 @@ TouchMasks& touchMasks() {
 }
 
 void bindTouchMasks() {
-  BB.APPmask.bind(&touchMasks().overlay);
-  BB.APPcover.bind(&touchMasks().calculation);
+  model::BB.APPmask.bind(&touchMasks().overlay);
+  model::BB.APPcover.bind(&touchMasks().calculation);
 }
 
 } // namespace board

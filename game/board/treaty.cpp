@@ -14,14 +14,14 @@ void Home::askForTreaty() {
   setPromptTitle("treaties");
   QV.remove(treatyDialog);
   treatyDialog = d.makeGroup(root);
-  treatyDialog->setPosition(halfW, halfH);
-  auto back = d.makeRoundRect(treatyDialog, 0, 0, 0.5 * FULLWID, 0.4 * FULLHGT, 60);
+  treatyDialog->setPosition(common::halfW, common::halfH);
+  auto back = d.makeRoundRect(treatyDialog, 0, 0, 0.5 * common::FULLWID, 0.4 * common::FULLHGT, 60);
   back->setFillTint(0.2, 0.2, 0.2);
   back->addTapListener([](const engine::TapEvent&) { return true; });
   boardText(d, treatyDialog, "Any treaties?", 0, -150, 52);
   auto button = [&](const std::string& label, double x, engine::Color fill, bool yes) {
     engine::ButtonOptions o =
-        common::roundedButton(x, 100, B, 0.6 * B, label, labelFontB, 40, {fill, fill});
+        common::roundedButton(x, 100, B, 0.6 * B, label, common::labelFontB, 40, {fill, fill});
     o.whenReleased = [this, yes](const engine::ButtonEvent&) {
       QV.remove(treatyDialog);
       treatyDialog = nullptr;
@@ -31,7 +31,7 @@ void Home::askForTreaty() {
       }
       setPromptTitle("treaties");
       treatyCountries.clear();
-      BB.step = model::Step::treaty;
+      model::BB.step = model::Step::treaty;
       isScanning = false;
       selectCard();
       QV.alert("Make treaties",

@@ -17,6 +17,14 @@
 #include "game/model/lookups.h"
 #include "game/model/trade.h"
 
+using model::BB;
+
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+using common::lobal;
+
 namespace board {
 
 namespace {
@@ -46,7 +54,7 @@ public:
   void create(const engine::SceneEvent&) override {
     engine::Display& d = display();
     const auto& g = view();
-    gameApp = "Velbora";
+    common::gameApp = "Velbora";
     if (lobal.number("experience") < 100) lobal.set("experience", lobal.integer("experience") + 1);
     auto bg = d.makeRect(g, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
     bg->setFillTint(0.2, 0.2, 0.2);
@@ -84,10 +92,10 @@ public:
     econ->fields["context"] = "country";
     econ->addTapListener([](const engine::TapEvent& e) {
       common::HookEvent h = common::HookEvent::of(e);
-      if (APPgoSummary) APPgoSummary(&h);
+      if (common::APPgoSummary) common::APPgoSummary(&h);
       return true;
     });
-    greyButton(d, g, halfW, HEIGHT - 0.55 * B + HEXTRA, 0.33 * FULLWID, 0.8 * B,
+    greyButton(d, g, halfW, common::HEIGHT - 0.55 * B + common::HEXTRA, 0.33 * FULLWID, 0.8 * B,
                "Review Economic Model", [](const engine::ButtonRef& b) {
                  QV.pressButton(b);
                  homePort().prioritiesModel();
@@ -99,7 +107,7 @@ public:
 
   void show(const engine::SceneEvent& e) override {
     if (e.phase == "will") {
-      gameApp = "country";
+      common::gameApp = "country";
       BB.context = "country";
       return;
     }
@@ -135,7 +143,7 @@ private:
     auto t = display().makeText(parent ? parent : view(), {.text = s,
                                                            .x = x,
                                                            .y = y,
-                                                           .font = labelFontR,
+                                                           .font = common::labelFontR,
                                                            .fontSize = size,
                                                            .align = engine::Align::center});
     return t;

@@ -8,7 +8,7 @@
 namespace board {
 
 engine::Point insideCorner(int corner, double by) {
-  const auto& c = CORNERS[static_cast<size_t>(corner - 1)];
+  const auto& c = common::CORNERS[static_cast<size_t>(corner - 1)];
   const double sx = corner == 1 || corner == 4 ? 1 : -1;
   const double sy = corner == 1 || corner == 2 ? 1 : -1;
   return {c[0] + sx * by, c[1] + sy * by};

@@ -23,6 +23,16 @@
 #include "game/model/extras/batch.h"
 #include "game/model/model_ui.h"
 
+using model::BB;
+using model::TESTSTRAT;
+
+using common::device;
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+using common::lobal;
+
 namespace board {
 
 namespace {
@@ -34,7 +44,7 @@ public:
   void create(const engine::SceneEvent&) override {
     engine::Display& d = display();
     const auto& g = view();
-    gameApp = "Velbora";
+    common::gameApp = "Velbora";
     auto bg = d.makeRect(g, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
     bg->setFillTint(0.2, 0.2, 0.2);
     buildSlots();
@@ -66,7 +76,7 @@ public:
     auto title = d.makeText(g, {.text = "Which Country?",
                                 .x = halfW,
                                 .y = (top + halfH - slotH) / 2,
-                                .font = labelFontR,
+                                .font = common::labelFontR,
                                 .fontSize = 72,
                                 .align = engine::Align::center});
     title->setFillTint(0.8, 0.8, 0.8);
@@ -75,7 +85,7 @@ public:
     auto label = d.makeText(g, {.text = "Test Strategy",
                                 .x = left + 20 + 137,
                                 .y = halfH + 60,
-                                .font = labelFontR,
+                                .font = common::labelFontR,
                                 .fontSize = 42,
                                 .align = engine::Align::center});
     label->setFillTint(0.8, 0.8, 0.8);
@@ -97,8 +107,8 @@ public:
   void show(const engine::SceneEvent& e) override {
     if (e.phase != "will") return;
     takeDecadeButtons();
-    if (gameStarted) settingsIcon_->setShown(false);
-    gameApp = "Menu";
+    if (model::gameStarted) settingsIcon_->setShown(false);
+    common::gameApp = "Menu";
     setState();
     if (testSwitch_) testSwitch_->setState(TESTSTRAT);
   }
@@ -113,7 +123,7 @@ private:
   void buildSlots() {
     engine::Display& d = display();
     const auto& g = view();
-    const double w = (WIDTH - 220) / 2 * 2.0 / 3, h = (FULLHGT - 80) / 3;
+    const double w = (common::WIDTH - 220) / 2 * 2.0 / 3, h = (FULLHGT - 80) / 3;
     for (size_t i = 0; i < 5; ++i) {
       const bool upper = i % 2 == 0;
       const double x = 110 + (0.5 + 0.5 * static_cast<double>(i)) * w;
@@ -135,17 +145,17 @@ private:
       Slot& s = slots_[i];
       s.button = engine::Button::create(d, g, o);
       const bool dark = QV.isDark(std::vector<double>{col[0], col[1], col[2]});
-      const double nameY = y + (HEXTRA > WEXTRA ? 0.32 : 0.26) * h;
+      const double nameY = y + (common::HEXTRA > common::WEXTRA ? 0.32 : 0.26) * h;
       s.name = d.makeText(g, {.text = country,
                               .x = x,
                               .y = nameY,
-                              .font = labelFontB,
+                              .font = common::labelFontB,
                               .fontSize = 52,
                               .align = engine::Align::center});
       s.note = d.makeText(g, {.text = "[simulated]",
                               .x = x,
                               .y = nameY + 48,
-                              .font = labelFontB,
+                              .font = common::labelFontB,
                               .fontSize = 44,
                               .align = engine::Align::center});
       for (const auto& t : {s.name, s.note})

@@ -15,6 +15,10 @@
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/button.h"
 
+using common::HEIGHT;
+using common::labelFontB;
+using common::WIDTH;
+
 namespace board::unlock {
 
 namespace {
@@ -131,7 +135,7 @@ void switched(bool on) {
 } // namespace
 
 void APPunlock(const std::string& scope) {
-  if (lobal.text("playermode", "single") != "multiple") return;
+  if (common::lobal.text("playermode", "single") != "multiple") return;
   engine::Display* d = QV.display();
   if (!d) return;
   auto current = d->scenes().scene(d->scenes().current());
@@ -180,7 +184,7 @@ void APPunlock(const std::string& scope) {
   auto label = d->makeText(M.group, {.text = "Computer plays this role",
                                      .x = 5 * WIDTH / 6,
                                      .y = HEIGHT / 2 - 74,
-                                     .font = labelFontR,
+                                     .font = common::labelFontR,
                                      .fontSize = 42,
                                      .align = engine::Align::center});
   M.toggle = QV.switchControl({.xloc = 5 * WIDTH / 6,
@@ -209,8 +213,8 @@ bool QVequivArray(const std::vector<int>& first, const std::vector<int>& second)
 }
 
 void installUnlock() {
-  ::APPunlock = [](const std::string& scope) { APPunlock(scope); };
-  ::cleanupUnlock = [] { cleanupUnlock(); };
+  common::APPunlock = [](const std::string& scope) { APPunlock(scope); };
+  common::cleanupUnlock = [] { cleanupUnlock(); };
 }
 
 void resetUnlock() {

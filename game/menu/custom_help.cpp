@@ -15,6 +15,11 @@
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"
 
+using model::BB;
+
+using common::FULLWID;
+using common::labelFontR;
+
 namespace board {
 
 const std::vector<std::string> helpMessage = {
@@ -112,7 +117,7 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
   engine::Display* dp = QV.display();
   if (!dp) return nullptr;
   engine::Display& d = *dp;
-  if (device.isSimulator) dumpText();
+  if (common::device.isSimulator) dumpText();
   auto& scenes = d.scenes();
   auto scene = scenes.current().empty() ? nullptr : scenes.scene(scenes.current());
   auto mask = QV.maskTouch(0.4);
@@ -126,16 +131,16 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
   auto g = d.makeGroup();
   helpGroup = g;
   g->fields["view"] = "help";
-  auto back = d.makeRect(g, 0, 0, 2 * FULLWID, 2 * FULLHGT);
+  auto back = d.makeRect(g, 0, 0, 2 * FULLWID, 2 * common::FULLHGT);
   back->setFillTint(0, 0, 0);
   back->addTapListener([](const engine::TapEvent&) { return true; });
   engine::ScrollViewOptions o;
   // From the visible area's top-left: on a wide screen a left edge of 0 would push the text past
   // the right edge.
-  o.left = LEFTEDGE;
-  o.top = -HEXTRA;
+  o.left = common::LEFTEDGE;
+  o.top = -common::HEXTRA;
   o.width = FULLWID;
-  o.height = FULLHGT;
+  o.height = common::FULLHGT;
   o.backgroundColor = engine::Color{0, 0, 0, 1};
   auto scroll = engine::ScrollView::create(d, g, o);
   const auto& c = scroll->content();
@@ -169,7 +174,7 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
     auto t = d.makeText(c, {.text = shown.text,
                             .x = 0.5 * FULLWID,
                             .width = 0.7 * FULLWID,
-                            .font = shown.heading ? labelFontB : labelFontR,
+                            .font = shown.heading ? common::labelFontB : labelFontR,
                             .fontSize = 48});
     t->setPivotY(0);
     t->setY(top);
@@ -181,13 +186,13 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
 
   if (const std::string feedback = helpPort().feedbackText(); !feedback.empty()) {
     auto fb = d.makeText(g, {.text = "feedback: " + feedback,
-                             .x = halfW,
+                             .x = common::halfW,
                              .width = 0.8 * FULLWID,
                              .font = labelFontR,
                              .fontSize = 42,
                              .align = engine::Align::center});
     fb->setPivotY(0);
-    fb->setY(TOPEDGE + 20);
+    fb->setY(common::TOPEDGE + 20);
     fb->setFillTint(0.6, 0.6, 1);
     fb->addTapListener([url = helpPort().feedbackUrl()](const engine::TapEvent&) {
       // Only a secure address leaves the app.
@@ -198,7 +203,7 @@ common::PanelGroup showHelp(const engine::TapEvent* event) {
   if (scene) scene->view()->insert(g);
 
   auto close = d.makeImage(nullptr, "common/pics/exit.png", engine::Dir::resource, 141, 141);
-  close->setPosition(RIGHTEDGE - 90.5, TOPEDGE + 90.5);
+  close->setPosition(common::RIGHTEDGE - 90.5, common::TOPEDGE + 90.5);
   closeIcon = close;
   if (scene) scene->view()->insert(close);
   close->addTapListener([](const engine::TapEvent& e) {
@@ -213,8 +218,8 @@ void showContextHelpFor(const std::string& own) {
   const std::string context = !own.empty() ? own : model::toText(BB.step);
   QV.console("help for " + own + ":" + context);
   std::string text;
-  auto it = contextHelp.find(context);
-  if (it != contextHelp.end()) {
+  auto it = common::contextHelp.find(context);
+  if (it != common::contextHelp.end()) {
     text = it->second;
   } else {
     text = "No context-sensitive help";

@@ -22,6 +22,16 @@
 #include "game/model/blackboard.h"
 #include "game/model/events.h"
 
+using model::BB;
+
+using common::CORNERS;
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+using common::HEIGHT;
+using common::lobal;
+
 namespace board {
 namespace {
 
@@ -49,7 +59,7 @@ engine::TextRef label(engine::Display& d, const engine::GroupRef& g, const std::
                           .x = x,
                           .y = y,
                           .width = width,
-                          .font = labelFontR,
+                          .font = common::labelFontR,
                           .fontSize = size,
                           .align = align});
   t->setFillTint(c);
@@ -63,7 +73,7 @@ public:
     const auto& g = view();
     auto bg = d.makeRect(g, halfW, halfH, 1.2 * FULLWID, 1.2 * FULLHGT);
     bg->setFillTint(0, 0, 0);
-    label(d, g, appName, halfW, halfH - 0.35 * FULLHGT, 70, GREY8, engine::Align::center,
+    label(d, g, common::appName, halfW, halfH - 0.35 * FULLHGT, 70, GREY8, engine::Align::center,
           0.6 * FULLWID);
     playButton(d, g);
     victory(d, g);
@@ -83,7 +93,7 @@ public:
       menuPort().showHelp();
       return true;
     });
-    if (ALLOWREMOTE) lobby(d, g);
+    if (common::ALLOWREMOTE) lobby(d, g);
   }
 
   void show(const engine::SceneEvent& e) override {
@@ -160,7 +170,7 @@ private:
     }
   }
 
-  double victoryRow() const { return halfH + (ASPRAT < 0.4 ? 0.05 : 0.17) * FULLHGT; }
+  double victoryRow() const { return halfH + (common::ASPRAT < 0.4 ? 0.05 : 0.17) * FULLHGT; }
 
   void victory(engine::Display& d, const engine::GroupRef& g) {
     const auto& metrics = model::Vocabulary::winMetrics;
@@ -194,8 +204,8 @@ private:
   }
 
   void decades(engine::Display& d, const engine::GroupRef& g) {
-    const double right = halfW + (ALLOWREMOTE ? -0.12 : 0.09) * FULLWID;
-    const double y = BOTEDGE - 50;
+    const double right = halfW + (common::ALLOWREMOTE ? -0.12 : 0.09) * FULLWID;
+    const double y = common::BOTEDGE - 50;
     auto l = label(d, g, "Max number of decades: ", right, y, 48, GREY8);
     l->setPivotX(1);
     decadesBtn_ =
@@ -208,7 +218,7 @@ private:
     common::TextInputParams p;
     p.text = str(BB.MAXCYCLES);
     p.header = "How many cycles?";
-    p.width = 0.1 * WIDTH;
+    p.width = 0.1 * common::WIDTH;
     p.yloc = 0.1 * HEIGHT;
     auto input = std::make_shared<common::TextInput>();
     std::weak_ptr<common::TextInput> weak = input;
@@ -228,7 +238,7 @@ private:
     BB.step = model::Step::Setup;
     if (!BB.hostedGame.empty()) {
       const Json packet = {{"playerGame", BB.hostedGame},
-                           {"isok", madwiz},
+                           {"isok", common::madwiz},
                            {"action", "newGame"},
                            {"playerList", common::encodeJson(BB.hostedGamePlayers)}};
       display().runtime().callLater(
@@ -254,7 +264,7 @@ private:
              BB.hostedGame.clear();
              lobal.set("remote", true);
              display().runtime().callLater(10, [](const engine::TimerEvent&) {
-               menuPort().post({{"isok", madwiz}, {"action", "myGames"}}, "velbora_get");
+               menuPort().post({{"isok", common::madwiz}, {"action", "myGames"}}, "velbora_get");
              });
            });
     hostBtn_ = button(d, g, halfW + 0.3 * FULLWID, y, 564, 113, 14.1, "Host a Remote Game", blue,
@@ -262,7 +272,7 @@ private:
     players_ = d.makeGroup(g);
     showPlayers({lobal.text("alias", "?")});
     label(d, g, "Play only on this device", halfW, halfH + 50, 42, GREY8);
-    const double bottom = BOTEDGE - 50;
+    const double bottom = common::BOTEDGE - 50;
     const double avatarLeft = halfW + 0.12 * FULLWID;
     auto avl = label(d, g, "Your avtar:", avatarLeft - 30, bottom, 48, GREY8);
     avl->setPivotX(1);
@@ -274,7 +284,7 @@ private:
                          });
     auto alias = label(d, g, lobal.text("alias", "?"), avatarLeft + 282, bottom, 52, {0, 0, 0, 1});
     avatar->refs["value"] = alias;
-    startBtn_ = button(d, g, halfW + 0.3 * FULLWID, HEIGHT + HEXTRA - 300, 564, 113, 14.1,
+    startBtn_ = button(d, g, halfW + 0.3 * FULLWID, HEIGHT + common::HEXTRA - 300, 564, 113, 14.1,
                        "Start Multi-Player Game", {0.2, 0.3, 0.7, 1}, {1, 1, 1, 1},
                        [this](const engine::ButtonRef& b) {
                          QV.pressButton(b);
@@ -361,7 +371,7 @@ engine::ButtonRef roundButton(engine::Display& d, const engine::GroupRef& g, dou
                               const engine::Color& labelColour,
                               std::function<void(const engine::ButtonRef&)> tap) {
   engine::ButtonOptions o =
-      common::roundedButton(x, y, w, h, label, labelFontR, size,
+      common::roundedButton(x, y, w, h, label, common::labelFontR, size,
                             {fill, {fill.r * 0.8, fill.g * 0.8, fill.b * 0.8, fill.a}});
   o.cornerRadius = corner;
   o.labelTint = {labelColour, labelColour};

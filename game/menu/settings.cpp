@@ -22,9 +22,18 @@
 #include "game/model/blackboard.h"
 #include "game/model/events.h"
 
-bool isSimulator2 = false;
+using model::BB;
+
+using common::CORNERS;
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+using common::lobal;
 
 namespace board {
+bool isSimulator2 = false;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -41,7 +50,7 @@ engine::Color palette(std::string_view name) {
 
 engine::TextRef text(engine::Display& d, const common::PanelGroup& g, const std::string& s,
                      double x, double y, double size, const engine::Color& c = WHITE,
-                     double pivotX = 0.5, const std::string& font = labelFontR) {
+                     double pivotX = 0.5, const std::string& font = common::labelFontR) {
   auto t = d.makeText(g, {.text = s, .x = x, .y = y, .font = font, .fontSize = size});
   t->setFillTint(c);
   t->setPivotX(pivotX);
@@ -116,8 +125,8 @@ void confirm() {
   lobal.set("useCards", temp.useCards);
   const int start =
       temp.whenCatTre.is_number() ? static_cast<int>(temp.whenCatTre.get<double>()) : 5;
-  WHENCATAS = start;
-  WHENTREATY = start;
+  common::WHENCATAS = start;
+  common::WHENTREATY = start;
   lobal.set("whenCatTre", start);
   lobal.set("catasProb", temp.catasProb);
   BB.currentPlayer = model::NOCOUNTRY;
@@ -130,17 +139,17 @@ void goals(engine::Display& d, const common::PanelGroup& g) {
                                                 "sum of increases in Corporate Profits and GDP",
                                                 "sum of Consumer Spending and decreased Cost of "
                                                 "Living"};
-  const double width = (ASPRAT < 0.5 ? 0.75 : 0.5) * FULLWID;
+  const double width = (common::ASPRAT < 0.5 ? 0.75 : 0.5) * FULLWID;
   for (size_t i = 0; i < 3; ++i) {
     const double y = halfH - (0.28 - 0.1 * static_cast<double>(i)) * FULLHGT;
     const auto goal = static_cast<model::Goal>(i);
     const std::string name(model::keyName(goal));
-    text(d, g, name, halfW - 0.28 * FULLWID, y, 52, WHITE, 0.5, labelFontB);
+    text(d, g, name, halfW - 0.28 * FULLWID, y, 52, WHITE, 0.5, common::labelFontB);
     auto t = d.makeText(g, {.text = about[i],
                             .x = halfW - 0.13 * FULLWID + width / 2,
                             .y = y,
                             .width = width,
-                            .font = labelFontR,
+                            .font = common::labelFontR,
                             .fontSize = 48});
     t->setFillTint(WHITE);
     const std::string msg(model::Vocabulary::econGoals[goal]);
@@ -229,7 +238,7 @@ void players(engine::Display& d, const common::PanelGroup& g) {
 }
 
 void testRow(engine::Display& d, const common::PanelGroup& g) {
-  const double y = TOPEDGE + 50;
+  const double y = common::TOPEDGE + 50;
   text(d, g, "[for testing] Catastrophe effect: ", halfW, y, 52, WHITE, 1);
   // The tap gets its button, so the callback holds no reference to it (no cycle).
   roundButton(d, g, halfW + 100, y, 150, 100, 20, str(BB.CATASPCT), 48, palette("btn"), WHITE,
@@ -306,7 +315,7 @@ void build(engine::Display& d) {
   });
 
   auto model =
-      roundButton(d, g, halfW, halfH + (ASPRAT < 0.6 ? 0.4 : 0.35) * FULLHGT, 450, 90, 12,
+      roundButton(d, g, halfW, halfH + (common::ASPRAT < 0.6 ? 0.4 : 0.35) * FULLHGT, 450, 90, 12,
                   "Economic Model", 52, {0.2, 0.3, 0.8, 1}, GREY8, [](const engine::ButtonRef& b) {
                     engine::TapEvent ev;
                     ev.target = b;
@@ -315,7 +324,7 @@ void build(engine::Display& d) {
   model->fields["action"] = true; // the editor opens editable
 
   infoIcon(d, g, CORNERS[3][0] + 75, CORNERS[3][1] - 75, 142.5,
-           [] { QV.alertBig("Credits", creditsMessage); });
+           [] { QV.alertBig("Credits", common::creditsMessage); });
   auto ok = d.makeImage(g, "pics/correctCircle.png", engine::Dir::resource, 150, 150);
   ok->setPosition(CORNERS[2][0] - 95, CORNERS[2][1] - 95);
   g->refs["confirm"] = ok;
@@ -326,12 +335,13 @@ void build(engine::Display& d) {
     return true;
   });
 
-  std::string version = "Version " + VERSION;
+  std::string version = "Version " + common::VERSION;
   if (lobal.has("realuser")) {
     const std::string code = settingsPort().developerCode();
     if (!code.empty()) version += " " + code;
   }
-  text(d, g, version, halfW, HEIGHT + HEXTRA - 24, 32, GREY8, 0.5, altFontR);
+  text(d, g, version, halfW, common::HEIGHT + common::HEXTRA - 24, 32, GREY8, 0.5,
+       common::altFontR);
 
   if (lobal.flag("remote")) players(d, g);
   if (isSimulator2) testRow(d, g);

@@ -44,5 +44,7 @@ inline constexpr std::array<double, 5> CATPROBS{0, 0.33, 0.5, 0.7, 0.8};
 // Opens the overlay over the current scene; a touch in a phase other than "ended" does nothing.
 // Returns true.
 bool APPshowSettings(const common::HookEvent* event = nullptr);
+namespace board {
 // The test row's switch; nothing in the app sets it.
 extern bool isSimulator2;
+} // namespace board

@@ -16,9 +16,10 @@ std::vector<WalkthroughStep> build() {
   // are in units of the pictured screen: its width and 0.55 of it, which on screens of 16:10
   // and taller are the whole width and 0.55 / ASPRAT of the height. On a wider screen the
   // picture keeps its shape in the middle, and the arrows stay with it.
-  const double W = WIDTH * std::min(FULLWID / WIDTH, FULLHGT / HEIGHT);
+  const double W =
+      common::WIDTH * std::min(common::FULLWID / common::WIDTH, common::FULLHGT / common::HEIGHT);
   const double H = 0.55 * W;
-  const bool tablet = ASPRAT > 0.6 && !PORTRAIT;
+  const bool tablet = common::ASPRAT > 0.6 && !common::PORTRAIT;
   const double upper = -0.35 * H, lower = 0.35 * H;
   auto a = [&](double x, double y, double rot) { return WalkthroughArrow{x * W, y * H, rot}; };
   // Arrows whose height is given in plain units.

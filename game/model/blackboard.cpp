@@ -15,8 +15,12 @@
 #include "game/model/extras/batch.h"
 #include "game/model/extras/world_events.h"
 
+using common::lobal;
+
+namespace model {
 model::Blackboard BB;
 bool gameStarted = false;
+} // namespace model
 
 void model::resetBlackboardGlobals() {
   BB = Blackboard{};

@@ -292,13 +292,10 @@ void resetParams();
 // The "resetGame" listener.
 bool BlackboardReset(const engine::Event& event);
 
-} // namespace model
-
 extern model::Blackboard BB;
 // A game is under way.
 extern bool gameStarted;
 
-namespace model {
 // A fresh table and no game under way; the listener goes with the old table.
 void resetBlackboardGlobals();
 // Every global of the model back to its start-of-run value, each module through its own

@@ -83,8 +83,8 @@ void setUpPlayers(const std::vector<int>& humans) {
       listed = listed || n == c;
     if (!listed) BB.NPCs.push_back(c);
   }
-  if (!lobal.flag("remote"))
-    lobal.set("numPlayers", NUMCOUNTRIES - static_cast<int>(BB.NPCs.size()));
+  if (!common::lobal.flag("remote"))
+    common::lobal.set("numPlayers", NUMCOUNTRIES - static_cast<int>(BB.NPCs.size()));
 }
 
 } // namespace model::choices

@@ -12,12 +12,12 @@
 namespace model::utils {
 
 void resetEconomy() {
-  for (const auto& [key, value] : BALANCES.items())
-    lobal.set(key, value);
-  for (auto& [name, flag] : resetSliders)
+  for (const auto& [key, value] : common::BALANCES.items())
+    common::lobal.set(key, value);
+  for (auto& [name, flag] : common::resetSliders)
     flag = true;
-  lobal.set("decade", 1);
-  QVanalytics.sendEvent("Reset", "Start", std::string("Economics"));
+  common::lobal.set("decade", 1);
+  common::appAnalytics.sendEvent("Reset", "Start", std::string("Economics"));
   saveDefaults();
 }
 

@@ -55,7 +55,7 @@ double meanOfThree(int64_t sum) {
 
 } // namespace
 
-int decade() { return static_cast<int>(lobal.decade()); }
+int decade() { return static_cast<int>(common::lobal.decade()); }
 
 double adjustExec(double s) {
   if (s > 0) return 0;

@@ -9,6 +9,10 @@
 #include "game/model/cycle/turns.h"
 #include "game/model/model_ui.h"
 
+using model::BB;
+
+using common::lobal;
+
 namespace board::game_setup {
 
 namespace {

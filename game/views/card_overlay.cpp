@@ -13,6 +13,10 @@
 #include "engine/runtime/ascii.h"
 #include "game/views/editor_look.h"
 
+using common::FULLHGT;
+using common::FULLWID;
+using common::labelFontR;
+
 namespace views {
 namespace {
 
@@ -49,7 +53,7 @@ common::PanelGroup showCard(const model::CardRecord& card, CardReturn ret) {
   if (!dp) return nullptr;
   engine::Display& d = *dp;
   auto group = std::make_shared<engine::Group>(d.context());
-  group->setPosition(halfW, halfH);
+  group->setPosition(common::halfW, common::halfH);
   const double cardH = 0.85 * FULLHGT;
   const double cardW = CARDRAT * cardH;
 
@@ -64,7 +68,7 @@ common::PanelGroup showCard(const model::CardRecord& card, CardReturn ret) {
                                   .align = engine::Align::center});
   title->setFillTint(0.8, 0.8, 0.8);
 
-  const double s = ASPRAT < 0.6 ? 0.3 * FULLWID : 0.35 * FULLWID;
+  const double s = common::ASPRAT < 0.6 ? 0.3 * FULLWID : 0.35 * FULLWID;
   auto left = d.makeText(
       group, {.text = "Catastrophes affect all countries equally except for differences in "
                       "mitigating effects (lower left). \n\nEach catastrophe lasts only one "
@@ -99,7 +103,7 @@ common::PanelGroup showCard(const model::CardRecord& card, CardReturn ret) {
   }
 
   auto exit = d.makeImage(group, "common/pics/exit.png", engine::Dir::resource, 150, 150);
-  exit->setPosition(cardW / 2 + 90, CORNERS[1][1] + 95 - halfH);
+  exit->setPosition(cardW / 2 + 90, common::CORNERS[1][1] + 95 - common::halfH);
   group->refs["exit"] = exit;
   auto call = [ret](const engine::TapEvent& e) {
     if (ret) ret(e);

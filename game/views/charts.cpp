@@ -45,17 +45,17 @@ engine::GroupRef miniGraph(engine::Display& d, const std::vector<double>& values
   if (kind == "bar") {
     for (size_t b = 0; b < n; ++b) {
       const double x = (static_cast<double>(b) + 0.5) * BARW - BARLEFT;
-      const model::RGB& c = BB.pcolors[b];
+      const model::RGB& c = model::BB.pcolors[b];
       const double v = values[b];
       if (!std::isnan(v)) {
         const double h = std::clamp(height(v), -HALFH, HALFH);
         if (h != 0) bar(d, g, x, -h / 2, BARW, std::abs(h), {c[0], c[1], c[2], 1});
       }
-      if (static_cast<int>(b) == BB.currentPlayer) {
+      if (static_cast<int>(b) == model::BB.currentPlayer) {
         auto star = d.makeText(g, {.text = "*",
                                    .x = x,
                                    .y = -(maximum + 32),
-                                   .font = labelFontB,
+                                   .font = common::labelFontB,
                                    .fontSize = 60,
                                    .align = engine::Align::center});
         star->setFillTint(c[0], c[1], c[2]);
@@ -73,12 +73,12 @@ engine::GroupRef miniGraph(engine::Display& d, const std::vector<double>& values
 }
 
 engine::GroupRef drawGraph(engine::Display& d, const GraphParams& p) {
-  const double w = p.width.value_or(WIDTH / 2), h = p.height.value_or(HEIGHT / 2);
+  const double w = p.width.value_or(common::WIDTH / 2), h = p.height.value_or(common::HEIGHT / 2);
   const int maxy = std::max(1, p.maxy);
   // A longer history still fits: every value keeps a step of its own inside the width.
   const int steps = std::max({1, p.maxx, static_cast<int>(p.values.size())});
   auto g = unplacedGroup(d);
-  g->setPosition(p.xloc.value_or(WIDTH / 2), p.yloc.value_or(HEIGHT / 2));
+  g->setPosition(p.xloc.value_or(common::WIDTH / 2), p.yloc.value_or(common::HEIGHT / 2));
   if (p.values.empty()) QV.console("no values to plot");
 
   bar(d, g, -6, h / 2, w, 12);

@@ -17,6 +17,18 @@
 #include "game/views/charts.h"
 #include "game/views/views.h"
 
+using model::BB;
+
+using common::CORNERS;
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+using common::HEIGHT;
+using common::labelFontR;
+using common::lobal;
+using common::WIDTH;
+
 namespace views {
 
 common::PanelGroup graphSet;
@@ -65,7 +77,7 @@ void build(engine::Display& d, int c, std::function<void()> onClose) {
 
   auto bg = d.makeRoundRect(g, halfW, halfH, FULLWID, FULLHGT, 100);
   bg->setFillTint(appColour("bg1"));
-  viewLabel(d, g, "Economy of " + BB.countryName(c), halfW, 56 - HEXTRA, labelFontR, 60)
+  viewLabel(d, g, "Economy of " + BB.countryName(c), halfW, 56 - common::HEXTRA, labelFontR, 60)
       ->setFillTint(appColour("label"));
 
   auto vsep = d.makeRect(g, 0.325 * WIDTH, 0.12 * HEIGHT, 3, 0.82 * HEIGHT);
@@ -79,8 +91,8 @@ void build(engine::Display& d, int c, std::function<void()> onClose) {
 
   for (const Slot& s : SLOTS) {
     const double x = halfW + s.col * 0.3 * FULLWID, y = m + s.row * 0.3 * FULLHGT;
-    viewLabel(d, g, s.heading, x, y - (0.15 * HEIGHT - 25), altFontR, 42, engine::Align::center,
-              s.headingWidth * WIDTH)
+    viewLabel(d, g, s.heading, x, y - (0.15 * HEIGHT - 25), common::altFontR, 42,
+              engine::Align::center, s.headingWidth * WIDTH)
         ->setFillTint(0.7, 0.7, 0.7);
     GraphParams p;
     p.xloc = x;
@@ -95,7 +107,7 @@ void build(engine::Display& d, int c, std::function<void()> onClose) {
   const std::array<double, 3> goalY{halfH - 0.3 * FULLHGT, halfH - 0.15 * FULLHGT, halfH};
   for (model::Goal goal : model::all<model::Goal>()) {
     const double y = goalY[static_cast<size_t>(goal)];
-    viewLabel(d, g, std::string(model::keyName(goal)), halfW, y, labelFontB, 52);
+    viewLabel(d, g, std::string(model::keyName(goal)), halfW, y, common::labelFontB, 52);
     viewLabel(d, g, numText(model::utils::getGoalMetric(goal, c)), halfW, y + 75, labelFontR, 52);
   }
 
@@ -144,7 +156,7 @@ bool viewCountry(int country, std::function<void()> onClose) {
 namespace {
 
 void goHome() {
-  if (APPgoHome) APPgoHome(nullptr);
+  if (common::APPgoHome) common::APPgoHome(nullptr);
 }
 
 // The economy scene. Not built: the physics world its module would start (no body is ever
@@ -153,13 +165,13 @@ void goHome() {
 class BalanceScene : public engine::Scene {
 public:
   void create(const engine::SceneEvent&) override {
-    labelFontB = "Roboto Bold";
+    common::labelFontB = "Roboto Bold";
     labelFontR = "Roboto Regular";
-    gameApp = "Velbora";
+    common::gameApp = "Velbora";
     auto& d = display();
     auto bg = d.makeRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT);
     bg->setFillTint(appColour("bg1"));
-    APPtopic = lobal.text("currentTopic");
+    common::APPtopic = lobal.text("currentTopic");
     auto exit = d.makeImage(view(), "common/pics/exit.png", engine::Dir::resource, 120, 120);
     exit->setPosition(CORNERS[1][0] - 60, CORNERS[1][1] + 60);
     exit->addTapListener([](const engine::TapEvent& e) {
@@ -171,12 +183,12 @@ public:
   }
   void show(const engine::SceneEvent& e) override {
     if (e.phase == "will") {
-      gameApp = "Velbora";
-      QVnavStyle = "simple";
+      common::gameApp = "Velbora";
+      common::QVnavStyle = "simple";
       return;
     }
     QV.hideMenuBar();
-    if (ECONONLY) {
+    if (model::ECONONLY) {
       viewCountry(BB.currentPlayer, goHome);
       return;
     }

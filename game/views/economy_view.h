@@ -9,9 +9,11 @@
 #include "common/core/qv_panels.h"
 #include "engine/display/scene.h"
 
+namespace model {
 // The economy scene shows only the country's economy view; the board sets it when it accepts a
 // card or the calculate button, and nothing clears it.
 extern bool ECONONLY;
+} // namespace model
 
 namespace views {
 

@@ -20,6 +20,12 @@
 #include "game/views/editor_look.h"
 #include "game/views/views.h"
 
+using common::FULLWID;
+using common::halfW;
+using common::HEXTRA;
+using common::modWid;
+using common::WEXTRA;
+
 namespace views {
 namespace {
 
@@ -49,9 +55,9 @@ Spacing spacing() {
 // The live and default value of one cell.
 double* liveCell(std::string_view table, std::string_view row, Param p) {
   if (table == "prio") {
-    if (auto k = model::fromKey<Product>(row)) return &BB.priorityEffects[*k][p];
+    if (auto k = model::fromKey<Product>(row)) return &model::BB.priorityEffects[*k][p];
   } else if (table == "tax") {
-    if (auto k = model::fromKey<TaxKind>(row)) return &BB.taxEffects[*k][p];
+    if (auto k = model::fromKey<TaxKind>(row)) return &model::BB.taxEffects[*k][p];
   }
   return nullptr;
 }
@@ -75,7 +81,7 @@ common::Json& mapAt(common::Json& parent, const std::string& key, const std::str
 }
 void storeOverride(std::string_view table, std::string_view row, Param p, double value) {
   const std::string t(table), r(row);
-  common::Json& top = mapAt(lobal.data(), t, t);
+  common::Json& top = mapAt(common::lobal.data(), t, t);
   mapAt(top, r, t + "." + r)[std::string(model::keyName(p))] = value;
 }
 
@@ -92,7 +98,7 @@ public:
                               .x = x,
                               .y = y,
                               .width = width,
-                              .font = bold ? labelFontB : labelFontR,
+                              .font = bold ? common::labelFontB : common::labelFontR,
                               .fontSize = size,
                               .align = align});
     t->setFillTint(0, 0, 0);
@@ -223,7 +229,7 @@ constexpr double CORNER_CLEAR = 20;
 void exitIcon(engine::Display& d, const common::PanelGroup& group, const std::string& file) {
   auto exit = d.makeImage(group, file, engine::Dir::resource, 105, 105);
   // 37.5 in from the corner: it passes the corner by 15 and so clears the column headings.
-  exit->setPosition(WIDTH + WEXTRA - 37.5 - modWid, 37.5 - HEXTRA + modWid);
+  exit->setPosition(common::WIDTH + WEXTRA - 37.5 - modWid, 37.5 - HEXTRA + modWid);
   // Never past the screen's edge, nor into the background's rounded corner.
   common::keepInside(exit, CORNER_CLEAR);
   group->refs["exit"] = exit;
@@ -275,9 +281,9 @@ void buildEditor(bool editable) {
   b.taxTable(y + (HEXTRA > WEXTRA ? 80 : 60));
 
   exitIcon(d, group, editable ? "pics/correctCircle.png" : "common/pics/exit.png");
-  if (device.isSimulator) {
+  if (common::device.isSimulator) {
     auto pause = d.makeImage(group, "common/pics/pause_icon.png", engine::Dir::resource, 105, 105);
-    pause->setPosition(CORNERS[0][0] + 52.5, CORNERS[0][1] + 52.5);
+    pause->setPosition(common::CORNERS[0][0] + 52.5, common::CORNERS[0][1] + 52.5);
     group->refs["pause"] = pause;
     pause->addTapListener([](const engine::TapEvent&) { return prioritiesModelVert(); });
   }
@@ -285,7 +291,7 @@ void buildEditor(bool editable) {
     // A pill: the corners meet in the middle of each end.
     engine::ButtonOptions o =
         common::roundedButton(150 - WEXTRA + modWid, 52.5 - HEXTRA + modWid, 300, 105, "Defaults",
-                              labelFontR, 48, {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 0.5}});
+                              common::labelFontR, 48, {{0.8, 0.8, 0.8, 1}, {0.8, 0.8, 0.8, 0.5}});
     o.cornerRadius = 52.5;
     o.stroke = {{0.3, 0.3, 0.3, 1}, {0.65, 0.65, 0.65, 1}};
     o.edgeThickness = 2;

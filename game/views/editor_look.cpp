@@ -15,8 +15,9 @@ common::PanelGroup openFrame(engine::Display& d, std::string_view colour) {
   if (!group) return nullptr;
   auto mask = QV.maskTouch(0.01);
   group->insert(0, mask);
-  BB.APPmask = mask;
-  auto bg = d.makeRoundRect(group, halfW, halfH, FULLWID, FULLHGT, 50);
+  model::BB.APPmask = mask;
+  auto bg =
+      d.makeRoundRect(group, common::halfW, common::halfH, common::FULLWID, common::FULLHGT, 50);
   bg->setFillTint(appColour(colour));
   takeEveryTouch(bg);
   return group;

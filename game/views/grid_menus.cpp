@@ -18,6 +18,13 @@
 #include "game/model/blackboard.h"
 #include "game/views/views.h"
 
+using model::BB;
+
+using common::CORNERS;
+using common::FULLHGT;
+using common::lobal;
+using common::WIDTH;
+
 namespace views {
 
 int gridRows(size_t n) { return std::max(3, static_cast<int>((n + 1) / 2)); }
@@ -83,13 +90,13 @@ public:
   explicit GridMenu(MenuDef def) : def_(std::move(def)) {}
 
   void create(const engine::SceneEvent&) override {
-    gameApp = "Velbora";
+    common::gameApp = "Velbora";
     auto& d = display();
-    d.makeRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT)
+    d.makeRect(view(), WIDTH / 2, common::HEIGHT / 2, 1.2 * common::FULLWID, 1.2 * FULLHGT)
         ->setFillTint(0.2, 0.2, 0.2);
     const size_t n = def_.entries.size();
     const double h = (FULLHGT - 80) / (n > 6 ? static_cast<double>(gridRows(n)) : def_.rowsDivisor);
-    const auto centres = gridSlots(n, WIDTH, HEIGHT, h, def_.centreOdd);
+    const auto centres = gridSlots(n, WIDTH, common::HEIGHT, h, def_.centreOdd);
     for (size_t i = 0; i < n; ++i) {
       const std::string entry = def_.entries[i];
       const model::RGB& c = SLOT_COLOURS[std::min(i, SLOT_COLOURS.size() - 1)];
@@ -112,7 +119,7 @@ public:
       tick->setPosition(centres[i].x, centres[i].y);
       ticks_.push_back(tick);
       auto t = viewLabel(d, view(), def_.title(entry), centres[i].x, centres[i].y + 0.34 * h,
-                         labelFontB, 52);
+                         common::labelFontB, 52);
       t->setFillTint(1, 1, 1);
     }
 
@@ -121,7 +128,7 @@ public:
     back_->setPosition(CORNERS[0][0] + 56.4, CORNERS[0][1] + 56.4);
     back_->addTapListener([](const engine::TapEvent& e) {
       common::HookEvent h = common::HookEvent::of(e);
-      if (APPgoHome) APPgoHome(&h);
+      if (common::APPgoHome) common::APPgoHome(&h);
       return true;
     });
     if (!def_.balanceContext.empty()) {
@@ -130,7 +137,7 @@ public:
       icon->fields["context"] = def_.balanceContext;
       icon->addTapListener([](const engine::TapEvent& e) {
         common::HookEvent h = common::HookEvent::of(e);
-        if (APPgoSummary) APPgoSummary(&h);
+        if (common::APPgoSummary) common::APPgoSummary(&h);
         return true;
       });
     }
@@ -140,29 +147,30 @@ public:
       saveDefaults();
     }
     if (def_.playerTitle) {
-      title_ = viewLabel(d, view(), "", halfW, 60 - HEXTRA, labelFontR, 72);
+      title_ = viewLabel(d, view(), "", common::halfW, 60 - common::HEXTRA, common::labelFontR, 72);
       title_->setFillTint(0.8, 0.8, 0.5);
     }
     if (def_.cover) layCover();
     if (def_.versionLine) {
-      std::string line = "Version " + VERSION;
+      std::string line = "Version " + common::VERSION;
       if (lobal.has("realuser") && !comm::developerTag().empty())
         line += " " + comm::developerTag();
-      viewLabel(d, view(), line, RIGHTEDGE - 20, BOTEDGE - 30, altFontR, 32, engine::Align::right)
+      viewLabel(d, view(), line, common::RIGHTEDGE - 20, common::BOTEDGE - 30, common::altFontR, 32,
+                engine::Align::right)
           ->setFillTint(0.8, 0.8, 0.8);
     }
   }
 
   void show(const engine::SceneEvent& e) override {
     if (e.phase != "will") return;
-    gameApp = "Menu";
+    common::gameApp = "Menu";
     for (size_t i = 0; i < def_.ticks.size() && i < ticks_.size(); ++i)
       ticks_[i]->setShown(doneFor(BB.currentPlayer, def_.ticks[i]));
     if (def_.hideLastTick && !ticks_.empty()) ticks_.back()->setShown(false);
     if (title_)
       title_->setText(model::isCountry(BB.currentPlayer) ? BB.countryName(BB.currentPlayer) : "");
     // A later mask took the cover away: "under construction" stays true.
-    if (def_.cover && (!common::stands(cover_) || touchCover != cover_)) layCover();
+    if (def_.cover && (!common::stands(cover_) || common::touchCover != cover_)) layCover();
   }
 
 private:

@@ -16,6 +16,18 @@
 #include "game/views/charts.h"
 #include "game/views/views.h"
 
+using model::BB;
+
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+using common::HEXTRA;
+using common::labelFontB;
+using common::labelFontR;
+using common::lobal;
+using common::WIDTH;
+
 namespace views {
 
 common::PanelGroup tbGroup, econGroup;
@@ -50,7 +62,7 @@ void addBackground(engine::Display& d, const engine::GroupRef& g) {
 
 void addExit(engine::Display& d, const engine::GroupRef& g, common::PanelGroup& slot) {
   auto exit = d.makeImage(g, "common/pics/exit.png", engine::Dir::resource, 105, 105);
-  exit->setPosition(WIDTH + WEXTRA - 52.5 - modWid, 52.5 - HEXTRA + modWid);
+  exit->setPosition(WIDTH + common::WEXTRA - 52.5 - common::modWid, 52.5 - HEXTRA + common::modWid);
   exit->addTapListener([&slot](const engine::TapEvent& e) {
     QV.pressButton(e.target);
     common::clearSlot(slot);
@@ -120,7 +132,8 @@ void setTradeBal() {
   const int player = BB.currentPlayer;
   for (const ProductSlot& s : PRODUCT_SLOTS) {
     const double x = s.col == 0 ? halfW : 0.5 * WIDTH + s.col * (0.3 * FULLWID - 10);
-    const double y = s.col == 0 ? halfH + 0.32 * FULLHGT : 0.5 * HEIGHT + s.row * 0.32 * FULLHGT;
+    const double y =
+        s.col == 0 ? halfH + 0.32 * FULLHGT : 0.5 * common::HEIGHT + s.row * 0.32 * FULLHGT;
     std::string heading(model::Blackboard::prodNames[s.key]);
     if (model::isCountry(player)) {
       const size_t pc = static_cast<size_t>(player);
@@ -181,7 +194,7 @@ void showEconomies() {
   const int decade = static_cast<int>(lobal.decade());
   viewLabel(d, g, "Economies Year " + str(decade), halfW, 50 - HEXTRA, labelFontR, 60);
 
-  const double t = HEXTRA > WEXTRA ? 150 : 104;
+  const double t = HEXTRA > common::WEXTRA ? 150 : 104;
   viewLabel(d, g, "Down is good", halfW + 0.3 * FULLWID, t - HEXTRA, labelFontB, 48)
       ->setFillTint(0.7, 0.7, 0.7);
   viewLabel(d, g, "Up is good", halfW - 0.3 * FULLWID, t - HEXTRA, labelFontB, 48)
@@ -199,7 +212,7 @@ void showEconomies() {
 
   for (const IndicatorSlot& s : INDICATOR_SLOTS) {
     const double x = 0.5 * WIDTH + s.x * 0.3 * FULLWID;
-    const double y = s.x == 0 ? halfH + 0.3 * FULLHGT : 0.5 * HEIGHT + s.y * 0.3 * FULLHGT;
+    const double y = s.x == 0 ? halfH + 0.3 * FULLHGT : 0.5 * common::HEIGHT + s.y * 0.3 * FULLHGT;
     viewLabel(d, g, std::string(model::Blackboard::label(s.key)), x, y - 45, labelFontR, 52)
         ->setFillTint(0.75, 0.75, 0.75);
     std::vector<double> deviations;
@@ -219,7 +232,7 @@ void showEconomies() {
   int i = 0;
   for (model::Goal goal : model::all<model::Goal>()) {
     const double y = y1 + ++i * step;
-    viewLabel(d, g, std::string(model::keyName(goal)), halfW, y, altFontR, 60);
+    viewLabel(d, g, std::string(model::keyName(goal)), halfW, y, common::altFontR, 60);
     std::string line = "none";
     if (const auto& leader = leaders[goal]) {
       std::vector<int> who;
@@ -227,11 +240,11 @@ void showEconomies() {
         if (model::isCountry(c)) who.push_back(c);
       line = leaderLine(who, leader->value);
     }
-    viewLabel(d, g, line, halfW, y + step / 2.5, altFontR, 48);
+    viewLabel(d, g, line, halfW, y + step / 2.5, common::altFontR, 48);
   }
 
   auto help = d.makeImage(g, "common/pics/help_icon.png", engine::Dir::resource, 120, 120);
-  help->setPosition(CORNERS[3][0] + 60, CORNERS[3][1] - 60);
+  help->setPosition(common::CORNERS[3][0] + 60, common::CORNERS[3][1] - 60);
   help->addTapListener([](const engine::TapEvent& e) {
     QV.pressButton(e.target);
     QV.alertBig("Help for economic indicators",

@@ -17,6 +17,11 @@
 #include "game/views/editor_look.h"
 #include "game/views/views.h"
 
+using model::BB;
+
+using common::FULLWID;
+using common::HEXTRA;
+
 namespace views {
 namespace {
 
@@ -35,7 +40,7 @@ struct Picker {
   std::array<engine::TextRef, 2> chosen; // the lower caption line of each column
 };
 
-double colX(int k) { return halfW + (k == 0 ? -0.25 : 0.25) * FULLWID; }
+double colX(int k) { return common::halfW + (k == 0 ? -0.25 : 0.25) * FULLWID; }
 double rowY(size_t i) { return 150 - HEXTRA + 120 + 120 * static_cast<double>(i); }
 
 std::string shown(std::string_view key) { return std::string(Vocabulary::label(key)); }
@@ -45,7 +50,7 @@ engine::TextRef label(engine::Display& d, const common::PanelGroup& g, const std
   auto t = d.makeText(g, {.text = s,
                           .x = x,
                           .y = y,
-                          .font = labelFontR,
+                          .font = common::labelFontR,
                           .fontSize = size,
                           .align = engine::Align::center});
   t->setFillTint(c);
@@ -60,7 +65,8 @@ common::PanelGroup frame(engine::Display& d, const std::shared_ptr<Picker>& pick
   group->fields["view"] = picker->step;
 
   auto ok = d.makeImage(group, "pics/correctCircle.png", engine::Dir::resource, 105, 105);
-  ok->setPosition(WIDTH + WEXTRA - 52.5 - modWid, 52.5 - HEXTRA + modWid);
+  ok->setPosition(common::WIDTH + common::WEXTRA - 52.5 - common::modWid,
+                  52.5 - HEXTRA + common::modWid);
   group->refs["confirm"] = ok;
   std::weak_ptr<engine::Image> weak = ok;
   ok->addTapListener([weak, picker](const engine::TapEvent&) {
@@ -82,7 +88,8 @@ common::PanelGroup frame(engine::Display& d, const std::shared_ptr<Picker>& pick
 
 // Lists are drawn only with a current player and without cards in use.
 bool choicesShown() {
-  return !lobal.truthy("useCards") && BB.currentPlayer >= 0 && BB.currentPlayer < NUMCOUNTRIES;
+  return !common::lobal.truthy("useCards") && BB.currentPlayer >= 0 &&
+         BB.currentPlayer < NUMCOUNTRIES;
 }
 
 void column(engine::Display& d, const common::PanelGroup& g, int k, const std::string& heading,
@@ -113,7 +120,7 @@ void row(engine::Display& d, const common::PanelGroup& g, int k, size_t i, const
 // the bottom edge.
 engine::TextRef caption(engine::Display& d, const common::PanelGroup& g, int k,
                         const std::string& top, double y, double gap, const std::string& value) {
-  const double over = std::max(0.0, y + gap - (BOTEDGE - 40));
+  const double over = std::max(0.0, y + gap - (common::BOTEDGE - 40));
   label(d, g, top, colX(k), y - over, 52, {0.7, 0.7, 0.7, 1});
   return label(d, g, value, colX(k), y + gap - over, 60, {1, 1, 1, 1});
 }

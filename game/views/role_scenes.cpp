@@ -18,6 +18,14 @@
 #include "game/model/blackboard.h"
 #include "game/views/views.h"
 
+using model::BB;
+
+using common::CORNERS;
+using common::HEIGHT;
+using common::labelFontR;
+using common::lobal;
+using common::WIDTH;
+
 namespace views {
 
 namespace {
@@ -118,8 +126,8 @@ size_t lines(const engine::TextRef& t) {
 }
 
 double defaultOf(const std::string& key) {
-  auto it = BALANCES.find(key);
-  return it != BALANCES.end() && it->is_number() ? it->get<double>() : 0;
+  auto it = common::BALANCES.find(key);
+  return it != common::BALANCES.end() && it->is_number() ? it->get<double>() : 0;
 }
 
 class RoleScene : public engine::Scene {
@@ -127,17 +135,18 @@ public:
   explicit RoleScene(const Role& role) : role_(role) {}
 
   void create(const engine::SceneEvent&) override {
-    gameApp = role_.role;
-    if (lobal.has("currentTopic")) APPtopic = lobal.text("currentTopic");
+    common::gameApp = role_.role;
+    if (lobal.has("currentTopic")) common::APPtopic = lobal.text("currentTopic");
     auto& d = display();
     const auto& bgc = role_.background;
-    auto bg = d.makeRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT);
+    auto bg =
+        d.makeRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * common::FULLWID, 1.2 * common::FULLHGT);
     bg->setFillTint(bgc[0], bgc[1], bgc[2]);
     bg->addTapListener([](const engine::TapEvent&) {
       QV.hideMenuBar();
       return true;
     });
-    viewLabel(d, view(), role_.title, halfW, 60 - HEXTRA, labelFontR, 60);
+    viewLabel(d, view(), role_.title, common::halfW, 60 - common::HEXTRA, labelFontR, 60);
 
     const std::string currency = lobal.text("currency");
     for (const Coefficient& c : role_.coefficients) {
@@ -174,7 +183,7 @@ public:
     back->setPosition(CORNERS[0][0] + 60, CORNERS[0][1] + 60);
     back->addTapListener([](const engine::TapEvent& e) {
       common::HookEvent h = common::HookEvent::of(e);
-      if (APPgoHome) APPgoHome(&h);
+      if (common::APPgoHome) common::APPgoHome(&h);
       return true;
     });
     auto help = d.makeImage(view(), "common/pics/help_icon.png", engine::Dir::resource, 120, 120);
@@ -185,7 +194,8 @@ public:
       return true;
     });
 
-    engine::ButtonOptions b = doneButtonOptions(halfW, HEIGHT + HEXTRA - 82.5, {0.3, 0.3, 0.3, 1});
+    engine::ButtonOptions b =
+        doneButtonOptions(common::halfW, HEIGHT + common::HEXTRA - 82.5, {0.3, 0.3, 0.3, 1});
     b.whenPressed = [this](const engine::ButtonEvent&) {
       done();
       return true;
@@ -195,12 +205,12 @@ public:
 
   void show(const engine::SceneEvent& e) override {
     if (e.phase == "will") {
-      if (APPunlock) APPunlock(role_.role);
-      gameApp = role_.role;
+      if (common::APPunlock) common::APPunlock(role_.role);
+      common::gameApp = role_.role;
       return;
     }
     QV.hideMenuBar();
-    if (resetSliders[role_.resetFlag])
+    if (common::resetSliders[role_.resetFlag])
       for (Row& r : rows_)
         if (r.slider) r.slider->set(0.5);
     if (role_.keepCurrency) return;
@@ -210,7 +220,7 @@ public:
   }
 
   void hide(const engine::SceneEvent& e) override {
-    if (e.phase == "will" && cleanupUnlock) cleanupUnlock();
+    if (e.phase == "will" && common::cleanupUnlock) common::cleanupUnlock();
   }
 
 private:

@@ -18,6 +18,16 @@
 #include "game/views/charts.h"
 #include "game/views/views.h"
 
+using model::BB;
+
+using common::CORNERS;
+using common::FULLWID;
+using common::halfW;
+using common::HEIGHT;
+using common::HEXTRA;
+using common::labelFontR;
+using common::WIDTH;
+
 namespace views {
 
 namespace {
@@ -32,17 +42,17 @@ namespace {
 class TradeScreen : public engine::Scene {
 public:
   void create(const engine::SceneEvent&) override {
-    gameApp = "Power";
-    APPtopic = lobal.text("currentTopic");
+    common::gameApp = "Power";
+    common::APPtopic = common::lobal.text("currentTopic");
     auto& d = display();
-    d.makeRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * FULLHGT)
+    d.makeRect(view(), WIDTH / 2, HEIGHT / 2, 1.2 * FULLWID, 1.2 * common::FULLHGT)
         ->setFillTint(0.3, 0.3, 0.3);
     band_ = d.makeRect(view(), halfW, -HEXTRA, FULLWID, 240);
     title_ = viewLabel(d, view(), "Products and Resources", halfW, 60 - HEXTRA, labelFontR, 56,
                        engine::Align::center, 0.7 * WIDTH);
     title_->setFillTint(0.8, 0.8, 0.45);
-    box_ = d.makeRoundRect(view(), halfW, halfH + 70, 0.22 * WIDTH, 180, 20);
-    boxText_ = viewLabel(d, view(), "", halfW, halfH + 70, labelFontR, 56);
+    box_ = d.makeRoundRect(view(), halfW, common::halfH + 70, 0.22 * WIDTH, 180, 20);
+    boxText_ = viewLabel(d, view(), "", halfW, common::halfH + 70, labelFontR, 56);
 
     back_ =
         d.makeImage(view(), "common/pics/back_arrow_icon2.png", engine::Dir::resource, 120, 120);
@@ -50,7 +60,7 @@ public:
     back->setPosition(CORNERS[1][0] - 60, CORNERS[1][1] + 60);
     back->addTapListener([](const engine::TapEvent& e) {
       common::HookEvent h = common::HookEvent::of(e);
-      if (APPgoHome) APPgoHome(&h);
+      if (common::APPgoHome) common::APPgoHome(&h);
       return true;
     });
     auto help = d.makeImage(view(), "common/pics/help_icon.png", engine::Dir::resource, 120, 120);
@@ -76,12 +86,12 @@ public:
     auto& d = display();
     const int player = BB.currentPlayer;
     const bool hasPlayer = model::isCountry(player);
-    const int decade = static_cast<int>(lobal.decade());
+    const int decade = static_cast<int>(common::lobal.decade());
     common::clearSlot(charts_);
     charts_ = d.makeGroup(view());
     for (const ProductSlot& s : PRODUCT_SLOTS) {
       const double x = s.col == 0 ? halfW : 0.5 * WIDTH + s.col * 0.3 * FULLWID;
-      const double y = 0.5 * HEIGHT + s.row * 0.3 * FULLHGT;
+      const double y = 0.5 * HEIGHT + s.row * 0.3 * common::FULLHGT;
       std::string heading(model::Blackboard::prodNames[s.key]);
       if (hasPlayer) {
         const size_t pc = static_cast<size_t>(player);
@@ -134,13 +144,13 @@ public:
     band_->bringToTop();
     title_->bringToTop();
     back_->bringToTop();
-    if (APPunlock) APPunlock("Power");
-    gameApp = "Power";
-    QVnavStyle = "simple";
+    if (common::APPunlock) common::APPunlock("Power");
+    common::gameApp = "Power";
+    common::QVnavStyle = "simple";
   }
 
   void hide(const engine::SceneEvent& e) override {
-    if (e.phase == "will" && cleanupUnlock) cleanupUnlock();
+    if (e.phase == "will" && common::cleanupUnlock) common::cleanupUnlock();
   }
 
 private:

@@ -12,6 +12,8 @@
 #include "game/views/economy_view.h"
 #include "game/views/overlays.h"
 
+using model::BB;
+
 namespace views {
 
 common::PanelGroup pmodel;
@@ -59,7 +61,8 @@ void removeCalcOverlay() {
 }
 
 void addBlocker(engine::Display& d, const engine::GroupRef& group) {
-  auto cover = d.makeRect(group, WIDTH / 2, HEIGHT / 2, FULLWID * 1.2, FULLHGT * 1.2);
+  auto cover = d.makeRect(group, common::WIDTH / 2, common::HEIGHT / 2, common::FULLWID * 1.2,
+                          common::FULLHGT * 1.2);
   cover->setAlpha(0);
   cover->setTakesHiddenTouches(true);
   cover->addTouchListener([](const engine::TouchEvent&) { return true; });
@@ -87,7 +90,7 @@ engine::Color appColour(std::string_view name) {
 }
 
 engine::ButtonOptions doneButtonOptions(double x, double y, const engine::Color& fill) {
-  return common::roundedButton(x, y, 300, 150, "Done", labelFontB, 68, {fill, fill});
+  return common::roundedButton(x, y, 300, 150, "Done", common::labelFontB, 68, {fill, fill});
 }
 
 std::string numText(double value) {
@@ -103,7 +106,7 @@ void resetViews() {
   graphSet = nullptr;
   tbGroup = nullptr;
   econGroup = nullptr;
-  ECONONLY = false;
+  model::ECONONLY = false;
 }
 
 } // namespace views

@@ -12,6 +12,8 @@
 #include "game/views/views.h"
 #include "tests/app/startup_fixture.h"
 
+using model::BB;
+
 namespace {
 
 using ModelBridgeTest = StartupTest;
@@ -28,11 +30,11 @@ TEST_F(ModelBridgeTest, TheButtonCallsReachTheDecadeScreenShownLast) {
   EXPECT_TRUE(lines.empty());
 
   run("goto-scene home\nwait 10");
-  ASSERT_TRUE(nextBtn);
+  ASSERT_TRUE(board::nextBtn);
   ui.setNextButtonLabel("Start Year 7");
-  EXPECT_EQ(nextBtn->label(), "Start Year 7");
+  EXPECT_EQ(board::nextBtn->label(), "Start Year 7");
   ui.hideNextButton();
-  EXPECT_FALSE(nextBtn->isShown());
+  EXPECT_FALSE(board::nextBtn->isShown());
 
   run("goto-scene simulate\nwait 10");
   ui.setNextButtonLabel("Start Year 8");
@@ -40,13 +42,13 @@ TEST_F(ModelBridgeTest, TheButtonCallsReachTheDecadeScreenShownLast) {
   ui.showStateButton();
   EXPECT_TRUE(text("Start Year 8"));
   EXPECT_TRUE(text("Show Current State"));
-  EXPECT_EQ(nextBtn->label(), "Start Year 7"); // the board's stays as it was
+  EXPECT_EQ(board::nextBtn->label(), "Start Year 7"); // the board's stays as it was
   ui.hideSummaryControls();
   EXPECT_FALSE(text("Start Year 8"));
 
   run("goto-scene home\nwait 10");
   ui.setNextButtonLabel("Start Year 9");
-  EXPECT_EQ(nextBtn->label(), "Start Year 9");
+  EXPECT_EQ(board::nextBtn->label(), "Start Year 9");
 }
 
 TEST_F(ModelBridgeTest, TheOverlaysAreTheViewsAndTheCalculationOverlayStopsTaps) {

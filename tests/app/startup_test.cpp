@@ -15,6 +15,12 @@
 #include "game/model/blackboard.h"
 #include "tests/app/startup_fixture.h"
 
+using model::BB;
+
+using common::APPgoHome;
+
+using common::lobal;
+
 namespace {
 
 TEST_F(StartupTest, AFreshInstallOpensTheStartScreenAfter1500ms) {
@@ -37,13 +43,13 @@ TEST_F(StartupTest, AFreshInstallOpensTheStartScreenAfter1500ms) {
 TEST_F(StartupTest, OnlyWithLocalizeTheShippedTableIsLoadedForTheStoredLanguage) {
   start();
   EXPECT_FALSE(common::i18n.defined());
-  EXPECT_EQ(LANG, "");
+  EXPECT_EQ(common::LANG, "");
 
   SetUp();
   writeSettings(R"({"language": "fa"})");
-  start({"menu"}, std::nullopt, [] { LOCALIZE = true; });
+  start({"menu"}, std::nullopt, [] { common::LOCALIZE = true; });
   EXPECT_NE(std::find(plain.begin(), plain.end(), "lang: fa"), plain.end());
-  EXPECT_EQ(LANG, "fa");
+  EXPECT_EQ(common::LANG, "fa");
   EXPECT_TRUE(common::i18n.defined());
   EXPECT_EQ(L("ask_allow1"), "This app would like to send the developer notice of any severe "
                              "errors -- a crash or freeze.");
@@ -94,7 +100,7 @@ TEST_F(StartupTest, StoredSettingsAreRepaired) {
   EXPECT_EQ(lobal.text("alias"), "Bo");
   EXPECT_EQ(lobal.text("UID"), "VL1");
   EXPECT_EQ(lobal.integer("whenCatTre"), 6);
-  EXPECT_EQ(WHENCATAS, 6);
+  EXPECT_EQ(common::WHENCATAS, 6);
 }
 
 TEST_F(StartupTest, ADamagedSettingsFileStartsAndIsReplacedAtTheExitSave) {
@@ -204,14 +210,14 @@ TEST_F(StartupTest, TheNavigationHooksKeepTheirTimings) {
   auto icon = display().makeRect(nullptr, 10, 10, 10, 10);
   icon->fields["context"] = "country";
   common::HookEvent began{"touch", "began", icon};
-  APPgoSummary(&began);
+  common::APPgoSummary(&began);
   EXPECT_EQ(scene(), "menu");
   common::HookEvent tap{"tap", "", icon};
-  APPgoSummary(&tap);
+  common::APPgoSummary(&tap);
   EXPECT_EQ(scene(), "balance");
   EXPECT_EQ(BB.context, "country");
 
-  APPrestart(&tap);
+  common::APPrestart(&tap);
   EXPECT_EQ(display().scenes().scene("menu"), nullptr);
   EXPECT_EQ(BB.context, "");
   rt->advance(149);
@@ -219,7 +225,7 @@ TEST_F(StartupTest, TheNavigationHooksKeepTheirTimings) {
   rt->advance(1);
   EXPECT_EQ(scene(), "country_menu");
 
-  APPrestart(&tap);
+  common::APPrestart(&tap);
   rt->advance(150);
   EXPECT_EQ(scene(), "menu");
 }

@@ -11,6 +11,9 @@
 #include "game/model/blackboard.h"
 #include "tests/app/startup_fixture.h"
 
+using common::FULLWID;
+using common::lobal;
+
 namespace {
 
 // A service of the toolkit's bundle cannot be left out or set to nothing.
@@ -66,13 +69,13 @@ TEST_F(WiringTest, TradeBalanceEventRebalancesTrade) {
   EXPECT_EQ(rt->bus().listenerCount("tradeBalance"), 1u);
   const double values[] = {10, 15, 20, 25, 40}; // total 110: two thirds of the gap closes
   for (int c = 0; c < 5; ++c)
-    BB.currentValues[static_cast<size_t>(c)][model::Product::security] = values[c];
+    model::BB.currentValues[static_cast<size_t>(c)][model::Product::security] = values[c];
   rt->bus().broadcast(engine::Event("tradeBalance"));
   const double expected[] = {10 - 10 * 4.0 / 15, 15 - 10 * 3.0 / 15, 20 - 10 * 2.0 / 15,
                              25 - 10 * 1.0 / 15, 40};
   for (int c = 0; c < 5; ++c)
-    EXPECT_NEAR(BB.currentValues[static_cast<size_t>(c)][model::Product::security], expected[c],
-                1e-9)
+    EXPECT_NEAR(model::BB.currentValues[static_cast<size_t>(c)][model::Product::security],
+                expected[c], 1e-9)
         << c;
 }
 
@@ -81,12 +84,12 @@ TEST_F(WiringTest, MetricsFollowTheScreen) {
   EXPECT_EQ(FULLWID, 1920);
   display().setScreenSize(2600, 1200);
   EXPECT_EQ(FULLWID, 2600);
-  EXPECT_EQ(WEXTRA, 340);
-  EXPECT_EQ(LEFTEDGE, -340);
+  EXPECT_EQ(common::WEXTRA, 340);
+  EXPECT_EQ(common::LEFTEDGE, -340);
   display().setScreenSize(1920, 1440);
   EXPECT_EQ(FULLWID, 1920);
-  EXPECT_EQ(HEXTRA, 120);
-  EXPECT_EQ(WEXTRA, 0);
+  EXPECT_EQ(common::HEXTRA, 120);
+  EXPECT_EQ(common::WEXTRA, 0);
 }
 
 TEST_F(WiringTest, TheSevenSoundsLoadOnceAndAButtonClicksWhileSoundIsOn) {

@@ -87,7 +87,7 @@ struct WholeRun : ::testing::Test {
 } // namespace
 
 TEST_F(WholeRun, HostCommentIsSentFiveTimesAndConfirmedAfterTheFifth) {
-  EXPECT_EQ(BB.rhv, true) << "the configured device is a developer's";
+  EXPECT_EQ(model::BB.rhv, true) << "the configured device is a developer's";
   rt->bus().broadcast(engine::Event("onComment", {{"comment", "Hello; host"}}));
   settle();
   for (int i = 0; i < 4; ++i) {
@@ -108,7 +108,7 @@ TEST_F(WholeRun, HostCommentIsSentFiveTimesAndConfirmedAfterTheFifth) {
   EXPECT_EQ(server->journal().size(), 5u) << "the comment is the game's one send";
 
   rt->bus().broadcast(engine::Event("onComment", {{"comment", std::string(SECRETS[1])}}));
-  EXPECT_TRUE(lobal.has("realuser"));
+  EXPECT_TRUE(common::lobal.has("realuser"));
   for (const auto& l : lines)
     for (const char* secret : SECRETS)
       EXPECT_EQ(l.find(secret), std::string::npos) << l;

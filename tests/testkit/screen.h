@@ -46,7 +46,7 @@ protected:
     bindToolkit(*rt, *this);
     display = std::make_unique<engine::Display>(*rt, 1920, 1200);
     QV.attachDisplay(*display);
-    DEBUG = true;
+    common::DEBUG = true;
     common::applyMetrics({});
     setDefaults();
   }

@@ -35,7 +35,7 @@ public:
     rt = headlessRuntime(
         engine::Folders(docs_.path() / "documents", docs_.path() / "resources", temp_.path()),
         std::move(info));
-    DEBUG = true;
+    common::DEBUG = true;
     bindToolkit(*rt, *this);
     QV.alertHook = {};
     QV.browserHook = {};

@@ -18,6 +18,9 @@
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
 
+using common::lobal;
+using common::WHENCATAS;
+
 namespace sim {
 
 using namespace model;
@@ -82,7 +85,7 @@ bool Runner::setUp(std::string* error) {
     lobal.set("winMetric", *opt_.winMetric);
   }
   WHENCATAS = static_cast<int>(lobal.integer("whenCatTre", WHENCATAS));
-  WHENTREATY = WHENCATAS;
+  common::WHENTREATY = WHENCATAS;
 
   const auto rows = QV.parseCSVFile("Velbora.csv", engine::Dir::resource, "topics/");
   BB.cards = cardsFromRows(rows);

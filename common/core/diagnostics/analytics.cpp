@@ -9,9 +9,11 @@
 #include "engine/runtime/ascii.h"
 #include "engine/runtime/runtime.h"
 
-common::Analytics QVanalytics;
+namespace common {
+common::Analytics appAnalytics;
+} // namespace common
 
-void common::resetAnalytics() { QVanalytics = Analytics{}; }
+void common::resetAnalytics() { appAnalytics = Analytics{}; }
 
 namespace common {
 

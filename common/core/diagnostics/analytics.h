@@ -69,12 +69,9 @@ private:
 // 0 when the mark is missing or stands at the very start; nothing when no digit follows it.
 std::optional<int64_t> extractScore(const std::string& txt);
 
-} // namespace common
-
 // The wrappers of the utility table, one set for the run.
-extern common::Analytics QVanalytics;
+extern common::Analytics appAnalytics;
 
-namespace common {
 // A fresh set of wrappers: no back ends, nothing initialised.
 void resetAnalytics();
 } // namespace common

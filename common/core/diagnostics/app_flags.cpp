@@ -1,6 +1,7 @@
 // Storage of the app's flags; start-up gives them their values.
 #include "common/core/diagnostics/app_flags.h"
 
+namespace common {
 std::string VERSION;
 bool ALLOWREMOTE = false;
 std::string INFOHEADER;
@@ -10,6 +11,7 @@ std::string appName;
 std::string QVnavStyle;
 int NUMSIMS = 20;
 std::optional<ButtonLabels> APPbuttonLabels;
+} // namespace common
 
 void common::resetAppFlags() {
   VERSION.clear();

@@ -8,7 +8,9 @@
 #include "common/core/settings.h"
 #include "engine/runtime/errors.h"
 
+namespace common {
 bool LOGGLY = false;
+} // namespace common
 
 void common::resetRemoteLogGlobals() { LOGGLY = false; }
 

@@ -16,15 +16,12 @@ namespace engine {
 class ErrorHook;
 }
 
+namespace common {
 // The remote-logging switch; the entry module leaves it off.
 extern bool LOGGLY;
 
-namespace common {
 // Switches remote logging off again.
 void resetRemoteLogGlobals();
-} // namespace common
-
-namespace common {
 
 // A POST of a body to an address; done(isError, responseBody) runs later on the app's thread.
 using HttpPost =

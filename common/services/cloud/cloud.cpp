@@ -13,9 +13,13 @@
 #include "engine/net/network.h"
 #include "engine/runtime/runtime.h"
 
+using common::dropbox;
+
+namespace common {
 common::DropboxModule dropbox;
 bool DropBoxAccess = false;
 std::string webURL;
+} // namespace common
 
 bool authorizeDropbox(const std::string& address) { return dropbox.authorize(address); }
 

@@ -94,11 +94,10 @@ private:
   uint64_t generation_ = 0;
 };
 
-} // namespace common
-
 extern common::DropboxModule dropbox;
 // True once an access token is present; false at load.
 extern bool DropBoxAccess;
 // The address the service sends the browser back to: the redirect listener's.
 extern std::string webURL;
+} // namespace common
 bool authorizeDropbox(const std::string& address);

@@ -15,6 +15,12 @@
 #include "engine/runtime/runtime.h"
 #include "engine/text/utf8.h"
 
+using common::APPtopic;
+
+using common::gameApp;
+using common::lobal;
+using common::VERSION;
+
 namespace comm {
 
 namespace {
@@ -51,7 +57,7 @@ nlohmann::json& scoreList() {
 
 void sendComment(const std::string& text) {
   if (std::optional<bool> on = debugCommand(text)) {
-    DEBUG = *on;
+    common::DEBUG = *on;
     lobal.set("setDebug", *on);
     lobal.set("debug", *on);
     say(std::string("debug set to ") + (*on ? "on" : "off"));
@@ -70,8 +76,9 @@ void saveToServer(const nlohmann::json& content, const std::string& topic,
                   const std::string& page) {
   QV.ensureGlobal("partner", "");
   if (!lobal.has("partner")) lobal.set("partner", "");
-  QVhttpPOST({{"content", common::encodeJson(content)}, {"filename", topic}, {"isok", madwiz}},
-             page);
+  QVhttpPOST(
+      {{"content", common::encodeJson(content)}, {"filename", topic}, {"isok", common::madwiz}},
+      page);
   if (developerMode()) say("developer mode");
 }
 
@@ -84,13 +91,13 @@ double calcTotalScore() {
   const nlohmann::json& list = scoreList();
   const int64_t k = static_cast<int64_t>(list.size());
   double sum = 0;
-  for (int64_t i = 1; i <= MAXNUMSCORES; ++i) {
+  for (int64_t i = 1; i <= common::MAXNUMSCORES; ++i) {
     const int64_t at = k - i; // the i-th latest, counted from 0
     const nlohmann::json* v = at >= 0 ? &list[static_cast<size_t>(at)] : nullptr;
     say("score: " + (v ? str(*v) : std::string("nil")));
     if (v && v->is_number()) sum += v->get<double>();
   }
-  RHVtotalScore = sum;
+  common::RHVtotalScore = sum;
   return sum;
 }
 
@@ -103,7 +110,7 @@ bool finishComment(const std::optional<std::string>& typed) {
     return true;
   }
   say("comment: " + text);
-  NOCMTALERT = false;
+  common::NOCMTALERT = false;
   sendComment(text);
   return true;
 }
@@ -130,7 +137,8 @@ void WinGetComment() {
 bool getComment(const engine::TapEvent* event) {
   say("getting comment: ");
   (void)event; // a tap is the only event that reaches it
-  const std::string url = !COMMENTURL.empty() ? COMMENTURL : config().server.commentForm;
+  const std::string url =
+      !common::COMMENTURL.empty() ? common::COMMENTURL : config().server.commentForm;
   if (url.empty()) {
     say("no comment form configured");
     return true;
@@ -141,14 +149,14 @@ bool getComment(const engine::TapEvent* event) {
 
 void installCommentHooks() {
   engine::Runtime* rt = QV.runtime();
-  if (!rt || !device.isWindows.value_or(false)) return;
+  if (!rt || !common::device.isWindows.value_or(false)) return;
   rt->bus().listenFor("onComment", [](const engine::Event& e) { return WinGotComment(e); });
 }
 
 double setImageFull(const engine::DisplayRef& img, std::optional<double> widmax,
                     std::optional<double> hgtmax) {
   if (!img || img->width() <= 0 || img->height() <= 0) return 1;
-  const double w = widmax.value_or(WIDTH), h = hgtmax.value_or(HEIGHT);
+  const double w = widmax.value_or(common::WIDTH), h = hgtmax.value_or(common::HEIGHT);
   const double factor = std::min(w / img->width(), h / img->height());
   img->setWidth(img->width() * factor);
   img->setHeight(img->height() * factor);

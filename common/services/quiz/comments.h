@@ -15,9 +15,11 @@ struct Event;
 struct TapEvent;
 } // namespace engine
 
+namespace common {
 // How many of the latest scores count, and the last total (set with the quiz tables).
 extern int MAXNUMSCORES;
 extern double RHVtotalScore;
+} // namespace common
 
 namespace comm {
 

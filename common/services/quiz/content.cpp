@@ -20,11 +20,22 @@
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/button.h"
 
+using common::displayTopics;
+using common::EventVars;
+using common::ImageServers;
+using common::QVnewTopics;
+using common::QVtopicList;
+
+using common::lobal;
+using common::QVversions;
+
+namespace common {
 std::vector<std::string> QVtopicList;
 std::vector<std::string> QVnewTopics;
 nlohmann::json EventVars = nlohmann::json::object();
 nlohmann::json displayTopics = nlohmann::json::object();
 nlohmann::json ImageServers = nlohmann::json::object();
+} // namespace common
 
 namespace comm {
 
@@ -125,8 +136,8 @@ void offerPanel(const std::vector<std::string>& waiting, const std::string& body
            names + "\n\n" +
            "You can upload them now if you wish. It should take less than a minute." +
            "You can always load them later.";
-  p.width = 0.8 * WIDTH;
-  p.height = 0.9 * HEIGHT;
+  p.width = 0.8 * common::WIDTH;
+  p.height = 0.9 * common::HEIGHT;
   p.color = {0.25, 0.25, 0.25, 1};
   p.fcolor = common::Colour{1, 1, 1, 1};
   p.urgent = true;
@@ -139,7 +150,7 @@ void offerPanel(const std::vector<std::string>& waiting, const std::string& body
     b.height = 90;
     b.fontSize = 40;
     b.x = 0;
-    b.y = 0.9 * HEIGHT / 2 - 90;
+    b.y = 0.9 * common::HEIGHT / 2 - 90;
     // Weak: the button lives inside the panel it closes.
     std::weak_ptr<engine::Group> group = panel;
     b.whenReleased = [body, usepartner, group](const engine::ButtonEvent&) {
@@ -453,7 +464,7 @@ void importTopic(const std::string& address, const engine::HttpResponse& r) {
   if (!EventVars.is_object()) EventVars = Json::object();
   EventVars[topic] = entries;
   std::string images = lobal.text("imageserver");
-  if (images.size() <= 10) images = QVimageServer;
+  if (images.size() <= 10) images = common::QVimageServer;
   if (images.empty() || images.back() != '/') images += "/";
   say("image server at fetch: " + images);
   Json data = {{"EventVars", {{topic, entries}}},

@@ -10,10 +10,12 @@
 
 #include "engine/runtime/object.h"
 
+namespace common {
 // Topic display names, the last list's lines, and the topic data filled by topic files.
 extern std::vector<std::string> QVtopicList;
 extern std::vector<std::string> QVnewTopics;
 extern nlohmann::json EventVars, displayTopics, ImageServers;
+} // namespace common
 
 namespace comm {
 

@@ -17,9 +17,21 @@
 #include "engine/net/network.h"
 #include "engine/runtime/runtime.h"
 
+using common::ImageServers;
+using common::LOCALIMAGES;
+using common::ONLYJPG;
+using common::QVbypassCache;
+using common::QVcacheDirectory;
+using common::QVhideImageMessages;
+
+using common::DEBUG;
+using common::lobal;
+
+namespace common {
 engine::Dir QVcacheDirectory = engine::Dir::temporary;
 bool QVbypassCache = false, LOCALIMAGES = false, ONLYJPG = false, IMAGECLEANUP = false,
      QVhideImageMessages = false;
+} // namespace common
 
 namespace comm {
 
@@ -95,9 +107,9 @@ void recordCached(engine::Dir d, const std::string& name) {
 
 // The image folder of the current topic, overridden by the persisted one.
 std::string imageFolder(const std::string& subdir) {
-  std::string f = QVimageServer;
+  std::string f = common::QVimageServer;
   if (ImageServers.is_object()) {
-    auto it = ImageServers.find(APPtopic);
+    auto it = ImageServers.find(common::APPtopic);
     if (it != ImageServers.end() && it->is_string()) f = it->get<std::string>();
   }
   if (lobal.has("imageServer") && !lobal.text("imageServer").empty()) f = lobal.text("imageServer");
@@ -176,7 +188,7 @@ void fetchImage(const std::string& port, const std::string& sdir, const std::str
     engine::Dir from = cache;
     if (LOCALIMAGES) {
       from = engine::Dir::resource;
-      if (device.isAndroid || fileExists("images/local/" + img, engine::Dir::resource))
+      if (common::device.isAndroid || fileExists("images/local/" + img, engine::Dir::resource))
         found = "images/local/" + img;
       else
         found = "images/local/default_icon.png";
@@ -249,7 +261,7 @@ void imageFetchProblems() {
   if (b.done) return;
   QV.spinner(false);
   QV.alert("Network error", "Timeout retrieving images. Will restart. 0:", "OK", [] {
-    if (APPplayAgain) APPplayAgain(nullptr);
+    if (common::APPplayAgain) common::APPplayAgain(nullptr);
   });
 }
 
@@ -349,7 +361,7 @@ void resetImages() {
   QV.imgError = 0;
   QV.tinyFiles.clear();
   QVcacheDirectory = engine::Dir::temporary;
-  QVbypassCache = LOCALIMAGES = ONLYJPG = IMAGECLEANUP = QVhideImageMessages = false;
+  QVbypassCache = LOCALIMAGES = ONLYJPG = common::IMAGECLEANUP = QVhideImageMessages = false;
 }
 
 } // namespace comm

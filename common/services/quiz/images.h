@@ -12,9 +12,11 @@
 #include "engine/display/display.h"
 #include "engine/runtime/files.h"
 
+namespace common {
 // Optional behaviour an app may set before loading pictures; unset means off.
 extern engine::Dir QVcacheDirectory; // the temporary folder by default
 extern bool QVbypassCache, LOCALIMAGES, ONLYJPG, IMAGECLEANUP, QVhideImageMessages;
+} // namespace common
 
 namespace comm {
 

@@ -4,6 +4,18 @@
 #include "common/services/quiz/comments.h"
 #include "common/services/quiz/content.h"
 
+using common::EventType;
+using common::objectTypes;
+using common::ObjTypes;
+using common::QuizAnswers;
+using common::QuizQuestions;
+using common::QuizTitles;
+using common::QVlongTitles;
+using common::Subjects;
+using common::TopicIcons;
+using common::TopUnits;
+
+namespace common {
 int RHVpenalties = 0, RHVlevel = 1;
 double QVnumSecs = 0;
 const int ONEDAY = 86400;
@@ -13,6 +25,7 @@ nlohmann::json QVlongTitles, objectTypes, Subjects, TopicIcons, TopUnits, ObjTyp
     QuizAnswers, QuizTitles;
 nlohmann::json Topics, DTopics, STopics, PTopics, BTopics, TopicDescs, NotGames;
 std::string EventType, EventType2;
+} // namespace common
 
 namespace comm {
 
@@ -55,11 +68,11 @@ const TopicRow TOPICS[] = {
 } // namespace
 
 void loadQuizTables() {
-  RHVpenalties = 0;
-  RHVlevel = 1;
-  QVnumSecs = 0;
-  RHVtotalScore = 0;
-  MAXNUMSCORES = 3;
+  common::RHVpenalties = 0;
+  common::RHVlevel = 1;
+  common::QVnumSecs = 0;
+  common::RHVtotalScore = 0;
+  common::MAXNUMSCORES = 3;
   using Json = nlohmann::json;
   QVlongTitles = Json::object();
   objectTypes = {{"default", "item"}};
@@ -70,12 +83,12 @@ void loadQuizTables() {
   QuizQuestions = {{"default", "Who did this?"}};
   QuizAnswers = {{"default", "actor"}};
   QuizTitles = {{"default", "date"}};
-  displayTopics = Json::object();
-  QVtopicList.clear();
+  common::displayTopics = Json::object();
+  common::QVtopicList.clear();
   for (const TopicRow& t : TOPICS) {
     if (t.longTitles) QVlongTitles[t.key] = true;
     objectTypes[t.key] = t.one;
-    displayTopics[t.key] = t.title;
+    common::displayTopics[t.key] = t.title;
     Subjects[t.key] = t.subject;
     TopicIcons[t.key] = std::string(t.key) + "_icon.png";
     TopUnits[t.key] = t.unit;
@@ -85,11 +98,12 @@ void loadQuizTables() {
       QuizAnswers[t.key] = t.answer;
       QuizTitles[t.key] = t.titleField;
     }
-    QVtopicList.push_back(t.title);
+    common::QVtopicList.push_back(t.title);
   }
-  for (Json* empty : {&Topics, &DTopics, &STopics, &PTopics, &BTopics, &TopicDescs, &NotGames})
+  for (Json* empty : {&common::Topics, &common::DTopics, &common::STopics, &common::PTopics,
+                      &common::BTopics, &common::TopicDescs, &common::NotGames})
     *empty = Json::object();
-  EventType2 = ObjTypes.contains(EventType) ? EventType : "default";
+  common::EventType2 = ObjTypes.contains(EventType) ? EventType : "default";
 }
 
 } // namespace comm

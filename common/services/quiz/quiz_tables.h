@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+namespace common {
 extern int RHVpenalties, RHVlevel;
 extern double QVnumSecs;
 extern const int ONEDAY;
@@ -14,6 +15,7 @@ extern nlohmann::json QVlongTitles, objectTypes, Subjects, TopicIcons, TopUnits,
 // Filled by the quiz apps; empty here.
 extern nlohmann::json Topics, DTopics, STopics, PTopics, BTopics, TopicDescs, NotGames;
 extern std::string EventType, EventType2;
+} // namespace common
 
 namespace comm {
 

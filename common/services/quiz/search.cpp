@@ -25,11 +25,26 @@
 #include "engine/text/text_field.h"
 #include "engine/widgets/button.h"
 
+using common::BonusHits;
+using common::FullHits;
+using common::PartHits;
+using common::Questions;
+using common::QVtouchCover;
+using common::searchinput;
+using common::SearchResWindow;
+
+using common::device;
+using common::HEIGHT;
+using common::lobal;
+using common::WIDTH;
+
+namespace common {
 nlohmann::json Questions;
 std::vector<nlohmann::json> BonusHits, FullHits, PartHits;
 std::shared_ptr<common::ScrollArea> SearchResWindow;
 std::weak_ptr<engine::TextField> searchinput;
 common::PanelGroup QVtouchCover;
+} // namespace common
 
 namespace comm {
 
@@ -284,7 +299,7 @@ std::string searchText(const Json& entry, bool isEvent) {
 bool searchFor(const std::string& query) {
   State& s = state();
   if (lobal.flag("allowLog"))
-    QVanalytics.sendEvent("Search", query, "none");
+    common::appAnalytics.sendEvent("Search", query, "none");
   else
     QV.console("Event: Search:" + query + ":none");
   BonusHits.clear();
@@ -318,12 +333,12 @@ bool searchFor(const std::string& query) {
     any = any || sc > 0;
   };
   // Topics in key order, so that results and paging repeat.
-  for (const Json* table : {&Questions, &EventVars}) {
+  for (const Json* table : {&Questions, &common::EventVars}) {
     if (!table->is_object()) continue;
     for (const auto& [topic, list] : table->items()) {
       if (!list.is_array()) continue;
       for (const auto& entry : list)
-        score(entry, table == &EventVars);
+        score(entry, table == &common::EventVars);
     }
   }
   s.hits = !BonusHits.empty() ? BonusHits : !FullHits.empty() ? FullHits : PartHits;
@@ -416,7 +431,7 @@ bool QVsearch(const common::PauseOpener& quit) {
   if (quit.kind == common::PauseOpener::Kind::touch && quit.phase != "ended") return true;
   engine::Display* d = QV.display();
   if (!d) return true;
-  if (hideInputs) hideInputs();
+  if (common::hideInputs) common::hideInputs();
   QV.remove(QV.pauseGroup);
   QV.pauseGroup = nullptr;
   auto g = d->makeGroup();
@@ -431,8 +446,8 @@ bool QVsearch(const common::PauseOpener& quit) {
   if (QVtouchCover) g->insert(QVtouchCover);
 
   engine::ButtonOptions tab;
-  tab.x = LEFTEDGE + 183;
-  tab.y = 619 + 3 * TOPEDGE;
+  tab.x = common::LEFTEDGE + 183;
+  tab.y = 619 + 3 * common::TOPEDGE;
   tab.width = 300;
   tab.height = 154;
   tab.shape = engine::ButtonShape::roundedRect;
@@ -442,7 +457,8 @@ bool QVsearch(const common::PauseOpener& quit) {
   tab.edgeThickness = 2;
   engine::Button::create(*d, g, tab);
 
-  auto window = d->makeRoundRect(g, WIDTH / 2 + 50, HEIGHT / 2, 0.87 * FULLWID, 0.95 * FULLHGT, 50);
+  auto window = d->makeRoundRect(g, WIDTH / 2 + 50, HEIGHT / 2, 0.87 * common::FULLWID,
+                                 0.95 * common::FULLHGT, 50);
   window->setFillTint(0.3, 0.3, 0.3);
   window->setEdgeTint(0.4, 0.4, 0.4);
   window->setEdgeThickness(0);
@@ -458,7 +474,7 @@ bool QVsearch(const common::PauseOpener& quit) {
 
   const bool windows = device.isWindows.value_or(false);
   if (!windows) comm::buildControls(*d, g);
-  comm::icon(*d, g, comm::SEARCH_ICON, LEFTEDGE + 110, 620 + 3 * TOPEDGE);
+  comm::icon(*d, g, comm::SEARCH_ICON, common::LEFTEDGE + 110, 620 + 3 * common::TOPEDGE);
 
   QV.addToScene(g);
 

@@ -20,6 +20,7 @@ namespace common {
 class ScrollArea;
 }
 
+namespace common {
 // Topic name to its quiz questions ({question, answers, reasons, picture}); no module of the
 // library fills it.
 extern nlohmann::json Questions;
@@ -29,6 +30,7 @@ extern std::vector<nlohmann::json> BonusHits, FullHits, PartHits;
 extern std::shared_ptr<common::ScrollArea> SearchResWindow;
 extern std::weak_ptr<engine::TextField> searchinput;
 extern common::PanelGroup QVtouchCover;
+} // namespace common
 
 inline constexpr int MAXHITS = 40;
 

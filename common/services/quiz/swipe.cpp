@@ -10,7 +10,7 @@ bool onSceneTouch(const engine::TouchEvent& event) {
   if (event.phase != engine::Phase::ended) return false;
   QV.console("swiping...");
   const double dx = event.x - event.downX;
-  if (std::abs(dx) < 0.05 * HEIGHT) return false;
+  if (std::abs(dx) < 0.05 * common::HEIGHT) return false;
   const int dir = dx > 0 ? -1 : 1;
   QV.spinner(true);
   if (engine::Runtime* rt = QV.runtime())

@@ -17,8 +17,19 @@
 #include "engine/runtime/ascii.h"
 #include "engine/runtime/runtime.h"
 
+using common::displayTopics;
+using common::EventNum;
+using common::EventVars;
+using common::QVtopicList;
+using common::topicTitle;
+
+using common::HEIGHT;
+using common::WIDTH;
+
+namespace common {
 engine::TextRef topicTitle;
 int64_t EventNum = 0;
+} // namespace common
 
 namespace comm {
 
@@ -79,9 +90,9 @@ void pageDots(engine::Display& d, const common::PanelGroup& g, int pages, int cu
 // What the restart and the way to the menu close: the grid (or pause window), the touch
 // cover, the message panel and the app's mask; the stopwatch stops.
 void closeOverlays() {
-  if (!BUTCLICK.empty()) QV.pressButton(nullptr);
+  if (!common::BUTCLICK.empty()) QV.pressButton(nullptr);
   common::clearSlot(QV.pauseGroup);
-  common::clearSlot(touchCover);
+  common::clearSlot(common::touchCover);
   common::clearSlot(QV.messageGroup);
   if (state().removeAppMask) state().removeAppMask();
   QV.stopTimer();
@@ -105,14 +116,14 @@ bool askForTopic(const TopicGridParams& params) {
   QV.console("numpages: " + std::to_string(pages));
   QV.console("topic range: " + std::to_string(st.page * TOPICS_PER_PAGE) + ":" +
              std::to_string(st.page * TOPICS_PER_PAGE + 9));
-  st.savedTopic = APPtopic;
+  st.savedTopic = common::APPtopic;
 
   const double x = params.xloc.value_or(WIDTH / 2), y = params.yloc.value_or(HEIGHT / 2);
   const double w = params.width.value_or(WIDTH / 1.3), h = params.height.value_or(0.92 * HEIGHT);
   const common::Colour fill = params.color.value_or(common::Colour{0.4, 0.4, 0.4, 1});
 
   common::clearSlot(QV.pauseGroup);
-  common::clearSlot(touchCover);
+  common::clearSlot(common::touchCover);
   auto g = d.makeGroup();
   QV.pauseGroup = g;
   if (auto mask = QV.maskTouch(0.1)) g->insert(mask);
@@ -126,7 +137,7 @@ bool askForTopic(const TopicGridParams& params) {
   auto title = d.makeText(g, {.text = "Select Topic",
                               .x = x,
                               .y = y - h / 2 + 36,
-                              .font = labelFontB,
+                              .font = common::labelFontB,
                               .fontSize = 60,
                               .align = engine::Align::center});
   title->setPivotY(0);
@@ -148,7 +159,7 @@ bool askForTopic(const TopicGridParams& params) {
                                 .y = iy + 94,
                                 .width = 300,
                                 .height = 100,
-                                .font = labelFontR,
+                                .font = common::labelFontR,
                                 .fontSize = 40,
                                 .align = engine::Align::center});
     label->setPivotY(0);
@@ -188,9 +199,9 @@ bool gotNewTopic(const engine::TouchEvent& event) {
         topic = key;
         break;
       }
-  APPtopic = topic;
-  lobal.set("currentTopic", topic);
-  lobal.set("topic", topic);
+  common::APPtopic = topic;
+  common::lobal.set("currentTopic", topic);
+  common::lobal.set("topic", topic);
   saveDefaults();
   QV.console("Selected: " + topic);
   common::clearSlot(QV.pickerGroup);
@@ -232,12 +243,12 @@ bool returnToMenu() {
 
 void installTopicGrid(std::function<void()> removeAppMask) {
   state().removeAppMask = std::move(removeAppMask);
-  ::APPplayAgain = [](const engine::TapEvent*) { APPplayAgain(); };
-  ::askForTopic = [](const engine::TapEvent*) { askForTopic(TopicGridParams::tap()); };
-  ::returnToMenu = [](const engine::TapEvent*) { returnToMenu(); };
+  common::APPplayAgain = [](const engine::TapEvent*) { APPplayAgain(); };
+  common::askForTopic = [](const engine::TapEvent*) { askForTopic(TopicGridParams::tap()); };
+  common::returnToMenu = [](const engine::TapEvent*) { returnToMenu(); };
 }
 
-void markRestart() { state().marks[gameApp] = true; }
+void markRestart() { state().marks[common::gameApp] = true; }
 
 const nlohmann::json& restartMarks() { return state().marks; }
 

@@ -11,10 +11,12 @@
 #include "common/core/qv_panels.h"
 #include "engine/display/display.h"
 
+namespace common {
 // The current topic's title on a screen that shows one (none in this game), and the number of
 // the current topic's entries.
 extern engine::TextRef topicTitle;
 extern int64_t EventNum;
+} // namespace common
 
 namespace comm {
 

@@ -9,7 +9,9 @@
 #include "common/ui/panels/button_looks.h"
 #include "engine/widgets/button.h"
 
+namespace common {
 std::optional<std::string> displayName;
+} // namespace common
 
 void common::resetAskLogGlobals() { displayName.reset(); }
 

@@ -8,10 +8,9 @@
 #include "common/core/qv_panels.h"
 #include "engine/display/display.h"
 
+namespace common {
 // The app's name as the page shows it; unset until the page first sets it.
 extern std::optional<std::string> displayName;
-
-namespace common {
 
 // A full-screen page on the stage; "ALLOW" or "DO NOT ALLOW" sets the setting allowLog (and
 // checkAllow), writes the settings and removes the page.

@@ -12,6 +12,8 @@
 #include "engine/text/text_field.h"
 #include "engine/widgets/button.h"
 
+using common::halfW;
+
 namespace log_utils {
 
 namespace {
@@ -59,9 +61,9 @@ bool sendLog(const std::optional<std::string>& msg) {
   box = Box{};
   box.context = msg;
 
-  const double top = halfH - 0.5 * FULLHGT;
+  const double top = common::halfH - 0.5 * common::FULLHGT;
   box.mask = d.makeGroup();
-  auto cover = d.makeRect(box.mask, halfW, halfH, FULLWID, FULLHGT);
+  auto cover = d.makeRect(box.mask, halfW, common::halfH, common::FULLWID, common::FULLHGT);
   cover->setFillTint(0, 0, 0, 0.9);
   cover->addTapListener([](const engine::TapEvent& e) { return QV.dummy(e); });
   cover->addTouchListener([](const engine::TouchEvent&) { return true; });
@@ -70,25 +72,25 @@ bool sendLog(const std::optional<std::string>& msg) {
   auto heading = d.makeText(box.mask, {.text = "What happened?",
                                        .x = halfW,
                                        .y = top + 60,
-                                       .font = labelFontR,
+                                       .font = common::labelFontR,
                                        .fontSize = 52,
                                        .align = engine::Align::center});
   heading->setFillTint(1, 1, 1);
 
   engine::TextFieldOptions fo;
   fo.x = halfW;
-  fo.y = 0.22 * HEIGHT;
-  fo.width = 0.7 * WIDTH;
-  fo.height = 0.25 * HEIGHT;
+  fo.y = 0.22 * common::HEIGHT;
+  fo.width = 0.7 * common::WIDTH;
+  fo.height = 0.25 * common::HEIGHT;
   fo.multiline = true;
   fo.listener = [](const engine::TextFieldEvent& e) { return sendLogEnd(e); };
   auto field = engine::TextField::create(d, box.mask, fo);
   box.field = field;
 
-  if (device.isSimulator) {
+  if (common::device.isSimulator) {
     engine::ButtonOptions o =
-        common::roundedButton(halfW, fo.y + 0.5 * fo.height + 80, 200, 100, "Send", labelFontR, 44,
-                              common::fadesWhenPressed({0.2, 0.5, 0.9, 1}));
+        common::roundedButton(halfW, fo.y + 0.5 * fo.height + 80, 200, 100, "Send",
+                              common::labelFontR, 44, common::fadesWhenPressed({0.2, 0.5, 0.9, 1}));
     o.cornerRadius = 12;
     o.whenReleased = [](const engine::ButtonEvent&) {
       engine::TextFieldEvent e;
@@ -100,7 +102,7 @@ bool sendLog(const std::optional<std::string>& msg) {
   }
 
   auto exit = d.makeImage(box.mask, "common/pics/exit.png", engine::Dir::resource, 140, 140);
-  exit->setPosition(halfW + 0.5 * FULLWID - 20 - 70, top + 20 + 70);
+  exit->setPosition(halfW + 0.5 * common::FULLWID - 20 - 70, top + 20 + 70);
   exit->addTapListener([](const engine::TapEvent& e) {
     QV.pressButton(e.target);
     // Leaving sends nothing, so the field's end of editing must not reach the listener.
@@ -128,7 +130,7 @@ bool sendLogEnd(const engine::TextFieldEvent& event) {
   if (box.sent) return true;
   box.sent = true;
   nlohmann::json report = {{"errorMessage", box.text.empty() ? "nomessage" : box.text},
-                           {"QVbuild", VERSION}};
+                           {"QVbuild", common::VERSION}};
   if (box.context) report["context"] = *box.context;
   report["consoleLog"] = QV.consoleLog;
   if (log_utils::wiring.log) log_utils::wiring.log(report);

@@ -7,6 +7,7 @@
 #include "common/core/metrics.h"
 #include "common/core/qv.h"
 
+namespace common {
 int roomSet = 1;
 int mapNum = 1;
 int mapWid = common::ROOM_GRID, mapHgt = common::ROOM_GRID;
@@ -15,8 +16,6 @@ std::function<void(const std::string&)> QVconsole;
 std::function<double(const std::vector<double>&)> QVmin;
 std::function<bool(const std::vector<int>&, int)> QVisInArray;
 const common::RoomDists* distInstance = nullptr;
-
-namespace common {
 
 namespace {
 const RoomDists* layoutTable(int layout) {

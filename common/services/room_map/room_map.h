@@ -14,6 +14,7 @@ namespace engine {
 class Group;
 }
 
+namespace common {
 // ---- globals the app sets before it loads the map (defaults in brackets)
 extern int roomSet;                  // the layout in use when the map loads [1]
 extern int mapNum;                   // the layout whose distances dist reads [1]
@@ -24,8 +25,6 @@ extern std::function<double(const std::vector<double>&)> QVmin;       // [QV.min
 extern std::function<bool(const std::vector<int>&, int)> QVisInArray; // [QV.isInArray]
 // The distance table of roomSet, set by loadRoomMap; null while roomSet is no layout.
 extern const common::RoomDists* distInstance;
-
-namespace common {
 
 struct RoomAdjacencies {
   std::optional<int> W, N, E, S;

@@ -10,11 +10,10 @@
 #include "engine/runtime/ascii.h"
 #include "engine/runtime/runtime.h"
 
+namespace common {
 common::QVsttModule QVstt;
 bool SENDHEARD = false;
 std::string SYSMODEL;
-
-namespace common {
 
 namespace {
 bool inSimulator() {
@@ -71,10 +70,10 @@ void QVsttModule::handleResult(const engine::SpeechResult& result) {
     // What the player said leaves the device only with their consent to reports.
     if (SENDHEARD && lobal.flag("allowLog")) {
       const std::string last = words_.empty() ? "nil" : words_.back();
-      QVanalytics.sendEvent("HEARD", gameApp,
-                            lobal.text("UID") + ":" + engine::asciiLower(heard) + ":" +
-                                (hit.empty() ? "nil" : hit) + ":" + last + "::" + VERSION +
-                                "::" + SYSMODEL);
+      appAnalytics.sendEvent("HEARD", gameApp,
+                             lobal.text("UID") + ":" + engine::asciiLower(heard) + ":" +
+                                 (hit.empty() ? "nil" : hit) + ":" + last + "::" + VERSION +
+                                 "::" + SYSMODEL);
     }
     const std::string answer = hit.empty() ? "mistake" : hit;
     if (DEBUG) QV.console("hit: " + answer);

@@ -47,8 +47,6 @@ private:
 std::string longestHit(const std::string& heard, const std::vector<std::string>& candidates,
                        const std::function<void(const std::string&)>& log = {});
 
-} // namespace common
-
 extern common::QVsttModule QVstt;
 
 // Sends each recognition as the analytics event "HEARD" (only with the player's consent to
@@ -56,3 +54,4 @@ extern common::QVsttModule QVstt;
 extern bool SENDHEARD;
 // The device model written into that event.
 extern std::string SYSMODEL;
+} // namespace common

@@ -15,6 +15,18 @@
 #include "engine/net/tcp_line.h"
 #include "engine/runtime/runtime.h"
 
+using common::APPtopic;
+using common::gotNewData;
+using common::messages;
+using common::NOCMTALERT;
+using common::responseDecoder;
+using common::sport;
+
+using common::appName;
+using common::lobal;
+using common::QVserver;
+
+namespace common {
 bool NOCMTALERT = false;
 std::string COMMENTURL;
 int sport = 0;
@@ -22,6 +34,7 @@ std::vector<std::string> messages;
 std::function<void(const std::string&)> gotNewData;
 std::function<void(const std::string&)> responseDecoder;
 std::string QVimageServer;
+} // namespace common
 
 namespace comm {
 
@@ -273,7 +286,7 @@ bool isPageName(const std::string& page) {
 
 std::string formBody(const Packet& packet) {
   std::vector<std::pair<std::string, std::string>> fields = {
-      {"game", gameApp},
+      {"game", common::gameApp},
       {"app", withoutBlanksAndBangs(appName)},
       {"alias", lobal.text("alias")},
       {"topic", APPtopic}};
@@ -303,8 +316,8 @@ void load(Setup setup) {
   s.browser = sys.platform == "html5";
   if (common::app.empty()) common::app = QV.appName;
   const auto& access = s.setup.config.server.access;
-  madwiz = access.empty() ? "" : access[0];
-  madness = access.size() > 1 ? access[1] : "";
+  common::madwiz = access.empty() ? "" : access[0];
+  common::madness = access.size() > 1 ? access[1] : "";
   if (!lobal.has("alias")) lobal.set("alias", "anonymous");
   const std::string& base = s.setup.config.server.base;
   const size_t host = base.find("://");
@@ -313,7 +326,7 @@ void load(Setup setup) {
       colon != std::string::npos && QVserver.find(']', colon) == std::string::npos)
     QVserver = QVserver.substr(0, colon);
   sport = s.setup.config.server.tcpPort;
-  QVimageServer = s.setup.config.server.imageServer;
+  common::QVimageServer = s.setup.config.server.imageServer;
   print("PLATFORM (arch,rhv): " + sys.platform + ":" + sys.architecture + ":" +
         (s.browser ? "true" : "false"));
 }
@@ -329,7 +342,7 @@ void reset() {
   s.browser = false;
   resetDeveloper();
   NOCMTALERT = false;
-  COMMENTURL.clear();
+  common::COMMENTURL.clear();
   sport = 0;
   messages.clear();
   gotNewData = nullptr;

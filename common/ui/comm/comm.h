@@ -20,6 +20,7 @@ class Runtime;
 class Network;
 } // namespace engine
 
+namespace common {
 // Optional behaviour an app sets before the layer loads (an unset one is off).
 extern bool NOCMTALERT;        // no "Comment" alert after a sent comment
 extern std::string COMMENTURL; // the comment form's address in place of the configured one
@@ -32,6 +33,7 @@ extern std::function<void(const std::string&)> gotNewData;
 extern std::function<void(const std::string&)> responseDecoder;
 // The default image folder (server.imageServer), set at load; the quiz pictures read it.
 extern std::string QVimageServer;
+} // namespace common
 
 namespace comm {
 

@@ -37,7 +37,7 @@ bool isrhv() {
 
 void resetDeveloper() { cachedIsrhv().reset(); }
 
-bool developerMode() { return lobal.has("realuser"); }
+bool developerMode() { return common::lobal.has("realuser"); }
 
 const std::string& developerTag() { return config().developer.modeCode; }
 
@@ -47,7 +47,7 @@ bool isDeveloperModeCode(const std::string& text) {
 }
 
 void turnOnDeveloperMode() {
-  lobal.set("realuser", DEVELOPER_MARKER);
+  common::lobal.set("realuser", DEVELOPER_MARKER);
   saveDefaults();
 }
 
@@ -55,12 +55,13 @@ void debmessaging(engine::Display& display, const DebugLineOptions& options) {
   if (!(developerMode() || isrhv() || options.isrhv)) return;
   engine::TextOptions t;
   t.text = "messages";
-  t.font = altFontR;
+  t.font = common::altFontR;
   t.fontSize = 32;
   auto text = display.makeText(nullptr, t);
   const double grey = options.QVdebugFColor.value_or(1.0);
   text->setFillTint(grey, grey, grey);
-  const auto pos = options.DEBLOC.value_or(std::pair<double, double>{halfW, HEIGHT + HEXTRA - 40});
+  const auto pos = options.DEBLOC.value_or(
+      std::pair<double, double>{common::halfW, common::HEIGHT + common::HEXTRA - 40});
   text->setPosition(pos.first, pos.second);
   QV.QVconsoleMessages = text;
   say("putting debug at: " + str(QV.decimalPlaces(pos.first, 0)) + ":" +

@@ -10,8 +10,10 @@
 #include "common/core/qv_panels.h"
 #include "engine/widgets/button.h"
 
+namespace common {
 engine::GroupRef QVplGroup;
 std::shared_ptr<engine::PickerWheel> QVpicker;
+} // namespace common
 
 void common::resetChooserGlobals() {
   QVplGroup = nullptr;

@@ -68,12 +68,9 @@ TableViewResult tableView(engine::Display& display, const std::vector<std::strin
 // Draws one row of the table view.
 void tableRender(engine::Display& display, const engine::RowPaintEvent& event);
 
-} // namespace common
-
 extern engine::GroupRef QVplGroup;                    // the open pick list
 extern std::shared_ptr<engine::PickerWheel> QVpicker; // the open picker wheel's wheel
 
-namespace common {
 // Forgets the open pick list and picker wheel.
 void resetChooserGlobals();
 } // namespace common

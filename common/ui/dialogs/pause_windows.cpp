@@ -11,9 +11,8 @@
 #include "common/ui/panels/button_looks.h"
 #include "engine/widgets/button.h"
 
-common::TapRoutine APPplayAgain, askForTopic, returnToMenu;
-
 namespace common {
+common::TapRoutine APPplayAgain, askForTopic, returnToMenu;
 
 namespace {
 

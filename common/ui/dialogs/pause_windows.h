@@ -24,12 +24,9 @@ bool pauseGame(engine::Display& display, const PauseOpener& quit = {});
 // The settings window: "Choose Topic", "About" and the Sound row. Returns true.
 bool showSettings(engine::Display& display, const PauseOpener& quit = {});
 
-} // namespace common
-
 // Routines of the topic screens behind the pause menu's buttons, set by their owners.
 extern common::TapRoutine APPplayAgain, askForTopic, returnToMenu;
 
-namespace common {
 // Clears the routines above and forgets the Sound row's covers.
 void resetPauseWindowGlobals();
 } // namespace common

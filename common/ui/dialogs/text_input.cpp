@@ -11,10 +11,9 @@
 #include "common/core/settings.h"
 #include "engine/text/utf8.h"
 
+namespace common {
 std::weak_ptr<engine::TextField> inputField;
 std::optional<double> INPUTFSIZE;
-
-namespace common {
 
 namespace {
 

@@ -44,14 +44,11 @@ bool commentsListener(const engine::TextFieldEvent& event);
 // the panel's callback. Returns true.
 bool showCredits(const engine::TapEvent* event = nullptr, PanelCallback callBack = {});
 
-} // namespace common
-
 // The last field made by textInput (not kept alive by this reference).
 extern std::weak_ptr<engine::TextField> inputField;
 // The alias entry's field height, when an app sets one.
 extern std::optional<double> INPUTFSIZE;
 
-namespace common {
 // Forgets the last field, the field height and a pending submit.
 void resetTextInputGlobals();
 } // namespace common

@@ -25,8 +25,6 @@ struct HookEvent {
 
 using Hook = std::function<bool(const HookEvent* event)>;
 
-} // namespace common
-
 // Back icons of the economy scene, the trade screen, the role scenes and the grid menus.
 extern common::Hook APPgoHome;
 // Restarts the game and reopens a menu scene; no control of the game runs it.
@@ -40,7 +38,6 @@ extern std::function<void()> cleanupUnlock;
 // The first-scene timer's callback.
 extern std::function<void()> VLrestart;
 
-namespace common {
 // Clears the hooks above.
 void resetAppHooks();
 } // namespace common

@@ -7,11 +7,13 @@
 #include "common/core/qv_panels.h"
 #include "engine/display/display.h"
 
+namespace common {
 std::optional<std::string> BACKSCENE;
 std::optional<std::string> APPbackScene;
 std::optional<std::vector<std::string>> QVblankScenes;
 engine::ObjectRef QVmessageGroup, QVhelpGroup, QValertGroup, cleanup;
 engine::ObjectRef APPdetailsGroup, APPsettingsGroup, APPeditGroup;
+} // namespace common
 
 void common::resetBackKeyGlobals() {
   BACKSCENE.reset();

@@ -15,6 +15,7 @@ namespace engine {
 class Display;
 }
 
+namespace common {
 // The scene the key returns to ("menu" from the first key event on), a scene that takes
 // precedence over it, and the scenes after which closing the overlays also returns to "menu".
 extern std::optional<std::string> BACKSCENE;
@@ -27,12 +28,8 @@ extern std::optional<std::vector<std::string>> QVblankScenes;
 extern engine::ObjectRef QVmessageGroup, QVhelpGroup, QValertGroup, cleanup;
 extern engine::ObjectRef APPdetailsGroup, APPsettingsGroup, APPeditGroup;
 
-namespace common {
 // Forgets the three scenes above.
 void resetBackKeyGlobals();
-} // namespace common
-
-namespace common {
 
 // One overlay slot the key empties: whether it holds an open object, and how to remove it
 // and empty the slot.

@@ -129,7 +129,7 @@ PanelGroup QVPanels::microAlert(const std::string& msg, PanelCallback rtnfcn,
   const double h = 0.25 * FULLHGT;
   auto group = d.makeGroup();
   auto outer = d.makeRoundRect(group, cx, cy, w, h, 40);
-  std::optional<Colour> palette = bannerPalette ? bannerPalette() : std::nullopt;
+  std::optional<Colour> palette = alertBannerPalette ? alertBannerPalette() : std::nullopt;
   outer->setFillTint(palette ? engine::Color::fromList(*palette) : engine::Color{0, 0, 0, 1});
   auto inner = d.makeRoundRect(group, cx, cy, w - 20, h - 20, 30);
   inner->setFillTint(0, 0, 0);

@@ -11,6 +11,7 @@
 #include "common/ui/panels/panel_util.h"
 #include "engine/display/display.h"
 
+namespace common {
 std::optional<std::string> HELPHEADER;
 common::TapRoutine customHelp, customPause, settingsFunction;
 bool ADDCOMMENT = false;
@@ -19,6 +20,7 @@ std::string QVsettingsIcon = "settings";
 common::PanelObject settingsBtn, againBtn, helpBtn;
 nlohmann::json hints = nlohmann::json::object();
 std::string APPtopic;
+} // namespace common
 
 void common::detail::resetHelpMenuGlobals() {
   HELPHEADER.reset();
@@ -38,8 +40,8 @@ namespace {
 const char* const NO_HELP_TEXT = "There is no help page for this screen yet.";
 
 std::string helpTextFor(const std::string& context) {
-  auto it = helpMessages.find(context);
-  return it != helpMessages.end() ? it->second : NO_HELP_TEXT;
+  auto it = helpOverlayTexts.find(context);
+  return it != helpOverlayTexts.end() ? it->second : NO_HELP_TEXT;
 }
 } // namespace
 

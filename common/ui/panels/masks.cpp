@@ -10,6 +10,7 @@
 #include "common/ui/panels/pressable.h"
 #include "engine/display/display.h"
 
+namespace common {
 common::PanelGroup touchCover;
 common::PanelGroup QVYNgroup;
 engine::ObjectRef QVpauseGroup;
@@ -19,7 +20,8 @@ common::PanelCallback hideInputs, showInputs;
 std::optional<common::Colour> ALERTBG;
 std::optional<std::pair<double, double>> MICROALERT, ALERTSIZE;
 std::string BUTCLICK = "on";
-std::function<std::optional<common::Colour>()> bannerPalette;
+std::function<std::optional<common::Colour>()> alertBannerPalette;
+} // namespace common
 
 void common::resetPanelGlobals() {
   touchCover = nullptr;
@@ -32,7 +34,7 @@ void common::resetPanelGlobals() {
   MICROALERT.reset();
   ALERTSIZE.reset();
   BUTCLICK = "on";
-  bannerPalette = nullptr;
+  alertBannerPalette = nullptr;
   detail::resetHelpMenuGlobals();
 }
 
@@ -229,7 +231,7 @@ void QVPanels::minMessage(const MinMessageParams& p) {
 void QVPanels::runWindowCallBack() {
   if (auto cb = QVcallBack_)
     cb();
-  else if (auto g = ::callBack)
+  else if (auto g = common::callBack)
     g();
 }
 

@@ -11,10 +11,15 @@
 #include "game/model/draws.h"
 #include "game/model/events.h"
 
+using common::device;
+using common::lobal;
+
+namespace model {
 bool TESTSTRAT = false;
 // Set by the board when it accepts a card or the calculate button: the economy scene then shows
 // only the country's economy view.
 bool ECONONLY = false;
+} // namespace model
 
 namespace model::calculations {
 
@@ -33,7 +38,7 @@ struct Module {
 };
 Module M;
 
-bool consoleOn() { return DEBUG || device.isHTML5 || M.rhv; }
+bool consoleOn() { return common::DEBUG || device.isHTML5 || M.rhv; }
 
 bool isNPC(int country) {
   for (int c : BB.NPCs)

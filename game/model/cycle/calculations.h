@@ -10,10 +10,12 @@
 #include "engine/runtime/event_bus.h"
 #include "game/model/blackboard.h"
 
+namespace model {
 // The strategy test switch: the board sets it at every show; the model reads it.
 extern bool TESTSTRAT;
 // The economy scene shows only the current country's economy view (set by the board).
 extern bool ECONONLY;
+} // namespace model
 
 namespace model::calculations {
 

@@ -7,6 +7,8 @@
 #include "game/model/app_utils.h"
 #include "game/model/cycle/catastrophes.h"
 
+using common::lobal;
+
 namespace model {
 
 std::vector<size_t> catastropheDeck() {
@@ -53,7 +55,7 @@ DecadeStart startDecade() {
   lobal.set("decade", next);
 
   DecadeStart out;
-  if (next >= WHENCATAS) out = catastropheRoll();
+  if (next >= common::WHENCATAS) out = catastropheRoll();
   out.hadWarnings = hadWarnings;
   return out;
 }

@@ -45,7 +45,7 @@ std::string winnerLines() {
   const Winner winner = findWinners().first;
   std::string noWinner;
   const std::string goals = goalLines(utils::getGoalLeaders(), noWinner);
-  const std::string metric = lobal.text("winMetric", "tradeBalance");
+  const std::string metric = common::lobal.text("winMetric", "tradeBalance");
   const auto* title = lookup(Vocabulary::victoryNames, metric);
   return "\nThe competitive winner is: " + BB.countryName(winner.country) + ", " + "\nwith the " +
          (title ? std::string(*title) : metric) + ": " + str(QV.decimalPlaces(winner.value, 1)) +
@@ -54,7 +54,7 @@ std::string winnerLines() {
 
 std::pair<Winner, Winner> findWinners() {
   Winner w;
-  const std::string metric = lobal.text("winMetric", "tradeBalance");
+  const std::string metric = common::lobal.text("winMetric", "tradeBalance");
   const auto key = fromKey<Econ>(metric);
   const bool trade = metric == "tradeBalance";
   auto score = [&](int c) {

@@ -17,6 +17,8 @@
 #include "game/model/model_ui.h"
 #include "game/model/trade.h"
 
+using common::lobal;
+
 namespace model::turns {
 
 namespace {
@@ -37,7 +39,7 @@ struct Module {
 };
 Module M;
 
-bool consoleOn() { return DEBUG || device.isHTML5 || M.rhv; }
+bool consoleOn() { return common::DEBUG || common::device.isHTML5 || M.rhv; }
 
 void forget(engine::TimerId id) {
   for (size_t i = 0; i < M.pending.size(); ++i)

@@ -20,6 +20,10 @@
 #include "game/model/extras/strategy.h"
 #include "game/model/trade.h"
 
+using common::device;
+using common::lobal;
+using common::NUMSIMS;
+
 namespace model::calculations {
 
 using nlohmann::json;
@@ -306,7 +310,7 @@ int runBatch(engine::Runtime& rt, int games, std::ostream& report) {
     status = 1;
   }
 
-  const bool debugWas = DEBUG;
+  const bool debugWas = common::DEBUG;
   auto outputWas = QV.logOutput;
   setDebug(true);
   QV.logOutput = [&report](const std::string& line) { report << line << "\n"; };

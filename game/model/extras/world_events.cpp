@@ -6,6 +6,10 @@
 #include "game/model/app_utils.h"
 #include "game/model/blackboard.h"
 
+using model::Events;
+
+using common::econometrics;
+
 namespace model {
 
 std::vector<WorldEvent> defaultEvents() {
@@ -21,10 +25,9 @@ std::vector<WorldEvent> defaultEvents() {
   return list;
 }
 
-} // namespace model
-
 std::vector<model::WorldEvent> Events = model::defaultEvents();
 int EventVersion = 1;
+} // namespace model
 
 void model::resetWorldEventGlobals() {
   Events = defaultEvents();
@@ -45,7 +48,7 @@ std::optional<model::Econ> shiftedIndicator(const std::string& key) {
 }
 
 void applyShifts(const WorldEvent& event, int country, int d) {
-  auto& state = BB.econState[static_cast<size_t>(country)];
+  auto& state = model::BB.econState[static_cast<size_t>(country)];
   for (const auto& [key, amount] : event.shifts)
     if (auto k = shiftedIndicator(key)) state[*k].at(d) += amount;
 }
@@ -87,7 +90,7 @@ std::optional<std::string> checkEvents(int country, int d) {
 }
 
 std::optional<std::string> checkEvents() {
-  return checkEvents(BB.currentPlayer, model::utils::decade());
+  return checkEvents(model::BB.currentPlayer, model::utils::decade());
 }
 
 void setDebugChance(bool debugOn) {

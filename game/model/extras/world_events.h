@@ -26,12 +26,9 @@ struct WorldEvent {
 // The three events as the table starts, in list order.
 std::vector<WorldEvent> defaultEvents();
 
-} // namespace model
-
 extern std::vector<model::WorldEvent> Events;
 extern int EventVersion;
 
-namespace model {
 // The table's three events as they start, version 1.
 void resetWorldEventGlobals();
 } // namespace model

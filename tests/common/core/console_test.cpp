@@ -3,6 +3,8 @@
 
 #include "tests/testkit/toolkit.h"
 
+using common::lobal;
+
 TEST(Console, KeepsTheFirst5000BytesAndStopsGrowing) {
   testkit::Toolkit tk;
   tk.lines.clear();
@@ -33,7 +35,7 @@ TEST(Console, NeverCutsInsideACharacter) {
 
 TEST(Console, QuietWithoutDebugUnlessTheSettingAsks) {
   testkit::Toolkit tk;
-  DEBUG = false;
+  common::DEBUG = false;
   tk.lines.clear();
   QV.console("hidden");
   EXPECT_TRUE(tk.lines.empty());
@@ -43,7 +45,7 @@ TEST(Console, QuietWithoutDebugUnlessTheSettingAsks) {
   EXPECT_EQ(QV.consoleLog, "\nshown");
   QV.console(2.5);
   EXPECT_EQ(tk.lines.back(), "2.5");
-  DEBUG = true;
+  common::DEBUG = true;
 }
 
 TEST(Console, DeveloperCounterOnlyInDeveloperMode) {

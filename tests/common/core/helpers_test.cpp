@@ -197,7 +197,7 @@ TEST(Stopwatch, MeasuresWholeSecondsOfTheRuntimeClock) {
   QV.startTimer();
   tk.rt->advance(5000);
   EXPECT_EQ(QV.stopTimer(), 5);
-  EXPECT_EQ(numSecs, 5);
+  EXPECT_EQ(common::numSecs, 5);
   EXPECT_EQ(QV.stopTimer(), 0);
   QV.startTimer();
   tk.rt->advance(2000);

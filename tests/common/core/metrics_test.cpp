@@ -5,6 +5,11 @@
 #include "common/core/metrics.h"
 #include "tests/testkit/toolkit.h"
 
+using common::device;
+using common::labelFontB;
+using common::lobal;
+using common::modWid;
+
 using common::MetricsInput;
 
 TEST(Metrics, EdgesBandsAndMarginsFollowTheVisibleArea) {
@@ -83,31 +88,32 @@ TEST(Metrics, ResizePublishesNewGlobals) {
   in.visibleWidth = 2600;
   in.visibleHeight = 1200;
   common::applyMetrics(in);
-  EXPECT_EQ(LEFTEDGE, -340);
+  EXPECT_EQ(common::LEFTEDGE, -340);
   EXPECT_EQ(modWid, 40);
-  EXPECT_EQ(CORNERS[1], (std::array<double, 2>{2220, 40}));
+  EXPECT_EQ(common::CORNERS[1], (std::array<double, 2>{2220, 40}));
   in.visibleWidth = 1920;
   in.visibleHeight = 1440;
   common::applyMetrics(in);
-  EXPECT_EQ(LEFTEDGE, 0);
-  EXPECT_EQ(TOPEDGE, -120);
-  EXPECT_EQ(BOTEDGE, 1320);
+  EXPECT_EQ(common::LEFTEDGE, 0);
+  EXPECT_EQ(common::TOPEDGE, -120);
+  EXPECT_EQ(common::BOTEDGE, 1320);
   EXPECT_EQ(modWid, 0);
-  EXPECT_EQ(HEXTRA, 120);
+  EXPECT_EQ(common::HEXTRA, 120);
   EXPECT_DOUBLE_EQ(QV.rat(1080), 1200);
   EXPECT_DOUBLE_EQ(QV.scaleToFillScreen(960, 1440), 2);
   EXPECT_TRUE(tk.hasLineContaining("ASPRAT: 0.75"));
 }
 
 TEST(Metrics, FontsResolveToInstalledFiles) {
-  OPENSANS = false;
+  common::OPENSANS = false;
   setFonts();
   EXPECT_EQ(labelFontB, "Roboto-Bold");
-  OPENSANS = true;
+  common::OPENSANS = true;
   setFonts();
   EXPECT_EQ(labelFontB, "OpenSans-Bold");
-  for (const auto& name : {labelFontB, labelFontR, newFontI, altFontB, altFontR,
-                           std::string("Roboto Bold"), std::string("Roboto Regular")}) {
+  for (const auto& name :
+       {labelFontB, common::labelFontR, common::newFontI, common::altFontB, common::altFontR,
+        std::string("Roboto Bold"), std::string("Roboto Regular")}) {
     const auto file = common::fontFile(name);
     EXPECT_TRUE(std::filesystem::exists(file)) << name << " -> " << file;
   }

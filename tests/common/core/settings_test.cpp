@@ -8,6 +8,9 @@
 #include "common/core/app_vars.h"
 #include "tests/testkit/toolkit.h"
 
+using common::globalist;
+using common::lobal;
+
 using common::Json;
 namespace fs = std::filesystem;
 

@@ -4,6 +4,8 @@
 #include "common/core/diagnostics/app_flags.h"
 #include "tests/common/core/diagnostics/fixture.h"
 
+using common::appAnalytics;
+
 namespace {
 
 class GameAnalTest : public ServicesTest {
@@ -34,8 +36,8 @@ TEST_F(GameAnalTest, OnlyACompleteKeyPairYieldsThePlugin) {
 }
 
 TEST_F(GameAnalTest, SetUpFromTheAppAndItsLogLinesNeverShowTheKeys) {
-  VERSION = "1.23";
-  lobal.set("UID", "VL1700000000123");
+  common::VERSION = "1.23";
+  common::lobal.set("UID", "VL1700000000123");
   common::ServiceConfig cfg;
   cfg.gameKeyAndroid = "gk-5e3f9a0c";
   cfg.gameSecretAndroid = "gs-77d1b2e4";
@@ -49,12 +51,12 @@ TEST_F(GameAnalTest, SetUpFromTheAppAndItsLogLinesNeverShowTheKeys) {
   EXPECT_EQ(d["initialised"], false);
 
   // As the wrappers use it: the game kind, initialised with the platform's pair.
-  QVanalytics.config = cfg;
-  QVanalytics.QVga = plugin;
-  QVanalytics.ANALENGINE = "game";
-  QVanalytics.initGA();
+  appAnalytics.config = cfg;
+  appAnalytics.QVga = plugin;
+  appAnalytics.ANALENGINE = "game";
+  appAnalytics.initGA();
   rt->advance(300);
-  QVanalytics.sendEvent("Search", "typed", "red car");
+  appAnalytics.sendEvent("Search", "typed", "red car");
   d = plugin->describe();
   EXPECT_EQ(d["initialised"], true);
   EXPECT_FALSE(d["events"].empty());

@@ -10,6 +10,8 @@
 #include "common/services/quiz/quiz_tables.h"
 #include "tests/testkit/toolkit.h"
 
+using common::displayTopics;
+
 namespace {
 
 // The fields a topic file gives each entry.
@@ -20,7 +22,7 @@ TEST(Hints, EveryQuizTopicDrawsAllFourFieldsFromItsOwnRowAndOthersFromOther) {
   testkit::Toolkit tk;
   comm::loadQuizTables();
   common::loadHints();
-  const auto& table = hints[QV.appName];
+  const auto& table = common::hints[QV.appName];
   ASSERT_EQ(displayTopics.size(), 8u);
   for (auto it = displayTopics.begin(); it != displayTopics.end(); ++it) {
     const std::string topic = it.key();

@@ -5,36 +5,39 @@
 #include "engine/display/display.h"
 #include "tests/testkit/toolkit.h"
 
+using common::modWid;
+using common::TOPEDGE;
+
 TEST(DisplayLink, MetricsFollowTheScreen) {
   testkit::Toolkit tk;
   engine::Display d(*tk.rt, 2600, 1200);
   common::connectDisplay(d);
-  EXPECT_EQ(WEXTRA, 340);
-  EXPECT_EQ(LEFTEDGE, -340);
-  EXPECT_EQ(RIGHTEDGE, 2260);
+  EXPECT_EQ(common::WEXTRA, 340);
+  EXPECT_EQ(common::LEFTEDGE, -340);
+  EXPECT_EQ(common::RIGHTEDGE, 2260);
   EXPECT_EQ(modWid, 40);
-  EXPECT_EQ(modWid2, 90);
+  EXPECT_EQ(common::modWid2, 90);
 
   d.setScreenSize(1920, 1440);
-  EXPECT_EQ(HEXTRA, 120);
+  EXPECT_EQ(common::HEXTRA, 120);
   EXPECT_EQ(TOPEDGE, -120);
-  EXPECT_EQ(BOTEDGE, 1320);
+  EXPECT_EQ(common::BOTEDGE, 1320);
   EXPECT_EQ(modWid, 0);
 
   d.setScreenSize(960, 600); // half size: the same content area
-  EXPECT_EQ(FULLWID, 1920);
-  EXPECT_EQ(FULLHGT, 1200);
+  EXPECT_EQ(common::FULLWID, 1920);
+  EXPECT_EQ(common::FULLHGT, 1200);
   EXPECT_EQ(TOPEDGE, 0);
   EXPECT_TRUE(tk.hasLineContaining("ASPRAT: 0.75"));
 
   // An upright phone is laid out as a 4:3 tablet, with bands above and below.
   d.setScreenSize(1170, 2532);
-  EXPECT_EQ(FULLWID, 1920);
-  EXPECT_EQ(FULLHGT, 1440);
-  EXPECT_EQ(ASPRAT, 0.75);
+  EXPECT_EQ(common::FULLWID, 1920);
+  EXPECT_EQ(common::FULLHGT, 1440);
+  EXPECT_EQ(common::ASPRAT, 0.75);
   EXPECT_EQ(TOPEDGE, -120);
-  EXPECT_EQ(BOTEDGE, 1320);
-  EXPECT_EQ(LEFTEDGE, 0);
+  EXPECT_EQ(common::BOTEDGE, 1320);
+  EXPECT_EQ(common::LEFTEDGE, 0);
   EXPECT_EQ(modWid, 0);
 }
 
@@ -78,7 +81,7 @@ TEST(DisplayOps, DeveloperLinesShowInTheirTextObjects) {
   EXPECT_EQ(debugLine->text(), "shown");
   QV.console("ordinary");
   EXPECT_EQ(consoleLine->text(), ""); // only in developer mode
-  lobal.set("realuser", "dev");
+  common::lobal.set("realuser", "dev");
   QV.console("for the developer");
   EXPECT_EQ(consoleLine->text(), "for the developer");
   QV.debugMsg = QV.consoleMessages = nullptr;

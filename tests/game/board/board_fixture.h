@@ -34,7 +34,7 @@ struct Balance : engine::Scene {
     exit->setPosition(1800, 100);
     exit->addTapListener([](const engine::TapEvent& e) {
       auto ev = common::HookEvent::of(e);
-      APPgoHome(&ev);
+      common::APPgoHome(&ev);
       return true;
     });
   }
@@ -81,17 +81,17 @@ protected:
     stop();
     clearDocs();
     if (!settings.empty()) writeSettings(settings);
-    BB = model::Blackboard{};
-    ECONONLY = false;
-    TESTSTRAT = false;
-    SCANWAIT = 1000;
+    model::BB = model::Blackboard{};
+    model::ECONONLY = false;
+    model::TESTSTRAT = false;
+    common::SCANWAIT = 1000;
     lines.clear();
     launch({.width = w,
             .height = h,
             .seed = 11,
             .scenes = {{"menu", [] { return std::make_shared<Menu>(); }},
                        {"balance", [] { return std::make_shared<Balance>(); }}}});
-    lobal.set("remote", false);
+    common::lobal.set("remote", false);
     rt->advance(1500);
     if (beforeHome) beforeHome();
     run("goto-scene home\nwait 10");

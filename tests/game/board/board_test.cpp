@@ -12,6 +12,9 @@
 #include "game/views/overlays.h"
 #include "game/views/views.h"
 
+using model::BB;
+using model::ECONONLY;
+
 namespace boardtest {
 namespace {
 
@@ -66,7 +69,7 @@ TEST_F(Board, DoneWithOneHumanSimulatesTheOtherFourAndShowsTheHumansCard) {
   start();
   setUp({"Alhambra"});
   EXPECT_EQ(std::vector<int>(BB.NPCs.begin(), BB.NPCs.end()), (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_EQ(lobal.integer("numPlayers"), 1);
+  EXPECT_EQ(common::lobal.integer("numPlayers"), 1);
   EXPECT_EQ(model::toText(BB.step), "login");
   auto icons = images("pics/random_icon.png");
   ASSERT_EQ(icons.size(), 4u);
@@ -120,7 +123,7 @@ TEST_F(Board, AllSimulatedRunsTheDecadeOnOneTap) {
     return false;
   });
   run("tap \"Done\"");
-  EXPECT_EQ(lobal.integer("numPlayers"), 0);
+  EXPECT_EQ(common::lobal.integer("numPlayers"), 0);
   EXPECT_TRUE(images("images/alhambra.jpg").empty());
   run("wait 119");
   EXPECT_FALSE(text("To simulate all countries one decade, tap the calculate button."));
@@ -297,7 +300,7 @@ TEST_F(Board, ARestartStopsTheNamesOnTheirWay) {
     run(std::string(before) + "\ntap-image common/pics/restart.png\nwait 400");
     EXPECT_EQ(model::toText(BB.step), "Setup");
     for (size_t c = 0; c < NUMCOUNTRIES; ++c) {
-      EXPECT_NEAR(home().names[c]->designBounds().centre().x, halfW, 0.5) << c;
+      EXPECT_NEAR(home().names[c]->designBounds().centre().x, common::halfW, 0.5) << c;
       ASSERT_TRUE(home().infoIcons[c]) << c;
     }
     run("tap \"Done\"\nwait 100");
@@ -435,13 +438,13 @@ TEST_F(Board, TheStrategyChooserSetsTheStrategyAndStaysOnScreen) {
       auto t = text(title);
       ASSERT_TRUE(t) << title;
       const engine::Bounds b = t->designBounds();
-      EXPECT_GE(b.xMin, LEFTEDGE) << title << " " << w;
-      EXPECT_LE(b.xMax, RIGHTEDGE) << title << " " << w;
+      EXPECT_GE(b.xMin, common::LEFTEDGE) << title << " " << w;
+      EXPECT_LE(b.xMax, common::RIGHTEDGE) << title << " " << w;
     }
     for (auto& i : display().visibleImages())
       if (i->file().ends_with("_icon.png") && i->parent() == home().chooser) {
-        EXPECT_GE(i->designBounds().xMin, LEFTEDGE) << i->file();
-        EXPECT_LE(i->designBounds().xMax, RIGHTEDGE) << i->file();
+        EXPECT_GE(i->designBounds().xMin, common::LEFTEDGE) << i->file();
+        EXPECT_LE(i->designBounds().xMax, common::RIGHTEDGE) << i->file();
       }
     run("tap-image common/pics/exit.png");
     EXPECT_FALSE(common::stands(home().chooser));

@@ -13,6 +13,12 @@
 #include "game/views/card_overlay.h"
 #include "game/views/overlays.h"
 
+using board::nextBtn;
+
+using model::BB;
+
+using common::lobal;
+
 namespace boardtest {
 namespace {
 
@@ -197,16 +203,16 @@ TEST_F(Decade, TheBackKeyClosesTheCatastropheCard) {
 
 TEST_F(Decade, AnUprightPhoneShowsTheBoardAsOnA43Tablet) {
   begin("{\"simYears\": 3, \"whenCatTre\": 2, \"catasProb\": 1}", 1170, 2532);
-  EXPECT_EQ(FULLHGT, 1440);
+  EXPECT_EQ(common::FULLHGT, 1440);
   auto inside = [](const engine::DisplayRef& o) {
     const engine::Bounds b = o->designBounds();
-    return b.xMin >= LEFTEDGE - 0.5 && b.xMax <= RIGHTEDGE + 0.5 && b.yMin >= TOPEDGE - 0.5 &&
-           b.yMax <= BOTEDGE + 0.5;
+    return b.xMin >= common::LEFTEDGE - 0.5 && b.xMax <= common::RIGHTEDGE + 0.5 &&
+           b.yMin >= common::TOPEDGE - 0.5 && b.yMax <= common::BOTEDGE + 0.5;
   };
   run("tap-image images/alhambra.jpg\nwait 550");
   auto card = images("images/education.jpg");
   ASSERT_FALSE(card.empty());
-  EXPECT_LE(card[0]->designBounds().height(), FULLHGT / 2);
+  EXPECT_LE(card[0]->designBounds().height(), common::FULLHGT / 2);
   EXPECT_TRUE(inside(card[0]));
   run("tap \"Education\"\nwait 500\ntap \"Manufacturing\"\nwait 500");
   auto ok = images("common/pics/correctCircle.png");
@@ -405,8 +411,8 @@ TEST_F(Boxes, OkNeedsEveryBoxOnACard) {
   put(0, 19, "images/education.jpg");
   drag(19, 2500, -300); // dropped off the screen: put back inside
   const engine::Bounds b = home().priorityBoxes[19]->designBounds();
-  EXPECT_LE(b.xMax, RIGHTEDGE);
-  EXPECT_GE(b.yMin, TOPEDGE);
+  EXPECT_LE(b.xMax, common::RIGHTEDGE);
+  EXPECT_GE(b.yMin, common::TOPEDGE);
   // On a card's edge is on no card.
   const engine::Bounds sci = card("images/science.jpg")->designBounds();
   home().priorityBoxes[19]->setPosition(sci.xMin, (sci.yMin + sci.yMax) / 2);
@@ -569,8 +575,8 @@ TEST_F(Decade, ServerRepliesReachTheBusAndOnlySafeGameIdsAreKept) {
       return false;
     });
   // Start-up hands the request layer the board's decoder.
-  ASSERT_TRUE(responseDecoder);
-  responseDecoder(R"({"action": "myGames", "games": [1]})");
+  ASSERT_TRUE(common::responseDecoder);
+  common::responseDecoder(R"({"action": "myGames", "games": [1]})");
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], R"(myGames:{"action":"myGames","games":[1]})");
   board::gotHttpResponse(R"({"action": "resetGame"})");
@@ -603,7 +609,7 @@ TEST_F(Decade, ServerRepliesReachTheBusAndOnlySafeGameIdsAreKept) {
 
 TEST_F(Decade, ANetworkedGameWaitsForRemotePlayersAndNeverLogsTheAccessValue) {
   begin();
-  madwiz = "secret-access";
+  common::madwiz = "secret-access";
   lobal.set("remote", true);
   links->keepPosts = true;
   turn();
@@ -628,7 +634,7 @@ TEST_F(Decade, ANetworkedGameWaitsForRemotePlayersAndNeverLogsTheAccessValue) {
   EXPECT_FALSE(links->posts[0].second.contains("country"));
   EXPECT_EQ(links->posts[0].second["action"], "playerMove");
   EXPECT_EQ(links->posts[0].second["isok"], "secret-access");
-  madwiz.clear();
+  common::madwiz.clear();
 }
 
 TEST_F(Decade, AThreeDecadeGameRunsThroughACatastropheToGameOver) {

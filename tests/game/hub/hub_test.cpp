@@ -3,6 +3,8 @@
 // covered restart icon and its country tap.
 #include "tests/game/board/board_fixture.h"
 
+using model::BB;
+
 namespace {
 
 using namespace boardtest;

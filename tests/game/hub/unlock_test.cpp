@@ -6,6 +6,8 @@
 #include "game/hub/unlock.h"
 #include "tests/common/ui/panels/panels_fixture.h"
 
+using common::CORNERS;
+
 namespace {
 
 using namespace board::unlock;
@@ -14,7 +16,7 @@ class Unlock : public ::testing::Test, public panelkit::Screen {
 protected:
   Unlock() {
     resetUnlock();
-    lobal.set("playermode", "multiple");
+    common::lobal.set("playermode", "multiple");
     go("fiscal");
     advance(10);
     auto& view = d().scenes().scene("fiscal")->view();
@@ -31,13 +33,14 @@ protected:
   void digits(const std::string& keys) {
     for (char k : keys) {
       const int i = k - '1';
-      const double x = WIDTH / 2 + 200.0 * (i % 3 - 1), y = HEIGHT / 2 + 200.0 * (i / 3 - 1);
+      const double x = common::WIDTH / 2 + 200.0 * (i % 3 - 1),
+                   y = common::HEIGHT / 2 + 200.0 * (i / 3 - 1);
       d().touch(engine::Phase::began, x, y);
       d().touch(engine::Phase::ended, x, y);
       advance(50);
     }
   }
-  void toggleComputer() { d().tapAt(5 * WIDTH / 6, HEIGHT / 2); }
+  void toggleComputer() { d().tapAt(5 * common::WIDTH / 6, common::HEIGHT / 2); }
   void open() {
     APPunlock("Fiscal");
     ASSERT_TRUE(keypadOpen());
@@ -48,7 +51,7 @@ protected:
 };
 
 TEST_F(Unlock, SinglePlayerModeShowsNothing) {
-  lobal.set("playermode", "single");
+  common::lobal.set("playermode", "single");
   APPunlock("Fiscal");
   EXPECT_FALSE(keypadOpen());
   EXPECT_FALSE(showing("Create an unlock code (4 numbers) for Fiscal"));

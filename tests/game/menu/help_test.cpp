@@ -31,14 +31,14 @@ TEST_F(Help, HeadingsAreBoldWithoutEveryAt) {
   board::showHelp();
   auto basics = text("Basics");
   ASSERT_TRUE(basics);
-  EXPECT_EQ(basics->style().font, labelFontB);
+  EXPECT_EQ(basics->style().font, common::labelFontB);
   EXPECT_TRUE(shows("How to play Velbora"));
   EXPECT_TRUE(shows("Walkthrough"));
   EXPECT_TRUE(images("common/pics/exit.png").size() == 1);
   EXPECT_TRUE(shot("help_1920x1200.png"));
   run("tap-image common/pics/exit.png\nwait 10");
   EXPECT_FALSE(shows("How to play Velbora"));
-  EXPECT_FALSE(common::stands(BB.APPmask));
+  EXPECT_FALSE(common::stands(model::BB.APPmask));
 }
 
 TEST(HelpText, EveryAtIsRemovedAndOnlyALeadingOneMakesAHeading) {
@@ -48,7 +48,7 @@ TEST(HelpText, EveryAtIsRemovedAndOnlyALeadingOneMakesAHeading) {
 
 TEST_F(Help, TheSimulatorDumpIsWrittenAnewAndAFullDiskLeavesTheEarlierOneWhole) {
   start(R"({"experience": 5})", 1920, 1200, true);
-  ASSERT_TRUE(device.isSimulator);
+  ASSERT_TRUE(common::device.isSimulator);
   board::showHelp();
   const auto file = rt->folders().temporary() / "help_text.txt";
   std::ifstream a(file);
@@ -94,14 +94,14 @@ TEST_F(Help, ContextHelpByObjectStepOrDefault) {
                                    {"", model::Step::Setup, "Setup"}};
   for (const auto& c : cases) {
     lines.clear();
-    BB.step = c.step;
+    model::BB.step = c.step;
     engine::TapEvent e;
     e.target = display().makeRect(nullptr, -10, -10, 1, 1);
     if (!c.own.empty()) e.target->fields["context"] = c.own;
     board::showContextHelp(&e);
     ASSERT_FALSE(QV.alertQueue().empty());
     EXPECT_EQ(QV.alertQueue().back().head, "Help for " + c.context + "\n");
-    EXPECT_EQ(QV.alertQueue().back().msg, contextHelp.at(c.context));
+    EXPECT_EQ(QV.alertQueue().back().msg, common::contextHelp.at(c.context));
     EXPECT_TRUE(hasLineContaining("help for " + c.own + ":" + c.context));
   }
 }
@@ -109,9 +109,9 @@ TEST_F(Help, ContextHelpByObjectStepOrDefault) {
 TEST_F(Help, AMissingContextIsReportedToTheRemoteLog) {
   start();
   model::RecordingModelUi remote;
-  BB.ui = &remote;
+  model::BB.ui = &remote;
   board::showContextHelpFor("nowhere");
-  BB.ui = &game->modelUi();
+  model::BB.ui = &game->modelUi();
   ASSERT_FALSE(QV.alertQueue().empty());
   EXPECT_EQ(QV.alertQueue().back().msg, "No context-sensitive help");
   EXPECT_TRUE(hasLineContaining("help for nowhere:nowhere"));

@@ -40,7 +40,7 @@ protected:
              bool simulator = false) {
     stop();
     if (!settings.empty()) writeSettings(settings);
-    BB = model::Blackboard{};
+    model::BB = model::Blackboard{};
     lines.clear();
     engine::SystemInfo info;
     if (simulator) info.environment = "simulator";
@@ -54,9 +54,9 @@ protected:
     std::string step, remote;
     void show(const engine::SceneEvent& e) override {
       if (e.phase != "will") return;
-      newGame = BB.newGame;
-      step = model::toText(BB.step);
-      remote = lobal.find("remote") ? lobal.find("remote")->dump() : "";
+      newGame = model::BB.newGame;
+      step = model::toText(model::BB.step);
+      remote = common::lobal.find("remote") ? common::lobal.find("remote")->dump() : "";
     }
   };
   std::shared_ptr<Board> standInBoard() {
@@ -87,8 +87,8 @@ protected:
           b.xMin += spare / 2, b.xMax -= spare / 2;
       }
       const double tol = o->kind() == engine::Kind::text ? 0.05 * b.height() : 0.5;
-      if (b.xMin < LEFTEDGE - tol || b.xMax > RIGHTEDGE + tol || b.yMin < TOPEDGE - tol ||
-          b.yMax > BOTEDGE + tol)
+      if (b.xMin < common::LEFTEDGE - tol || b.xMax > common::RIGHTEDGE + tol ||
+          b.yMin < common::TOPEDGE - tol || b.yMax > common::BOTEDGE + tol)
         out.push_back(name);
     };
     for (auto& t : display().visibleTexts())

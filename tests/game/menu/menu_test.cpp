@@ -8,6 +8,10 @@
 #include "common/ui/dialogs/text_input.h"
 #include "engine/text/text_field.h"
 
+using model::BB;
+
+using common::lobal;
+
 namespace {
 
 using Screens = menutest::Screens;
@@ -54,7 +58,7 @@ TEST_F(Screens, TheDecadesInputSetsTheGameLengthForThisRunAndTheNext) {
   start();
   ASSERT_TRUE(shows("10"));
   run("tap \"10\"\nwait 10\nexpect \"How many cycles?\"");
-  auto field = inputField.lock();
+  auto field = common::inputField.lock();
   ASSERT_TRUE(field);
   field->setText("7");
   run("submit\nwait 10");
@@ -136,17 +140,17 @@ struct LobbyScreen : Screens {
     start();
     links = std::make_unique<Posts>(game->modelUi(), posts);
     board::setMenuPort(links.get());
-    ALLOWREMOTE = true;
+    common::ALLOWREMOTE = true;
     run("goto-scene home\nwait 600");
     display().scenes().dropScene("menu");
     run("goto-scene menu\nwait 600");
   }
   void TearDown() override {
-    ALLOWREMOTE = false;
+    common::ALLOWREMOTE = false;
     Screens::TearDown();
   }
   void submit(const std::string& text) {
-    auto field = inputField.lock();
+    auto field = common::inputField.lock();
     ASSERT_TRUE(field);
     field->setText(text);
     run("submit\nwait 10");

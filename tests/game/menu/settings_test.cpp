@@ -10,6 +10,13 @@
 #include "common/ui/panels/scroll_area.h"
 #include "game/views/views.h"
 
+using model::BB;
+
+using common::FULLWID;
+using common::halfW;
+using common::lobal;
+using common::WHENCATAS;
+
 namespace {
 
 struct Settings : menutest::Screens {
@@ -23,7 +30,7 @@ struct Settings : menutest::Screens {
   void choose(const std::string& label, double headingX) {
     for (auto& t : display().visibleTexts())
       if (t->text() == label && std::abs(t->designBounds().centre().x - headingX) < 0.2 * FULLWID &&
-          t->designBounds().centre().y > halfH + 250) {
+          t->designBounds().centre().y > common::halfH + 250) {
         tap(t);
         return;
       }
@@ -62,7 +69,7 @@ TEST_F(Settings, CatastropheChoicesAreStoredAndMarkedWhenReopened) {
   confirm();
   EXPECT_EQ(lobal.integer("whenCatTre"), 100);
   EXPECT_EQ(WHENCATAS, 100);
-  EXPECT_EQ(WHENTREATY, 100);
+  EXPECT_EQ(common::WHENTREATY, 100);
   EXPECT_EQ(lobal.number("catasProb"), 0.8);
   // Reopened, the marker stands on "0".
   APPshowSettings(nullptr);
@@ -114,8 +121,8 @@ TEST_F(Settings, SwitchesTakeEffectAtTheirTap) {
 
 TEST_F(Settings, OnlyTheConfirmClosesIt) {
   open();
-  display().tapAt(halfW, halfH - 0.45 * FULLHGT); // the panel
-  display().tapAt(5, 5);                          // the corner
+  display().tapAt(halfW, common::halfH - 0.45 * common::FULLHGT); // the panel
+  display().tapAt(5, 5);                                          // the corner
   EXPECT_TRUE(board::settingsGroup());
   common::HookEvent touch{"touch", "began", nullptr};
   board::resetSettings();
@@ -177,7 +184,7 @@ TEST_F(Settings, PlayersRowOnlyForANetworkedGame) {
 TEST_F(Settings, TestRowOnlyWithItsSwitch) {
   open();
   EXPECT_FALSE(shows("[for testing] Catastrophe effect: "));
-  isSimulator2 = true;
+  board::isSimulator2 = true;
   APPshowSettings(nullptr);
   EXPECT_TRUE(shows("[for testing] Catastrophe effect: "));
 }
@@ -192,7 +199,7 @@ TEST_F(Settings, EverythingStaysInsideTheVisibleAreaAtEveryShape) {
     // up to it at 1920x1200).
     auto heading = text("When started, probability of a catastrophe:");
     ASSERT_TRUE(heading);
-    EXPECT_LE(heading->designBounds().xMax, RIGHTEDGE - 20) << w;
+    EXPECT_LE(heading->designBounds().xMax, common::RIGHTEDGE - 20) << w;
     EXPECT_GT(heading->designBounds().xMin,
               text("When do catastrophes start?")->designBounds().xMax + 50)
         << w;
@@ -206,7 +213,7 @@ TEST_F(Settings, TheCreditsScrollToTheirLastLineAtEveryShape) {
     start(R"({"experience": 5})", w, h);
     APPshowSettings(nullptr);
     // The info icon in the bottom-left corner.
-    display().tapAt(CORNERS[3][0] + 75, CORNERS[3][1] - 75);
+    display().tapAt(common::CORNERS[3][0] + 75, common::CORNERS[3][1] - 75);
     auto panel = std::dynamic_pointer_cast<engine::Group>(common::asDisplay(QV.alertGroup));
     ASSERT_TRUE(panel) << w;
     auto area = std::dynamic_pointer_cast<common::ScrollArea>(panel->child(2));

@@ -28,7 +28,8 @@ TEST_F(Tour, EveryWayOnShowsStepTwoAndRemovesTheFirstButtons) {
     else if (way == "Walkthrough")
       run("tap \"Walkthrough\"");
     else
-      display().tapAt(halfW, halfH + (way == "picture" ? 60 : -60)); // off the text box
+      display().tapAt(common::halfW,
+                      common::halfH + (way == "picture" ? 60 : -60)); // off the text box
     EXPECT_EQ(common::walkthroughStep(), 2) << way;
     EXPECT_FALSE(shows("Skip")) << way;
     EXPECT_FALSE(shows("Walkthrough")) << way;
@@ -77,7 +78,7 @@ TEST_F(Tour, AStartPastTheLastStepEndsAtOnceWithoutButtons) {
 
 TEST_F(Tour, AMissingPictureLeavesTheBlackBackAndSaysSo) {
   start();
-  WTIMGDIR = "no_such_folder";
+  common::WTIMGDIR = "no_such_folder";
   common::startWalkthrough("menu");
   EXPECT_TRUE(hasLineContaining("walkthrough: no picture no_such_folder/start_screen.png"));
   EXPECT_TRUE(common::walkthroughOn());

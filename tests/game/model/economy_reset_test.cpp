@@ -6,6 +6,8 @@
 #include "common/core/app_vars.h"
 #include "tests/game/model/model_fixture.h"
 
+using common::lobal;
+
 using namespace modeltest;
 using namespace model::utils;
 
@@ -14,7 +16,7 @@ TEST(EconomyReset, RestoresEveryCoefficientRaisesTheSliderFlagsAndSaves) {
   lobal.set("taxTop", 50);
   lobal.set("remote", true);
   lobal.set("decade", 6);
-  for (auto& [name, flag] : resetSliders)
+  for (auto& [name, flag] : common::resetSliders)
     flag = false;
   resetEconomy();
   EXPECT_EQ(lobal.number("taxTop"), 39);
@@ -22,7 +24,7 @@ TEST(EconomyReset, RestoresEveryCoefficientRaisesTheSliderFlagsAndSaves) {
   EXPECT_EQ(*lobal.find("remote"), false);
   EXPECT_EQ(*lobal.find("useCards"), false);
   EXPECT_EQ(lobal.integer("decade"), 1);
-  for (const auto& [name, flag] : resetSliders)
+  for (const auto& [name, flag] : common::resetSliders)
     EXPECT_TRUE(flag) << name;
   EXPECT_TRUE(m.tk.hasLine("Event: Reset:Start:Economics"));
   ASSERT_TRUE(std::filesystem::exists(m.tk.documents() / "Defaults.json"));

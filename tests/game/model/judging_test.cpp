@@ -36,7 +36,7 @@ TEST(Busts, BustAndWarningLimitsFollowEachIndicatorsDirection) {
 TEST(Busts, ReadTheCurrentDecadeAndListKeysInModelOrder) {
   Model m;
   Model::setAll(5);
-  lobal.set("decade", 2);
+  common::lobal.set("decade", 2);
   Model::setEcon(1, 1, {{Econ::gap, 11}}); // an old decade does not count
   Model::setEcon(1, 2,
                  {{Econ::unempl, 11},

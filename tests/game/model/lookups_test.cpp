@@ -6,6 +6,8 @@
 #include "game/model/lookups.h"
 #include "tests/game/model/model_fixture.h"
 
+using common::lobal;
+
 namespace {
 
 using namespace model;

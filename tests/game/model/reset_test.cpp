@@ -5,6 +5,9 @@
 #include "common/core/app_vars.h"
 #include "tests/game/model/model_fixture.h"
 
+using common::BALANCES;
+using common::lobal;
+
 using namespace modeltest;
 
 TEST(Reset, StartValuesFollowTheDrawOrderAndAreTheSameForEveryCountry) {

@@ -8,6 +8,10 @@
 #include "game/services/game_setup.h"
 #include "tests/game/model/model_fixture.h"
 
+using model::BB;
+
+using common::lobal;
+
 namespace {
 
 using namespace board::game_setup;

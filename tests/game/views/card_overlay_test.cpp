@@ -5,6 +5,8 @@
 #include "game/views/card_overlay.h"
 #include "tests/game/views/editor_fixture.h"
 
+using model::BB;
+
 namespace {
 
 model::CardRecord card(const std::string& num) {
@@ -37,10 +39,10 @@ struct Card : ::testing::Test {
 };
 
 TEST_F(Card, LayoutAtTheStandardAspect) {
-  ASSERT_DOUBLE_EQ(ASPRAT, 0.625);
+  ASSERT_DOUBLE_EQ(common::ASPRAT, 0.625);
   auto g = show(card("50"));
-  EXPECT_EQ(g->x(), halfW);
-  EXPECT_EQ(g->y(), halfH);
+  EXPECT_EQ(g->x(), common::halfW);
+  EXPECT_EQ(g->y(), common::halfH);
   EXPECT_EQ(part(g, "left")->x(), -672);
   EXPECT_EQ(part(g, "right")->x(), 672);
   auto face = std::dynamic_pointer_cast<engine::Image>(part(g, "card"));
@@ -65,7 +67,7 @@ TEST(CardWide, TextsStandCloserOnAWideScreen) {
     BB.cards = {{"CATASTROPHE", "decrease population", "Pandemic", "VL50", "50", ""}};
     auto g = views::showCard(BB.cards[0], {});
     s.d().stage()->insert(g);
-    EXPECT_LT(ASPRAT, 0.6);
+    EXPECT_LT(common::ASPRAT, 0.6);
     EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<engine::DisplayObject>(g->refs["left"])->x(), -side);
     EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<engine::DisplayObject>(g->refs["right"])->x(), side);
     EXPECT_TRUE(s.outside(g).empty()) << w;
@@ -96,7 +98,8 @@ TEST_F(Card, PopulationTextOnlyWhereThePopulationFalls) {
 
 TEST_F(Card, TapsGoToTheReturnFunctionOrNowhere) {
   int below = 0;
-  auto under = s.d().makeRect(s.view(), halfW, halfH, FULLWID, FULLHGT);
+  auto under =
+      s.d().makeRect(s.view(), common::halfW, common::halfH, common::FULLWID, common::FULLHGT);
   under->addTapListener([&](const engine::TapEvent&) { return ++below, true; });
   auto g = show(card("51"));
   s.d().tapAt(100, 1100); // the black background

@@ -26,7 +26,7 @@ TEST_F(ClosingTest, ATwoDecadeSimulatedGameEndsWithBothOverlaysAndTheWinnerOnTop
   rt->advance(2000); // past the start screen
   display().scenes().showScene("home");
   views::resetViews();
-  lobal.set("numPlayers", 0);
+  common::lobal.set("numPlayers", 0);
   rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
   // What the board's player setup leaves for a game of five simulated countries.
   BB.NPCs.clear();

@@ -79,8 +79,8 @@ TEST_P(Driver, TheBondsKnobDrivesTheInterestRateToEachEnd) {
   if (GetParam().first != 1920) GTEST_SKIP() << "the drag's points are laid out for 1920x1200";
   start();
   runScript("fedres_drag.txt");
-  EXPECT_EQ(lobal.number("govtBonds"), 2.14);
-  EXPECT_EQ(lobal.number("intRate"), 4.5);
+  EXPECT_EQ(common::lobal.number("govtBonds"), 2.14);
+  EXPECT_EQ(common::lobal.number("intRate"), 4.5);
   ASSERT_TRUE(saveDefaults());
   auto saved = savedFile();
   EXPECT_EQ(saved["govtBonds"], 2.14);

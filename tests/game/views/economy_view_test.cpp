@@ -8,6 +8,11 @@
 #include "game/views/economy_view.h"
 #include "tests/game/views/views_fixture.h"
 
+using common::CORNERS;
+using common::FULLHGT;
+using common::halfH;
+using common::lobal;
+
 namespace {
 
 using namespace viewkit;
@@ -53,9 +58,9 @@ TEST_F(EconomyView, AfterOneDecadeShowsEveryHistoryFromMidHeightAndRoundedGoals)
   for (const Json& t : ofKind(v, "text")) {
     auto [x, y] = centre(t);
     EXPECT_GE(x, 0);
-    EXPECT_LE(x, WIDTH);
+    EXPECT_LE(x, common::WIDTH);
     EXPECT_GE(y, 0);
-    EXPECT_LE(y, HEIGHT);
+    EXPECT_LE(y, common::HEIGHT);
   }
 }
 
@@ -122,11 +127,12 @@ TEST_F(EconomyView, ForeignAidNamesTheFirstGiverAndTheIndicatorWhenKnown) {
 TEST_F(EconomyView, NothingBeneathTheViewTakesATapOrATouch) {
   ViewScreen::setTwo(5, 5);
   int reached = 0;
-  auto board = s.d().makeRect(s.d().scenes().scene("home")->view(), halfW, halfH, WIDTH, HEIGHT);
+  auto board = s.d().makeRect(s.d().scenes().scene("home")->view(), common::halfW, halfH,
+                              common::WIDTH, common::HEIGHT);
   board->addTapListener([&](const engine::TapEvent&) { return ++reached, true; });
   board->addTouchListener([&](const engine::TouchEvent&) { return ++reached, true; });
   views::viewCountry(0);
-  s.d().tapAt(halfW, halfH + 0.48 * FULLHGT);
+  s.d().tapAt(common::halfW, halfH + 0.48 * FULLHGT);
   s.d().touch(engine::Phase::began, 20, 20);
   s.d().touch(engine::Phase::ended, 20, 20);
   EXPECT_EQ(reached, 0);
@@ -144,11 +150,11 @@ TEST_F(EconomyView, ItsExitRemovesItAndRunsTheReturnFunction) {
 struct BalanceScene : EconomyView {
   void SetUp() override {
     s.d().scenes().registerScene("balance", views::makeBalanceScene);
-    APPgoHome = [this](const common::HookEvent*) { return ++wentHome, true; };
+    common::APPgoHome = [this](const common::HookEvent*) { return ++wentHome, true; };
     ViewScreen::setTwo(5, 5);
     BB.currentPlayer = 1;
   }
-  void TearDown() override { APPgoHome = nullptr; }
+  void TearDown() override { common::APPgoHome = nullptr; }
   int wentHome = 0;
 };
 
@@ -160,9 +166,9 @@ TEST_F(BalanceScene, ShowsTheCurrentPlayerAndLeavesThroughTheHomeHook) {
   s.go("balance");
   s.advance(600);
   EXPECT_EQ(lobal.number("experience"), 4);
-  EXPECT_EQ(labelFontR, "Roboto Regular");
-  EXPECT_EQ(labelFontB, "Roboto Bold");
-  EXPECT_EQ(APPtopic, "econ");
+  EXPECT_EQ(common::labelFontR, "Roboto Regular");
+  EXPECT_EQ(common::labelFontB, "Roboto Bold");
+  EXPECT_EQ(common::APPtopic, "econ");
   EXPECT_TRUE(hasText(view(), "Economy of Laucatan"));
   EXPECT_EQ(BB.context, "country");
   EXPECT_FALSE(BB.turnsOver);

@@ -36,16 +36,16 @@ public:
     rt = testkit::headlessRuntime(
         engine::Folders(dir_.path() / "documents", VELBORA_RESOURCE_DIR, dir_.path() / "temp"));
     hs = std::make_unique<engine::HeadlessScreen>(*rt, w, h);
-    DEBUG = true;
+    common::DEBUG = true;
     testkit::bindToolkit(*rt, *this);
     setFonts(); // as start-up leaves them
     common::connectDisplay(d());
     loadDefaults(documents());
     QV.attachDisplay(d());
-    BUTCLICK = "on";
-    device.isSimulator = false;
+    common::BUTCLICK = "on";
+    common::device.isSimulator = false;
     views::resetViews();
-    BB = model::Blackboard{};
+    model::BB = model::Blackboard{};
     model::loadBlackboard({nullptr, 99});
     d().scenes().registerScene("home", [] { return std::make_shared<StandIn>(); });
     d().scenes().showScene("home");
@@ -56,7 +56,7 @@ public:
     views::resetViews();
     QV.detachDisplay();
     QV.logOutput = {};
-    device.isSimulator = false;
+    common::device.isSimulator = false;
   }
 
   engine::Display& d() { return hs->display(); }
@@ -127,8 +127,8 @@ public:
       if (!o->effectivelyVisible() || o->width() == 0) return;
       const auto b = o->designBounds();
       const double tol = o->kind() == engine::Kind::text ? 0.05 * b.height() : 0.5;
-      if (b.xMin < LEFTEDGE - tol || b.xMax > RIGHTEDGE + tol || b.yMin < TOPEDGE - tol ||
-          b.yMax > BOTEDGE + tol) {
+      if (b.xMin < common::LEFTEDGE - tol || b.xMax > common::RIGHTEDGE + tol ||
+          b.yMin < common::TOPEDGE - tol || b.yMax > common::BOTEDGE + tol) {
         auto t = std::dynamic_pointer_cast<engine::Text>(o);
         auto i = std::dynamic_pointer_cast<engine::Image>(o);
         out.push_back(t ? t->text() : i->file());

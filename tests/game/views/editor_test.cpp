@@ -8,6 +8,12 @@
 #include "game/views/pickers.h"
 #include "tests/game/views/editor_fixture.h"
 
+using model::BB;
+
+using common::device;
+using common::halfW;
+using common::lobal;
+
 namespace {
 
 using model::Param;
@@ -215,7 +221,7 @@ TEST_F(Editor, EditingHelpAddsTheParagraph) {
 
 TEST_F(Editor, TapsOnTheBackgroundStayThereAfterAHelpAlertClosed) {
   int below = 0;
-  auto under = s.d().makeRect(s.view(), halfW, halfH, FULLWID, FULLHGT);
+  auto under = s.d().makeRect(s.view(), halfW, common::halfH, common::FULLWID, common::FULLHGT);
   under->addTapListener([&](const engine::TapEvent&) { return ++below, true; });
   views::prioritiesModel();
   editorkit::Screen::each(views::pmodel, [&](const engine::DisplayRef& o) {
@@ -363,10 +369,10 @@ TEST(EditorShots, EditorAndTransposedViewAtEveryShape) {
     for (const char* name : {"exit", "defaults"}) {
       auto o = std::dynamic_pointer_cast<engine::DisplayObject>(views::pmodel->refs.at(name));
       const auto b = o->designBounds();
-      EXPECT_GE(b.xMin, LEFTEDGE + 15) << size << " " << name;
-      EXPECT_LE(b.xMax, RIGHTEDGE - 15) << size << " " << name;
-      EXPECT_GE(b.yMin, TOPEDGE + 15) << size << " " << name;
-      EXPECT_LE(b.yMax, BOTEDGE - 15) << size << " " << name;
+      EXPECT_GE(b.xMin, common::LEFTEDGE + 15) << size << " " << name;
+      EXPECT_LE(b.xMax, common::RIGHTEDGE - 15) << size << " " << name;
+      EXPECT_GE(b.yMin, common::TOPEDGE + 15) << size << " " << name;
+      EXPECT_LE(b.yMax, common::BOTEDGE - 15) << size << " " << name;
     }
     EXPECT_TRUE(s.shot("editor_editing_" + size + ".png"));
   }

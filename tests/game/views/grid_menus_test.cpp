@@ -12,6 +12,11 @@
 #include "game/views/grid_menus.h"
 #include "tests/game/views/views_fixture.h"
 
+using common::FULLHGT;
+using common::HEIGHT;
+using common::lobal;
+using common::WIDTH;
+
 namespace {
 
 using namespace viewkit;
@@ -158,14 +163,14 @@ TEST_F(Menus, TheGlobalMenuIsUnderConstructionAndKeepsItsCover) {
   EXPECT_EQ(s.d().scenes().current(), "global_menu");
 
   int home = 0;
-  APPgoHome = [&](const common::HookEvent*) { return ++home, true; };
-  s.d().tapAt(CORNERS[0][0] + 56.4, CORNERS[0][1] + 56.4);
+  common::APPgoHome = [&](const common::HookEvent*) { return ++home, true; };
+  s.d().tapAt(common::CORNERS[0][0] + 56.4, common::CORNERS[0][1] + 56.4);
   EXPECT_EQ(home, 1);
-  APPgoHome = nullptr;
+  common::APPgoHome = nullptr;
 }
 
 TEST_F(Menus, ProductMenuPutsManufacturingAtTheBottomCentreWithTheVersionLine) {
-  VERSION = "1.23";
+  common::VERSION = "1.23";
   visit("product_menu_all");
   const double h = (FULLHGT - 80) / 4;
   Json m = textNode(view("product_menu_all"), "Manufacturing");

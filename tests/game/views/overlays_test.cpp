@@ -10,6 +10,11 @@
 #include "game/views/overlays.h"
 #include "tests/game/views/views_fixture.h"
 
+using common::FULLHGT;
+using common::lobal;
+using common::modWid;
+using common::WIDTH;
+
 namespace {
 
 using namespace viewkit;
@@ -66,8 +71,8 @@ TEST_F(TradeOverlay, ScalesTheLargestSurplusToTheHalfHeightOnlyWhenItIsBeyond25)
   };
   EXPECT_TRUE(near(barHeights(c[0]), scaled));
   EXPECT_TRUE(near(barHeights(c[1]), unscaled));
-  EXPECT_DOUBLE_EQ(c[0]["x"].get<double>(), 0.5 * WIDTH - 0.3 * FULLWID + 10);
-  EXPECT_DOUBLE_EQ(c[0]["y"].get<double>(), 0.5 * HEIGHT - 0.32 * FULLHGT + 100);
+  EXPECT_DOUBLE_EQ(c[0]["x"].get<double>(), 0.5 * WIDTH - 0.3 * common::FULLWID + 10);
+  EXPECT_DOUBLE_EQ(c[0]["y"].get<double>(), 0.5 * common::HEIGHT - 0.32 * FULLHGT + 100);
 }
 
 TEST_F(TradeOverlay, RanksByTheVictoryConditionWithTiesInPlayOrderAndBustedLast) {
@@ -145,7 +150,7 @@ TEST_F(TradeOverlay, BuildingTwiceLeavesOneOverlayAndOneMaskAndItsExitClosesBoth
   auto mask = common::asDisplay(BB.APPmask);
   ASSERT_TRUE(mask);
   EXPECT_EQ(mask->parent(), views::tbGroup);
-  s.d().tapAt(WIDTH + WEXTRA - 52.5 - modWid, 52.5 - HEXTRA + modWid);
+  s.d().tapAt(WIDTH + common::WEXTRA - 52.5 - modWid, 52.5 - common::HEXTRA + modWid);
   EXPECT_FALSE(stands(views::tbGroup));
   EXPECT_TRUE(mask->removed());
 }
@@ -180,7 +185,7 @@ TEST_F(EconomiesOverlay, DeviationsFromFiveAreScaledToFitTheChart) {
     EXPECT_NEAR(barHeights(c[0])[i], unempl[i], 1e-9);
     EXPECT_NEAR(barHeights(c[1])[i], gap[i], 1e-9);
   }
-  EXPECT_DOUBLE_EQ(c[0]["x"].get<double>(), 0.5 * WIDTH + 0.3 * FULLWID);
+  EXPECT_DOUBLE_EQ(c[0]["x"].get<double>(), 0.5 * WIDTH + 0.3 * common::FULLWID);
   EXPECT_DOUBLE_EQ(c[6]["x"].get<double>(), 0.5 * WIDTH);
   for (const char* t : {"Economies Year 1", "Leaders", "Up is good", "Down is good", "Unemployment",
                         "Budget Deficit", "Gross Domestic Product"})
@@ -231,13 +236,14 @@ TEST_F(EconomiesOverlay, BarGraphsAlertComesOncePerInstallation) {
 
 TEST_F(EconomiesOverlay, StopsTouchesAndClosesByItsExit) {
   int reached = 0;
-  auto board = s.d().makeRect(s.d().scenes().scene("home")->view(), halfW, halfH, WIDTH, HEIGHT);
+  auto board = s.d().makeRect(s.d().scenes().scene("home")->view(), common::halfW, common::halfH,
+                              WIDTH, common::HEIGHT);
   board->addTapListener([&](const engine::TapEvent&) { return ++reached, true; });
   lobal.set("barGraphsExplained", true);
   views::showEconomies();
-  s.d().tapAt(halfW, halfH + 0.48 * FULLHGT);
+  s.d().tapAt(common::halfW, common::halfH + 0.48 * FULLHGT);
   EXPECT_EQ(reached, 0);
-  s.d().tapAt(WIDTH + WEXTRA - 52.5 - modWid, 52.5 - HEXTRA + modWid);
+  s.d().tapAt(WIDTH + common::WEXTRA - 52.5 - modWid, 52.5 - common::HEXTRA + modWid);
   EXPECT_FALSE(stands(views::econGroup));
 }
 

@@ -5,6 +5,8 @@
 #include "game/views/pickers.h"
 #include "tests/game/views/editor_fixture.h"
 
+using model::BB;
+
 namespace {
 
 using model::Product;
@@ -24,7 +26,7 @@ struct Pickers : ::testing::Test {
 
   // The row bar under a label of the given column (0 left, 1 right).
   void tapRow(const std::string& text, int col) {
-    const double x = halfW + (col == 0 ? -0.25 : 0.25) * FULLWID;
+    const double x = common::halfW + (col == 0 ? -0.25 : 0.25) * common::FULLWID;
     for (auto& t : s.d().visibleTexts())
       if (t->text() == text && std::abs(t->x() - x) < 1) return s.d().tapAt(t->x(), t->y());
     ADD_FAILURE() << "no row " << text;
@@ -124,13 +126,13 @@ TEST_F(Pickers, ReopeningStartsNotDoneWithTheCurrentChoices) {
 }
 
 TEST_F(Pickers, WithCardsInUseOrNoPlayerOnlyTheFrameShowsAndConfirmSendsNothing) {
-  lobal.set("useCards", true);
+  common::lobal.set("useCards", true);
   for (auto open : {&views::priorities, &views::taxes}) {
     open(nullptr);
     EXPECT_TRUE(s.overlayTexts().empty());
     confirm();
   }
-  lobal.set("useCards", false);
+  common::lobal.set("useCards", false);
   BB.currentPlayer = model::NOCOUNTRY;
   views::priorities();
   EXPECT_TRUE(s.overlayTexts().empty());
@@ -146,7 +148,7 @@ TEST(PickerCaptions, InsideTheVisibleAreaOnEveryScreen) {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     views::priorities();
     EXPECT_EQ(s.outside(views::pmodel), std::vector<std::string>{}) << size;
-    EXPECT_LE(s.findText("none")->y(), BOTEDGE - 40) << size;
+    EXPECT_LE(s.findText("none")->y(), common::BOTEDGE - 40) << size;
     if (h == 1200) {
       EXPECT_TRUE(s.shot("priorities_" + size + ".png"));
     }

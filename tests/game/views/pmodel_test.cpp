@@ -7,6 +7,8 @@
 #include "game/views/views.h"
 #include "tests/common/ui/panels/panels_fixture.h"
 
+using model::BB;
+
 namespace {
 
 struct Pmodel : ::testing::Test {

@@ -12,6 +12,12 @@
 #include "game/views/role_scenes.h"
 #include "tests/game/views/views_fixture.h"
 
+using common::halfW;
+using common::HEIGHT;
+using common::HEXTRA;
+using common::lobal;
+using common::resetSliders;
+
 namespace {
 
 using namespace viewkit;

@@ -69,7 +69,7 @@ TEST_F(TradeScreen, TheBoxShowsTheRoundedBalanceInTheColourOfItsSign) {
     ASSERT_FALSE(t.is_null()) << c.text;
     EXPECT_EQ(t["fill"], c.textColour);
     for (const Json& r : ofKind(v, "roundedRect"))
-      if (r["width"] == 0.22 * WIDTH) {
+      if (r["width"] == 0.22 * common::WIDTH) {
         EXPECT_EQ(r["fill"], c.boxColour);
       }
   }

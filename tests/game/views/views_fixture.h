@@ -27,8 +27,8 @@ public:
     BB = Blackboard{};
     loadBlackboard({&ui, 1234});
     rt->bus().broadcast(engine::Event("resetGame", {{"action", "reset"}}));
-    lobal.set("decade", 1);
-    lobal.set("winMetric", "tradeBalance");
+    common::lobal.set("decade", 1);
+    common::lobal.set("winMetric", "tradeBalance");
     go("home");
     lines.clear();
   }
@@ -89,7 +89,7 @@ inline bool hasText(const Json& tree, const std::string& text) {
 // Row r stands 80 r below the overlay's top at halfH - 320, its name right-aligned.
 inline std::vector<std::tuple<std::string, std::string, Json>> rankingRows(const Json& overlay) {
   std::vector<std::tuple<std::string, std::string, Json>> out;
-  const double y0 = halfH - 320;
+  const double y0 = common::halfH - 320;
   for (int r = 1; r <= 5; ++r) {
     std::string name, score;
     Json colour;

@@ -6,6 +6,8 @@
 #include "common/core/app_vars.h"
 #include "fixture.h"
 
+using common::lobal;
+
 namespace {
 
 struct Recorder : common::AnalyticsPlugin {

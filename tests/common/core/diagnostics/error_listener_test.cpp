@@ -43,7 +43,7 @@ class ErrorListenerTest : public ServicesTest {};
 TEST_F(ErrorListenerTest, AThrowInAHandlerGivesTheAlertWithItsPlaceAndTheGameGoesOn) {
   Recorded rec;
   common::LoggingController remote({}, rt->system(), nullptr);
-  LOGGLY = false;
+  common::LOGGLY = false;
   common::installErrorListener(rt->errors(), remote, false, rec.host());
 
   int line = 0;

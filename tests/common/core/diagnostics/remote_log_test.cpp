@@ -5,6 +5,9 @@
 
 #include "fixture.h"
 
+using common::lobal;
+using common::LOGGLY;
+
 namespace {
 
 const char* TOKEN = "0a1b2c3d-4e5f-6789-abcd-ef0123456789";

@@ -21,6 +21,12 @@
 #include "tests/standin/standin.h"
 #include "tests/testkit/toolkit.h"
 
+using common::dropbox;
+using common::DropBoxAccess;
+using common::webURL;
+
+using common::lobal;
+
 using common::CloudSetup;
 using standin::CloudService;
 

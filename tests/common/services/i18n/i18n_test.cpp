@@ -114,14 +114,14 @@ TEST_F(I18nTest, StartingLocalisationPrefersTheStoredLanguage) {
   start(taiwan);
   common::startLocalisation(rt->system(), [this](const std::string& l) { printed.push_back(l); });
   EXPECT_TRUE(saw(printed, "lang: nil"));
-  EXPECT_EQ(LANG, "zh_hant");
+  EXPECT_EQ(common::LANG, "zh_hant");
   EXPECT_EQ(L("DO NOT ALLOW"), "不允許");
 
   printed.clear();
-  lobal.set("language", "zh-CN");
+  common::lobal.set("language", "zh-CN");
   common::startLocalisation(rt->system(), [this](const std::string& l) { printed.push_back(l); });
   EXPECT_TRUE(saw(printed, "lang: zh-CN"));
-  EXPECT_EQ(LANG, "zh-CN");
+  EXPECT_EQ(common::LANG, "zh-CN");
   EXPECT_EQ(L("DO NOT ALLOW"), "不允许");
 }
 

@@ -8,6 +8,14 @@
 #include "common/services/quiz/content.h"
 #include "common/services/quiz/quiz_tables.h"
 
+using common::EventType;
+using common::EventVars;
+using common::QVnewTopics;
+using common::QVtopicList;
+
+using common::lobal;
+using common::QVversions;
+
 namespace {
 
 struct Content : CommTest {
@@ -75,7 +83,7 @@ TEST_F(Content, AFreshListFetchesEveryLineAndTheAlertListsThemAll) {
   EXPECT_TRUE(msg == "New or updatd topics loaded: Art, Ship Names" ||
               msg == "New or updatd topics loaded: Ship Names, Art")
       << msg;
-  EXPECT_EQ(displayTopics["Ship Names"], "Ship Names");
+  EXPECT_EQ(common::displayTopics["Ship Names"], "Ship Names");
   const std::string list = lobal.text("topicList");
   EXPECT_TRUE(list == "Art;Ship Names" || list == "Ship Names;Art") << list;
 }
@@ -193,27 +201,28 @@ TEST_F(Content, AnImportedTopicNeedsElevenItemsAndEveryColumnAndSaysWhatItLoaded
 TEST(QuizTables, DefaultsEightTitlesAndTheEventType) {
   EventType = "trade";
   comm::loadQuizTables();
-  EXPECT_EQ(Subjects["default"], "Tessary Objects");
-  EXPECT_EQ(TopUnits["default"], " years");
-  EXPECT_EQ(QuizQuestions["default"], "Who did this?");
-  EXPECT_EQ(QuizAnswers["default"], "actor");
-  EXPECT_EQ(QuizTitles["default"], "date");
-  EXPECT_EQ(objectTypes["default"], "item");
-  EXPECT_EQ(ObjTypes["default"], "items");
-  EXPECT_EQ(TopicIcons["default"], "default_icon.png");
+  EXPECT_EQ(common::Subjects["default"], "Tessary Objects");
+  EXPECT_EQ(common::TopUnits["default"], " years");
+  EXPECT_EQ(common::QuizQuestions["default"], "Who did this?");
+  EXPECT_EQ(common::QuizAnswers["default"], "actor");
+  EXPECT_EQ(common::QuizTitles["default"], "date");
+  EXPECT_EQ(common::objectTypes["default"], "item");
+  EXPECT_EQ(common::ObjTypes["default"], "items");
+  EXPECT_EQ(common::TopicIcons["default"], "default_icon.png");
   ASSERT_EQ(QVtopicList.size(), 8u);
-  for (const auto& [key, title] : displayTopics.items()) {
-    EXPECT_TRUE(Subjects.contains(key) && ObjTypes.contains(key) && TopicIcons.contains(key))
+  for (const auto& [key, title] : common::displayTopics.items()) {
+    EXPECT_TRUE(common::Subjects.contains(key) && common::ObjTypes.contains(key) &&
+                common::TopicIcons.contains(key))
         << key;
     EXPECT_NE(std::find(QVtopicList.begin(), QVtopicList.end(), title.get<std::string>()),
               QVtopicList.end());
   }
-  EXPECT_EQ(EventType2, "trade");
+  EXPECT_EQ(common::EventType2, "trade");
   EventType = "no such";
   comm::loadQuizTables();
-  EXPECT_EQ(EventType2, "default");
-  EXPECT_EQ(MAXNUMSCORES, 3);
-  EXPECT_EQ(ONEDAY, 86400);
+  EXPECT_EQ(common::EventType2, "default");
+  EXPECT_EQ(common::MAXNUMSCORES, 3);
+  EXPECT_EQ(common::ONEDAY, 86400);
   EventType.clear();
   comm::resetContent();
 }

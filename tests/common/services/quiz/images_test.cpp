@@ -12,6 +12,8 @@
 #include "common/services/quiz/images.h"
 #include "common/ui/dialogs/pause_windows.h"
 
+using common::device;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,10 +86,10 @@ TEST(ImageNames, NamesGetAJpgEndingAndUnderscoresForBlanks) {
       {true, "trees.gif", true, "trees"},
   };
   for (const auto& c : cases) {
-    ONLYJPG = c.onlyJpg;
+    common::ONLYJPG = c.onlyJpg;
     EXPECT_EQ(comm::fixImageName(c.given, c.noext), c.want) << c.given << " " << c.onlyJpg;
   }
-  ONLYJPG = false;
+  common::ONLYJPG = false;
   EXPECT_EQ(comm::stripServ("https://pics.example.org/img/circular/a.jpg"), "/img/circular/a.jpg");
   EXPECT_EQ(comm::stripServ("img/circular/a.jpg"), "img/circular/a.jpg");
   EXPECT_EQ(comm::stripServ("http://pics.example.org"), "/");
@@ -133,7 +135,7 @@ TEST_F(Images, LargePicturesComeFromTheLargeFolderIntoTheDocuments) {
 TEST_F(Images, AHangingPictureTimesOutWithTheRestartAlert) {
   server->setReplies("/img/circular/slow.jpg", {"hang"});
   int restarts = 0;
-  APPplayAgain = [&restarts](const engine::TapEvent*) { ++restarts; };
+  common::APPplayAgain = [&restarts](const engine::TapEvent*) { ++restarts; };
   load(Names{"slow"});
   screen->advance(29999);
   EXPECT_EQ(alerts("Network error"), 0);
@@ -145,7 +147,7 @@ TEST_F(Images, AHangingPictureTimesOutWithTheRestartAlert) {
   ASSERT_TRUE(QV.alertQueue().back().callBack);
   QV.alertQueue().back().callBack();
   EXPECT_EQ(restarts, 1);
-  APPplayAgain = nullptr;
+  common::APPplayAgain = nullptr;
 }
 
 TEST_F(Images, ALateCompletionOfAnEarlierBatchIsDroppedAndItsPictureRemoved) {
@@ -198,7 +200,7 @@ TEST_F(Images, ClearingTheCacheDeletesOnlyWhatTheLoaderCached) {
 }
 
 TEST_F(Images, LocalPicturesFallBackToTheDefaultIcon) {
-  LOCALIMAGES = true;
+  common::LOCALIMAGES = true;
   const bool android = device.isAndroid;
   device.isAndroid = false; // there a picture counts as present without a look
   load(Names{"nowhere"});

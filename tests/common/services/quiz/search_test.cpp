@@ -13,6 +13,13 @@
 #include "engine/text/text_field.h"
 #include "tests/standin/pictures.h"
 
+using common::BonusHits;
+using common::Questions;
+using common::searchinput;
+
+using common::lobal;
+using common::WIDTH;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,12 +87,14 @@ struct Search : SiteTest {
       if (!sub || sub->childCount() == 0) continue;
       bool all = true;
       for (const auto& dot : sub->children())
-        all = all && dot->y() == HEIGHT - 50;
+        all = all && dot->y() == common::HEIGHT - 50;
       if (all) return sub->childCount();
     }
     return 0;
   }
-  std::string shownText() { return SearchResWindow ? SearchResWindow->getText() : ""; }
+  std::string shownText() {
+    return common::SearchResWindow ? common::SearchResWindow->getText() : "";
+  }
   // A drag by dx on the window's free part above the result window.
   void swipe(double dx) {
     d().touch(engine::Phase::began, 700, 260);
@@ -131,23 +140,23 @@ TEST_F(Search, ScoresSortTheEntriesIntoThreeClassesAndTheBestClassIsListed) {
     Questions = c.questions;
     EXPECT_EQ(comm::searchFor(c.query), c.found) << c.query;
     EXPECT_EQ(questionsOf(BonusHits), c.bonus) << c.query;
-    EXPECT_EQ(questionsOf(FullHits), c.full) << c.query;
-    EXPECT_EQ(questionsOf(PartHits), c.part) << c.query;
+    EXPECT_EQ(questionsOf(common::FullHits), c.full) << c.query;
+    EXPECT_EQ(questionsOf(common::PartHits), c.part) << c.query;
     const Texts& best = !c.bonus.empty() ? c.bonus : !c.full.empty() ? c.full : c.part;
     EXPECT_EQ(questionsOf(comm::searchHits()), best) << c.query;
   }
 }
 
 TEST_F(Search, EveryFieldOfAnEventCountsWhateverItsCaseAndTopicsGoInKeyOrder) {
-  EventVars = {{"b topic",
-                {{{"description", "A treaty"},
-                  {"objects", "Quill"},
-                  {"location", "Paris"},
-                  {"date", 1783},
-                  {"actor", "Envoys"},
-                  {"category", "Peace"},
-                  {"image", "signing_hall.png"}}}},
-               {"a topic", {{{"description", "paris fair"}, {"date", "1900"}}}}};
+  common::EventVars = {{"b topic",
+                        {{{"description", "A treaty"},
+                          {"objects", "Quill"},
+                          {"location", "Paris"},
+                          {"date", 1783},
+                          {"actor", "Envoys"},
+                          {"category", "Peace"},
+                          {"image", "signing_hall.png"}}}},
+                       {"a topic", {{{"description", "paris fair"}, {"date", "1900"}}}}};
   Questions = {{"Quiz", {{{"question", "Which city?"}, {"answers", {"PARIS"}}}}}};
   EXPECT_TRUE(comm::searchFor("Paris"));
   EXPECT_EQ(questionsOf(BonusHits), (Texts{"Which city?", "paris fair", "A treaty"}));
@@ -254,7 +263,7 @@ struct Recorder : common::AnalyticsPlugin {
 
 TEST_F(Search, TheSearchEventCarriesTheQueryOnlyWhenReportsAreAllowed) {
   auto rec = std::make_shared<Recorder>();
-  QVanalytics.FBA = rec;
+  common::appAnalytics.FBA = rec;
   lobal.set("allowLog", false);
   comm::searchFor("secret words");
   EXPECT_TRUE(rec->events.empty());
@@ -289,7 +298,7 @@ TEST_F(Search, QuestionPicturesComeFromTheServerAndALatePictureIsNotShown) {
   EXPECT_DOUBLE_EQ(shown[0]->width(), 640);
   EXPECT_DOUBLE_EQ(shown[0]->height(), 480);
   EXPECT_DOUBLE_EQ(shown[0]->x(), WIDTH / 3.5);
-  EXPECT_DOUBLE_EQ(shown[0]->y(), HEIGHT / 2 + 100);
+  EXPECT_DOUBLE_EQ(shown[0]->y(), common::HEIGHT / 2 + 100);
 
   // The picture of the first hit arrives after the player has moved on.
   comm::searchFor("map");
@@ -318,7 +327,7 @@ TEST_F(Search, AnEventPictureComesThroughTheImageLoader) {
     std::ofstream out(site / "img/large/hall.png", std::ios::binary);
     out << standin::drawnPng("hall", 100, 200);
   }
-  EventVars = {
+  common::EventVars = {
       {"Treaties", {{{"description", "A treaty"}, {"date", 1783}, {"image", "hall.png"}}}}};
   QVsearch();
   comm::searchFor("treaty");
@@ -332,7 +341,7 @@ TEST_F(Search, AnEventPictureComesThroughTheImageLoader) {
 }
 
 TEST_F(Search, AWindowsHostAsksForTheQueryAndItsHandlersRunOncePerQuery) {
-  device.isWindows = true;
+  common::device.isWindows = true;
   Questions = questions({"the red car"});
   lobal.set("sstring", "last query");
   std::vector<std::string> asked;

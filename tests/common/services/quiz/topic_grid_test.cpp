@@ -11,6 +11,8 @@
 #include "common/ui/panels/panel_util.h"
 #include "tests/common/ui/panels/panels_fixture.h"
 
+using common::QVtopicList;
+
 namespace {
 
 // Counts its phases, so a restart shows as hide and show without a second create.
@@ -174,7 +176,7 @@ TEST_F(Grid, EightTopicsHaveNoDotsAndNoSwipe) {
 
 TEST_F(Grid, ATouchChoosesOnlyWhenItSlidesLessThanTheTolerance) {
   // Two keys with one title: the first in key order.
-  displayTopics = {{"trade", "Trade"}, {"a_trade", "Trade"}, {"taxes", "Taxes"}};
+  common::displayTopics = {{"trade", "Trade"}, {"a_trade", "Trade"}, {"taxes", "Taxes"}};
   for (double dx : {60.0, -60.0, 99.0}) {
     touchIcon("Trade", dx);
     EXPECT_TRUE(stands(grid())) << dx;
@@ -182,27 +184,27 @@ TEST_F(Grid, ATouchChoosesOnlyWhenItSlidesLessThanTheTolerance) {
   }
   touchIcon("Trade", 59);
   EXPECT_FALSE(stands(grid()));
-  EXPECT_EQ(APPtopic, "a_trade");
-  EXPECT_EQ(lobal.text("currentTopic"), "a_trade");
-  EXPECT_EQ(lobal.text("topic"), "a_trade");
+  EXPECT_EQ(common::APPtopic, "a_trade");
+  EXPECT_EQ(common::lobal.text("currentTopic"), "a_trade");
+  EXPECT_EQ(common::lobal.text("topic"), "a_trade");
   // The quiz screen restarts: hide and show again, no second create.
   EXPECT_EQ(creates, 1);
   EXPECT_EQ(shows, 2);
   EXPECT_EQ(maskRemovals, 1);
-  EXPECT_EQ(comm::restartMarks().value(gameApp, false), true);
+  EXPECT_EQ(comm::restartMarks().value(common::gameApp, false), true);
   EXPECT_EQ(screen.count("Selected: a_trade"), 1);
 }
 
 TEST_F(Grid, ATopicWithoutATitleTakesItsIdAndLoadsItsFile) {
   std::ofstream(screen.rt->folders().path("Ship_Names_data.json", engine::Dir::documents))
       << R"({"EventVars": {"Ship_Names": [{"description": "a"}, {"description": "b"}]}})";
-  topicTitle = screen.d().makeText(nullptr, {.text = "old title"});
+  common::topicTitle = screen.d().makeText(nullptr, {.text = "old title"});
   comm::nextTopicPage(1);
   touchIcon("Ship_Names", 0);
-  EXPECT_EQ(APPtopic, "Ship_Names");
-  EXPECT_EQ(displayTopics["Ship_Names"], "Ship Names");
-  EXPECT_EQ(EventNum, 2);
-  EXPECT_EQ(topicTitle->text(), "Ship Names");
+  EXPECT_EQ(common::APPtopic, "Ship_Names");
+  EXPECT_EQ(common::displayTopics["Ship_Names"], "Ship Names");
+  EXPECT_EQ(common::EventNum, 2);
+  EXPECT_EQ(common::topicTitle->text(), "Ship Names");
   EXPECT_EQ(shows, 2);
 }
 
@@ -224,7 +226,7 @@ TEST_F(Grid, PauseWindowButtonsOpenTheGridRestartAndLeave) {
   EXPECT_EQ(shows, 2);
   EXPECT_FALSE(stands(QV.pauseGroup));
   EXPECT_FALSE(stands(QV.messageGroup));
-  EXPECT_FALSE(stands(touchCover));
+  EXPECT_FALSE(stands(common::touchCover));
   EXPECT_EQ(screen.d().scenes().current(), "quiz");
 
   common::pauseGame(screen.d(), common::PauseOpener::tap());

@@ -15,7 +15,7 @@ protected:
   void SetUp() override {
     ReportTest::SetUp();
     std::filesystem::create_directories(docs());
-    std::filesystem::remove(std::filesystem::path(docs()) / prefsFile);
+    std::filesystem::remove(std::filesystem::path(docs()) / common::prefsFile);
     loadDefaults(docs());
   }
   void screen(int w, int h) {
@@ -33,7 +33,7 @@ protected:
     display->tapAt(p.x, p.y);
   }
   common::Json stored() const {
-    auto t = engine::readFile(std::filesystem::path(docs()) / prefsFile);
+    auto t = engine::readFile(std::filesystem::path(docs()) / common::prefsFile);
     return common::Json::parse(t.value_or("null"), nullptr, false);
   }
 };
@@ -91,7 +91,7 @@ TEST_F(AllowLogTest, TranslatedTextsOnceLocalisationIsLoadedAndLargerLabelsInFar
   EXPECT_TRUE(shows("Only technical details."));
   page->discard();
 
-  LANG = "fa";
+  common::LANG = "fa";
   common::i18n.setLocale("fa", TABLES);
   page = allowLog::askLog(*display);
   EXPECT_EQ(text("ALLOW")->style().fontSize, 90);
@@ -133,7 +133,7 @@ TEST_F(AllowLogTest, ThePageSwallowsTapsMeantForWhatLiesBeneath) {
   display->tapAt(300, 300);
   EXPECT_EQ(beneath, 0);
   EXPECT_FALSE(page->removed());
-  EXPECT_EQ(lobal.find("allowLog"), nullptr);
+  EXPECT_EQ(common::lobal.find("allowLog"), nullptr);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "fixture.h"
 
+using common::lobal;
+
 namespace {
 
 class AskLogTest : public ReportTest {};
@@ -13,7 +15,7 @@ TEST_F(AskLogTest, AnUnnamedAppIsThisAppAndTheAnswerIsKept) {
     bool allow;
   } cases[] = {{"ALLOW", true}, {"DO NOT ALLOW", false}};
   for (const auto& c : cases) {
-    displayName.reset();
+    common::displayName.reset();
     lobal.remove("allowLog");
     lobal.remove("checkAllow");
     auto page = common::askLog(*display);

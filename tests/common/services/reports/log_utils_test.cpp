@@ -13,8 +13,8 @@ class LogUtilsTest : public ReportTest {
 protected:
   void SetUp() override {
     ReportTest::SetUp();
-    VERSION = "1.23";
-    lobal.set("UID", "VL1700000000123");
+    common::VERSION = "1.23";
+    common::lobal.set("UID", "VL1700000000123");
     log_utils::bind({[this](const common::Json& r) { reports.push_back(r); },
                      [this]() -> engine::ObjectRef& { return slot; }});
   }
@@ -105,7 +105,7 @@ TEST_F(LogUtilsTest, SendShowsOnlyInTheSimulatorAndATapOnItSendsOnce) {
   EXPECT_FALSE(shows("Send"));
   tapExit();
 
-  device.isSimulator = true;
+  common::device.isSimulator = true;
   log_utils::sendLog();
   type("Crashed twice");
   ASSERT_TRUE(shows("Send"));
@@ -147,7 +147,7 @@ TEST_F(LogUtilsTest, TheControllerPostsTheReportWithItsDeviceDataAndNoUserId) {
   log_utils::bind({[&](const common::Json& r) { controller.log(r); }, nullptr});
 
   for (bool allow : {false, true}) {
-    lobal.set("allowLog", allow);
+    common::lobal.set("allowLog", allow);
     log_utils::sendLog("ctx");
     type("lost my game");
     engine::giveKeyboard(*display, nullptr);

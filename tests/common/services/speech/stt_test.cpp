@@ -10,6 +10,10 @@
 #include "engine/native/stt.h"
 #include "tests/testkit/toolkit.h"
 
+using common::QVstt;
+
+using common::lobal;
+
 namespace {
 
 class Stt : public ::testing::Test {
@@ -19,9 +23,9 @@ protected:
     plugin = std::make_shared<engine::ScriptedSpeechPlugin>(*kit.rt);
     QVstt.reset();
     QVstt.setPlugin(plugin);
-    SENDHEARD = false;
-    SYSMODEL = "Desk";
-    gameApp = "Velbora";
+    common::SENDHEARD = false;
+    common::SYSMODEL = "Desk";
+    common::gameApp = "Velbora";
     icon = std::make_shared<engine::Group>(std::make_shared<engine::DisplayContext>());
     icon->setShown(false);
   }
@@ -125,7 +129,7 @@ TEST_F(Stt, ResponsesShowAndHideTheIcon) {
 }
 
 TEST_F(Stt, HeardEventOnlyWithConsent) {
-  SENDHEARD = true;
+  common::SENDHEARD = true;
   lobal.set("UID", "RQ1");
   listen({"cat", "category"});
   plugin->hear("Category");
@@ -134,8 +138,8 @@ TEST_F(Stt, HeardEventOnlyWithConsent) {
   lobal.set("allowLog", true);
   plugin->hear("Category");
   frame();
-  EXPECT_TRUE(
-      kit.hasLine("Event: HEARD:Velbora:RQ1:category:category:category::" + VERSION + "::Desk"));
+  EXPECT_TRUE(kit.hasLine(
+      "Event: HEARD:Velbora:RQ1:category:category:category::" + common::VERSION + "::Desk"));
   EXPECT_EQ(got.size(), 2u);
 }
 

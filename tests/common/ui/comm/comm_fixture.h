@@ -28,11 +28,11 @@ protected:
     server = std::make_unique<standin::Server>(serverOptions());
     std::string error;
     ASSERT_TRUE(server->start(&error)) << error;
-    gameApp = "Velbora";
-    appName = "Velbora";
-    APPtopic.clear();
-    VERSION = "1.23";
-    lobal.set("alias", "bob");
+    common::gameApp = "Velbora";
+    common::appName = "Velbora";
+    common::APPtopic.clear();
+    common::VERSION = "1.23";
+    common::lobal.set("alias", "bob");
     load(config());
   }
   void TearDown() override {

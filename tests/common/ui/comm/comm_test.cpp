@@ -4,6 +4,9 @@
 
 #include "common/services/quiz/comments.h"
 
+using common::messages;
+using common::sport;
+
 using comm::POSTDELAY;
 
 namespace {
@@ -14,7 +17,7 @@ struct RequestLayer : CommTest {};
 
 TEST_F(RequestLayer, CommentPostCarriesTheFixedFieldsThenTheEncodedComment) {
   screen->rt->system().model = "Model X1";
-  appName = "My App!";
+  common::appName = "My App!";
   comm::sendComment("Hi; there\n");
   settle();
   auto j = server->journal("/cgi-bin/sendComment.py");
@@ -119,7 +122,7 @@ TEST_F(RequestLayer, EachRequestIsDeliveredOnceWhileAnotherWaits) {
 
 TEST_F(RequestLayer, GamePageRepliesReachTheDecoderAndNoServerSendsNothing) {
   std::vector<std::string> decoded;
-  responseDecoder = [&](const std::string& body) { decoded.push_back(body); };
+  common::responseDecoder = [&](const std::string& body) { decoded.push_back(body); };
   comm::QVhttpPOST({{"action", "myGames"}}, "velbora_get");
   comm::sendComment("not for the decoder");
   settle();
@@ -205,12 +208,12 @@ TEST_F(RequestLayer, JsonVariantsAndTheJsonGet) {
 
 TEST_F(RequestLayer, LineExchangeEchoRefusedAndSilent) {
   std::vector<std::string> lines;
-  gotNewData = [&](const std::string& l) { lines.push_back(l); };
+  common::gotNewData = [&](const std::string& l) { lines.push_back(l); };
   server->setReplies("tcp", {"ok", "hang"});
   EXPECT_TRUE(comm::RHVconnectTCP("hello server"));
   EXPECT_EQ(lines, std::vector<std::string>{"hello server"});
   EXPECT_EQ(screen->count("Received: hello server"), 1);
-  EXPECT_EQ(lobal.text("server"), "127.0.0.1");
+  EXPECT_EQ(common::lobal.text("server"), "127.0.0.1");
 
   EXPECT_TRUE(comm::RHVconnectTCP("anyone there"));
   ASSERT_EQ(messages.size(), 1u);
@@ -228,7 +231,7 @@ TEST_F(RequestLayer, LineExchangeEchoRefusedAndSilent) {
 
 TEST_F(RequestLayer, LineExchangeSendsOneLineAndEscapesTheReplyInTheConsole) {
   std::vector<std::string> lines;
-  gotNewData = [&](const std::string& l) { lines.push_back(l); };
+  common::gotNewData = [&](const std::string& l) { lines.push_back(l); };
   // One line only: a message with a line break inside goes nowhere.
   const size_t heard = server->tcpLines().size();
   for (const char* twoLines : {"first\nsecond", "first\rsecond", "one\r\ntwo\n"}) {

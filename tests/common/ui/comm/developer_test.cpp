@@ -4,6 +4,9 @@
 #include "common/core/device.h"
 #include "common/services/quiz/comments.h"
 
+using common::DEBUG;
+using common::lobal;
+
 namespace {
 
 const char* const MODE = "ZQXW";
@@ -137,7 +140,7 @@ TEST_F(Developer, CommentHooksOfTheHostAndTheForm) {
     asked.push_back(e);
     return true;
   });
-  APPtopic = "Art";
+  common::APPtopic = "Art";
   lobal.set("partner", "school");
   comm::WinGetComment();
   ASSERT_EQ(asked.size(), 1u);
@@ -151,16 +154,16 @@ TEST_F(Developer, CommentHooksOfTheHostAndTheForm) {
     return true;
   };
   comm::getComment();
-  COMMENTURL = "https://form.example/c";
+  common::COMMENTURL = "https://form.example/c";
   comm::getComment();
-  EXPECT_EQ(opened, (std::vector<std::string>{server->base() + "/form", COMMENTURL}));
+  EXPECT_EQ(opened, (std::vector<std::string>{server->base() + "/form", common::COMMENTURL}));
   QV.browserHook = nullptr;
 }
 
 TEST_F(Developer, NoOutputHoldsASecret) {
   screen->rt->system().deviceId = "0123456789abcdef0123456789abcdef";
   comm::resetDeveloper();
-  madwiz = ACCESS;
+  common::madwiz = ACCESS;
   comm::finishComment(MODE);
   comm::sendComment(std::string(DEBUGCODE) + " on");
   comm::sendComment(std::string("my code is ") + ACCESS);
@@ -180,12 +183,12 @@ TEST_F(Developer, NoOutputHoldsASecret) {
 }
 
 TEST_F(Developer, ScoresSumTheLatestThree) {
-  gameApp = "Quiz";
-  APPtopic = "Art";
+  common::gameApp = "Quiz";
+  common::APPtopic = "Art";
   comm::ensureScores();
   lobal["scores"]["Quiz"]["Art"] = {5, 7, 9, 4};
   EXPECT_EQ(comm::calcTotalScore(), 20);
-  EXPECT_EQ(RHVtotalScore, 20);
+  EXPECT_EQ(common::RHVtotalScore, 20);
   comm::ensureScores(true);
   EXPECT_EQ(lobal["scores"]["Quiz"]["Art"].size(), 4u);
   comm::ensureScores();

@@ -37,7 +37,7 @@ TEST_F(ChoosersTest, APickHighlightsTheSelectedRowAndATapPicksAndCloses) {
   tap("c");
   EXPECT_EQ(picks, (std::vector<std::pair<std::string, int>>{{"c", 3}}));
   EXPECT_TRUE(list.group->removed());
-  EXPECT_EQ(QVplGroup, nullptr);
+  EXPECT_EQ(common::QVplGroup, nullptr);
 }
 
 TEST_F(ChoosersTest, IdentsAreReturnedInPlaceOfTheTexts) {
@@ -67,7 +67,7 @@ TEST_F(ChoosersTest, ASecondPickListReplacesTheFirstButTheVariantStaysWithItsCal
   auto second = common::pickList(*display, {"b"}, std::nullopt, record());
   EXPECT_TRUE(first.group->removed());
   EXPECT_FALSE(own.group->removed());
-  EXPECT_EQ(QVplGroup, second.group);
+  EXPECT_EQ(common::QVplGroup, second.group);
   tap("q");
   EXPECT_TRUE(own.group->removed());
   EXPECT_EQ(picks, (std::vector<std::pair<std::string, int>>{{"q", 2}}));
@@ -81,11 +81,12 @@ TEST_F(ChoosersTest, TheWheelIsGoneBeforeItsCallbackRuns) {
   common::pickerWheel(
       *display, {engine::PickerColumn{{"5", "10", "15"}, 2}},
       [&](const std::vector<engine::PickerValue>& v) {
-        sawEmptySlot = QV.pickerGroup == nullptr && wheel->removed() && touchCover->removed();
+        sawEmptySlot =
+            QV.pickerGroup == nullptr && wheel->removed() && common::touchCover->removed();
         got = v;
       },
       "Decades");
-  wheel = QVpicker;
+  wheel = common::QVpicker;
   ASSERT_TRUE(wheel);
   EXPECT_TRUE(shows("Decades"));
   tap("Select");

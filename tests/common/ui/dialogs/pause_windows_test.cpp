@@ -6,6 +6,9 @@
 #include "engine/widgets/button.h"
 #include "fixture.h"
 
+using common::HEIGHT;
+using common::lobal;
+
 namespace {
 
 class PauseTest : public DialogTest {
@@ -16,7 +19,7 @@ protected:
     loadDefaults(docs());
     display->scenes().registerScene("menu", [] { return std::make_shared<engine::Scene>(); });
     display->scenes().showScene("menu");
-    APPbuttonLabels = ButtonLabels{std::nullopt, std::nullopt, "Return to menu", "About"};
+    common::APPbuttonLabels = ButtonLabels{std::nullopt, std::nullopt, "Return to menu", "About"};
   }
   engine::GroupRef slot() const { return std::dynamic_pointer_cast<engine::Group>(QV.pauseGroup); }
   // The large buttons (label and centre y) in the pause slot.
@@ -41,7 +44,7 @@ TEST_F(PauseTest, TheGamesLabelsGiveTwoButtons) {
                                 {"Return to menu", HEIGHT / 2}, {"About", HEIGHT / 2 + 170}}));
   EXPECT_EQ(slot()->parent(), display->scenes().scene("menu")->view());
 
-  APPbuttonLabels.reset();
+  common::APPbuttonLabels.reset();
   common::pauseGame(*display, common::PauseOpener::touch("ended"));
   EXPECT_EQ(largeButtons().size(), 4u);
 }
@@ -66,7 +69,7 @@ TEST_F(PauseTest, TheExitIconDependsOnWhatOpenedTheMenu) {
       {of(common::PauseOpener::Kind::yes), "", true},
   };
   for (const auto& c : cases) {
-    QVnavStyle = c.style;
+    common::QVnavStyle = c.style;
     common::pauseGame(*display, c.opener);
     EXPECT_EQ(hasExit(), c.exit) << c.style;
   }
@@ -79,7 +82,8 @@ TEST_F(PauseTest, TheExitIconDependsOnWhatOpenedTheMenu) {
 TEST_F(PauseTest, TheSoundRowShowsTheStateAndRewritesTheSettingsFile) {
   lobal.set("sound", true);
   common::pauseGame(*display, common::PauseOpener::touch("ended"));
-  const double y = HEIGHT / 2 + 380.5, offX = WIDTH / 2 + 70.5, onX = WIDTH / 2 + 246.75;
+  const double y = HEIGHT / 2 + 380.5, offX = common::WIDTH / 2 + 70.5,
+               onX = common::WIDTH / 2 + 246.75;
   auto coverAt = [&](double x) -> engine::DisplayRef {
     engine::DisplayRef last;
     for (const auto& c : slot()->children())
@@ -116,14 +120,14 @@ TEST_F(PauseTest, ForceSoundDropsTheRowFromThePauseMenuOnly) {
 
 TEST_F(PauseTest, ACustomPauseRoutineIsAllThatRuns) {
   int calls = 0;
-  customPause = [&](const engine::TapEvent* e) {
+  common::customPause = [&](const engine::TapEvent* e) {
     EXPECT_EQ(e, nullptr);
     ++calls;
   };
   EXPECT_TRUE(common::pauseGame(*display, common::PauseOpener::touch("ended")));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(QV.pauseGroup, nullptr);
-  customPause = nullptr;
+  common::customPause = nullptr;
 }
 
 TEST_F(PauseTest, TheBarePauseWindowHasItsExitIcon) {

@@ -6,6 +6,11 @@
 #include "common/ui/dialogs/pause_windows.h"
 #include "fixture.h"
 
+using common::inputField;
+
+using common::halfW;
+using common::lobal;
+
 namespace {
 
 class TextInputTest : public DialogTest {
@@ -70,14 +75,14 @@ TEST_F(TextInputTest, ClearEmptiesTheFieldAfterEachAcceptedSubmit) {
 
 TEST_F(TextInputTest, TheReferenceHeightIsCappedAndTheFormLiftsClearOfTheKeyboard) {
   auto p = recording();
-  p.yloc = 0.5 * FULLHGT;
+  p.yloc = 0.5 * common::FULLHGT;
   p.header = "How many cycles?";
   p.height = 440; // box bottom at 0.3 x 1200 + 220 = 580, 100 below the landscape limit 480
   auto in = common::textInput(*display, p);
   EXPECT_TRUE(hasLine("yloc: 360"));
   EXPECT_TRUE(shows("How many cycles?"));
   EXPECT_EQ(in.field->y(), 360 + 0.3 * 440);
-  EXPECT_EQ(touchCover->parent(), in.group); // the form's mask replaced any other
+  EXPECT_EQ(common::touchCover->parent(), in.group); // the form's mask replaced any other
 
   display->tapAt(halfW, 170);
   EXPECT_EQ(in.group->y(), -100);
@@ -111,7 +116,7 @@ TEST_F(TextInputTest, TheAliasEntryStoresWhatIsSubmittedEvenEmptyAndUpdatesBothL
   common::getAlias(*display, tap);
   EXPECT_TRUE(shows("Your player name"));
   inputField.lock()->typeText("Ann");
-  display->tapAt(halfW + 0.35 * WIDTH - 70.5, 90.5); // the tick
+  display->tapAt(halfW + 0.35 * common::WIDTH - 70.5, 90.5); // the tick
   EXPECT_EQ(lobal.text("alias"), "Ann");
   EXPECT_EQ(value->text(), "Ann");
   EXPECT_TRUE(!inputField.lock() || inputField.lock()->removed());
@@ -121,7 +126,7 @@ TEST_F(TextInputTest, TheCreditsCloseThePauseMenuAndShowUnderTheirHeader) {
   auto scene = [] { return std::make_shared<engine::Scene>(); };
   display->scenes().registerScene("menu", scene);
   display->scenes().showScene("menu");
-  INFOHEADER = "Credits";
+  common::INFOHEADER = "Credits";
   common::pauseGame(*display, common::PauseOpener::touch("ended"));
   auto menu = QV.pauseGroup;
   ASSERT_TRUE(menu);
@@ -129,9 +134,10 @@ TEST_F(TextInputTest, TheCreditsCloseThePauseMenuAndShowUnderTheirHeader) {
   EXPECT_TRUE(std::dynamic_pointer_cast<engine::Group>(menu)->removed());
   EXPECT_EQ(QV.pauseGroup, nullptr);
   auto all = texts();
-  EXPECT_TRUE(std::any_of(all.begin(), all.end(),
-                          [](const std::string& t) { return t == "Credits" + creditsMessage; }));
-  INFOHEADER.clear();
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& t) {
+    return t == "Credits" + common::creditsMessage;
+  }));
+  common::INFOHEADER.clear();
 }
 
 } // namespace
@@ -151,7 +157,7 @@ TEST_F(TextInputTest, TheCommentPanelRisesWhileItsBoxHasTheKeyboard) {
   auto box = engine::TextField::create(*display, panel, o);
 
   engine::giveKeyboard(*display, box); // landscape: send moves up beside quit
-  EXPECT_EQ(panel->y(), -0.26 * FULLHGT);
+  EXPECT_EQ(panel->y(), -0.26 * common::FULLHGT);
   EXPECT_EQ(send->y(), 100);
   box->typeText("Great game");
   EXPECT_EQ(panel->text("comment"), "Great game");

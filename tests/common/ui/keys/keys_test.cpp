@@ -13,6 +13,9 @@
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
 
+using common::QVYNgroup;
+using common::touchCover;
+
 namespace {
 
 struct Blank : engine::Scene {};
@@ -31,7 +34,7 @@ protected:
     rt = engine::Runtime::headless(engine::Folders("/nonexistent", "/nonexistent", "/nonexistent"),
                                    engine::SystemInfo{});
     QV.setUp(*rt);
-    DEBUG = true;
+    common::DEBUG = true;
     QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
     display = std::make_unique<engine::Display>(*rt);
     for (const char* s : {"menu", "home", "balance", "help_scene"})
@@ -76,7 +79,7 @@ TEST_F(BackKeyTest, WithNothingOpenTheFirstScreenAndTheBoardEndTheAppAndOthersRe
     EXPECT_EQ(ended, c.ends) << c.scene;
     EXPECT_EQ(scene(), c.after) << c.scene;
   }
-  EXPECT_EQ(BACKSCENE, "menu");
+  EXPECT_EQ(common::BACKSCENE, "menu");
 }
 
 TEST_F(BackKeyTest, OverlaysCloseFirstWithoutTheirCallbacksThenTheSceneChanges) {
@@ -110,10 +113,18 @@ TEST_F(BackKeyTest, OverlaysCloseFirstWithoutTheirCallbacksThenTheSceneChanges) 
 // Each slot on its own counts as an open overlay; with all of them filled one press empties
 // every one and the scene stays.
 TEST_F(BackKeyTest, EverySlotOfTheAppCountsAndOnePressEmptiesThemAll) {
-  engine::ObjectRef* objectSlots[] = {&QVpauseGroup,    &QVmessageGroup,   &QVhelpGroup,
-                                      &APPdetailsGroup, &APPsettingsGroup, &APPeditGroup,
-                                      &QValertGroup,    &cleanup,          &QV.pauseGroup,
-                                      &QV.messageGroup, &QV.helpGroup,     &QV.alertGroup};
+  engine::ObjectRef* objectSlots[] = {&common::QVpauseGroup,
+                                      &common::QVmessageGroup,
+                                      &common::QVhelpGroup,
+                                      &common::APPdetailsGroup,
+                                      &common::APPsettingsGroup,
+                                      &common::APPeditGroup,
+                                      &common::QValertGroup,
+                                      &common::cleanup,
+                                      &QV.pauseGroup,
+                                      &QV.messageGroup,
+                                      &QV.helpGroup,
+                                      &QV.alertGroup};
   key = std::make_unique<common::BackKey>(*display, common::backKeySlots(), false);
   key->endApp = [this] { ++ended; };
   key->install(false);
@@ -169,13 +180,13 @@ TEST_F(BackKeyTest, TheForeignAidQuestionClosesWithoutAnAnswerAndTheBoardStays) 
 TEST_F(BackKeyTest, BlankScenesAndTheOverridingBackScene) {
   makeKey();
   display->scenes().showScene("help_scene");
-  QVblankScenes = std::vector<std::string>{"help_scene"};
+  common::QVblankScenes = std::vector<std::string>{"help_scene"};
   alert = display->makeGroup();
   press();
   EXPECT_EQ(scene(), "menu");
 
   display->scenes().showScene("balance");
-  APPbackScene = "help_scene";
+  common::APPbackScene = "help_scene";
   press();
   EXPECT_EQ(scene(), "help_scene");
 }
@@ -241,7 +252,7 @@ TEST(Screenshot, TheBackslashSavesIntoTheTemporaryFolder150msLater) {
   EXPECT_TRUE(rt->bus().broadcast(up));
   rt->advance(149);
   EXPECT_TRUE(saved.empty());
-  EXPECT_EQ(copy->x(), halfW); // the copy is shown centred until it is saved
+  EXPECT_EQ(copy->x(), common::halfW); // the copy is shown centred until it is saved
   rt->advance(1);
   EXPECT_EQ(saved, std::vector<std::string>{"/tmp/velbora-shots/1080x2340_2025328957.png"});
   rt->advance(499);

@@ -71,7 +71,7 @@ TEST(AlertQueue, PanelSizesAndPlaces) {
 
 TEST(AlertQueue, AlertTextColourFollowsTheBackground) {
   Screen s;
-  ALERTBG = common::Colour{0.1, 0.1, 0.2};
+  common::ALERTBG = common::Colour{0.1, 0.1, 0.2};
   auto big = QV.alertBig("Dark", "background");
   auto texts = s.d().visibleTexts();
   ASSERT_FALSE(texts.empty());
@@ -189,10 +189,10 @@ TEST(Banner, AReplacingBannerClosesWithTheFirstBannersTimer) {
 TEST(Banner, FrameInPaletteColourAroundABlackBox) {
   Screen s;
   for (bool palette : {false, true}) {
-    bannerPalette = palette ? std::function<std::optional<common::Colour>()>([] {
+    common::alertBannerPalette = palette ? std::function<std::optional<common::Colour>()>([] {
       return common::Colour{0.2, 0.5, 0.9};
     })
-                            : nullptr;
+                                         : nullptr;
     auto banner = QV.microAlert("message");
     auto outer = std::dynamic_pointer_cast<engine::Shape>(banner->child(0));
     auto inner = std::dynamic_pointer_cast<engine::Shape>(banner->child(1));

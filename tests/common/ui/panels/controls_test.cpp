@@ -102,7 +102,7 @@ TEST(AskYesNo, TheDialogLaysOutNoAndYesAndReportsTheAnswer) {
   std::vector<bool> answers;
   auto dialog = QV.askYesNo("Do you wish to give Foreign Aid?\n(5% of your budget)",
                             [&](bool a) { answers.push_back(a); });
-  EXPECT_EQ(QVYNgroup, dialog);
+  EXPECT_EQ(common::QVYNgroup, dialog);
   auto box = std::dynamic_pointer_cast<engine::Shape>(dialog->child(1));
   EXPECT_DOUBLE_EQ(box->width(), 1536);
   EXPECT_DOUBLE_EQ(box->height(), 600);
@@ -122,12 +122,12 @@ TEST(AskYesNo, TheDialogLaysOutNoAndYesAndReportsTheAnswer) {
   EXPECT_DOUBLE_EQ(no->width(), yes->width());
   EXPECT_DOUBLE_EQ(yes->width(), std::max(noLabel->width(), yesLabel->width()) + 30);
 
-  auto mask = touchCover;
+  auto mask = common::touchCover;
   s.d().tapAt(1280, 3 * 1200 / 7.0); // on the label, which passes the tap to its button
   EXPECT_EQ(answers, (std::vector<bool>{true}));
   EXPECT_TRUE(dialog->removed());
   EXPECT_TRUE(mask->removed());
-  EXPECT_EQ(QVYNgroup, nullptr);
+  EXPECT_EQ(common::QVYNgroup, nullptr);
 
   // A replaced dialog answers nothing; the new one answers no.
   QV.askYesNo("First?", [&](bool a) { answers.push_back(a); });

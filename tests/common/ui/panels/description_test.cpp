@@ -49,7 +49,7 @@ TEST(DescriptionPanel, ByDefaultItFillsMostOfTheContentWithItsExitInTheCorner) {
   EXPECT_DOUBLE_EQ(parts.panel->cornerRadius(), 50);
   EXPECT_DOUBLE_EQ(parts.quit->x(), 960 + 864 - 100);
   EXPECT_DOUBLE_EQ(parts.quit->y(), 600 - 510 + 100);
-  EXPECT_EQ(parts.mask, touchCover);
+  EXPECT_EQ(parts.mask, common::touchCover);
   EXPECT_EQ(std::dynamic_pointer_cast<engine::Shape>(parts.mask->child(0))->fillTint(),
             (engine::Color{0, 0, 0, 0.5}));
   // The scroll area starts 180 below the panel's top and 10 right of its left edge.
@@ -58,7 +58,7 @@ TEST(DescriptionPanel, ByDefaultItFillsMostOfTheContentWithItsExitInTheCorner) {
   EXPECT_DOUBLE_EQ(area->y(), 90 + 180);
   EXPECT_DOUBLE_EQ(area->x(), 96 + 10);
   EXPECT_DOUBLE_EQ(area->viewHeight(), 820);
-  EXPECT_EQ(msgQuit, parts.quit);
+  EXPECT_EQ(common::msgQuit, parts.quit);
 }
 
 TEST(DescriptionPanel, OnlyUrgentPanelsSurviveASceneChange) {

@@ -3,12 +3,14 @@
 
 #include "tests/common/ui/panels/panels_fixture.h"
 
+using common::BUTCLICK;
+
 using panelkit::Screen;
 
 TEST(PressButton, APressedButtonBlinksForHalfASecondWithOrWithoutSound) {
   for (bool sound : {true, false}) {
     Screen s;
-    lobal.set("sound", sound);
+    common::lobal.set("sound", sound);
     auto button = s.d().makeRect(nullptr, 100, 100, 50, 50);
     button->setAlpha(0.6);
     EXPECT_TRUE(QV.pressButton(button));

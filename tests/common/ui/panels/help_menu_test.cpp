@@ -12,18 +12,18 @@ TEST(Help, TheHelpHeaderFollowsTheSceneOrTheTappedContext) {
   QV.showHelp();
   ASSERT_TRUE(stands(QV.helpGroup));
   EXPECT_EQ(s.d().visibleTexts().front()->text().substr(0, 4),
-            "   " + helpMessages.at("Start").substr(0, 1));
+            "   " + common::helpOverlayTexts.at("Start").substr(0, 1));
   EXPECT_EQ(s.count("hcontext: Start"), 1);
 
   s.go("fiscal");
-  gameApp = "Fiscal";
+  common::gameApp = "Fiscal";
   auto icon = s.d().makeRect(nullptr, 10, 10, 10, 10);
   icon->fields["context"] = "Fiscal";
   auto tap = panelkit::tapOn(icon);
   auto panel = QV.showHelp(&tap);
   EXPECT_EQ(QV.helpGroup, panel);
   EXPECT_EQ(s.d().visibleTexts().front()->text(),
-            "How to play Fiscal\n" + helpMessages.at("Fiscal"));
+            "How to play Fiscal\n" + common::helpOverlayTexts.at("Fiscal"));
   PanelParts parts(panel);
   EXPECT_DOUBLE_EQ(parts.panel->width(), 0.8 * 1920);
   EXPECT_DOUBLE_EQ(parts.panel->height(), 0.9 * 1200);
@@ -33,7 +33,7 @@ TEST(Help, TheHelpHeaderFollowsTheSceneOrTheTappedContext) {
 TEST(Help, ExitRemovesHelpAndAlertAndCallsTheGlobalRoutine) {
   Screen s;
   int global = 0;
-  callBack = [&] { ++global; };
+  common::callBack = [&] { ++global; };
   QV.alert("Alert", "under help");
   auto alertPanel = std::dynamic_pointer_cast<engine::Group>(QV.alertGroup);
   auto help = QV.showHelp(); // a panel without callback empties the shared slot
@@ -81,8 +81,8 @@ TEST(MenuBar, TheMenuBarsIconsRunThePauseAndSettingsRoutines) {
   s.d().tapAt(110 - 14, 620);
   EXPECT_EQ(paused, 1);
   EXPECT_EQ(settings, 1);
-  EXPECT_EQ(againBtn->y(), 280);
-  EXPECT_EQ(helpBtn->text("context"), gameApp);
+  EXPECT_EQ(common::againBtn->y(), 280);
+  EXPECT_EQ(common::helpBtn->text("context"), common::gameApp);
   QV.pauseGameHook = nullptr;
   QV.appSettingsHook = nullptr;
 }
@@ -99,10 +99,10 @@ TEST(Texts, ShortenStringCutsAtAPeriodOrBlankNearTheLength) {
 
 TEST(Texts, HintsFallBackToOther) {
   Screen s;
-  hints = {{"Quiz", {{"other", {{"descText", {"only"}}, {"pic", {"p1"}}}}}}};
+  common::hints = {{"Quiz", {{"other", {{"descText", {"only"}}, {"pic", {"p1"}}}}}}};
   auto h = QV.getHints("Quiz", "missing");
   EXPECT_EQ(h["descText"], "only");
   EXPECT_EQ(h["pic"], "p1");
   EXPECT_EQ(s.count("app,top: Quiz:missing"), 1);
-  hints = nlohmann::json::object();
+  common::hints = nlohmann::json::object();
 }

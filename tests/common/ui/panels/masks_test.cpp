@@ -3,6 +3,8 @@
 
 #include "tests/common/ui/panels/panels_fixture.h"
 
+using common::touchCover;
+
 using panelkit::Screen;
 
 namespace {
@@ -113,7 +115,7 @@ TEST(MessageWindow, ExitRemovesWindowAndMaskAndCallsBack) {
   Screen s;
   s.go("home");
   int calls = 0, global = 0;
-  callBack = [&] { ++global; };
+  common::callBack = [&] { ++global; };
   QV.alert("Alert", "open");
   QV.message("Saved.", [&] { ++calls; });
   auto window = std::dynamic_pointer_cast<engine::Group>(QV.messageGroup);
@@ -159,7 +161,7 @@ TEST(PauseWindow, RemovingThePauseWindowClosesWhatHoldsTheSlotAndIsHarmlessTwice
   auto panel = QV.descriptionMessage(p);
   EXPECT_EQ(QV.pauseGroup, panel);
   auto own = s.d().makeGroup();
-  QVpauseGroup = own;
+  common::QVpauseGroup = own;
   QV.alert("Alert", "too");
   auto alertPanel = std::dynamic_pointer_cast<engine::Group>(QV.alertGroup);
   EXPECT_EQ(QV.pauseGroup, QV.alertGroup); // the alert panel took the pause slot
@@ -168,7 +170,7 @@ TEST(PauseWindow, RemovingThePauseWindowClosesWhatHoldsTheSlotAndIsHarmlessTwice
   EXPECT_TRUE(own->removed());
   EXPECT_TRUE(alertPanel->removed());
   EXPECT_EQ(QV.pauseGroup, nullptr);
-  EXPECT_EQ(QVpauseGroup, nullptr);
+  EXPECT_EQ(common::QVpauseGroup, nullptr);
   EXPECT_EQ(QV.alertGroup, nullptr);
   EXPECT_EQ(calls, 0); // the alert's empty callback replaced the panel's in the shared slot
   EXPECT_EQ(s.count("removing pause window: nil"), 1);

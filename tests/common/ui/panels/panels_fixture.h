@@ -31,7 +31,7 @@ public:
     rt = testkit::headlessRuntime(
         engine::Folders(dir_.path() / "documents", VELBORA_RESOURCE_DIR, dir_.path() / "temp"));
     hs = std::make_unique<engine::HeadlessScreen>(*rt, 1920, 1200);
-    DEBUG = true;
+    common::DEBUG = true;
     testkit::bindToolkit(*rt, *this);
     common::applyMetrics(common::MetricsInput{});
     loadDefaults(dir_.path() / "documents");

@@ -31,7 +31,7 @@ TEST(Screenshots, AnAlertABannerAndADescriptionPanelDrawTheirColours) {
   EXPECT_NEAR(outside.g, 0.45 * 255 * 0.5, 2);
   QV.removeAlert();
   QV.removePauseWindow();
-  touchCover->discard();
+  common::touchCover->discard();
 
   QV.microAlert("Not valid.\nThat is not a valid priority card.");
   s.hs->canvas().render();

@@ -24,8 +24,8 @@ class Cycle : public modeltest::Model {
 public:
   // humans: numPlayers; the rest are simulated, in play order, with the given strategy.
   explicit Cycle(int humans = 0, Strategy strategy = Strategy::random) {
-    lobal.set("numPlayers", humans);
-    lobal.set("allPriorities", false);
+    common::lobal.set("numPlayers", humans);
+    common::lobal.set("allPriorities", false);
     TESTSTRAT = false;
     turns::loadTurns();
     BB.NPCs.clear();

@@ -5,6 +5,9 @@
 #include "game/model/cycle/decade_start.h"
 #include "tests/game/model/cycle/cycle_fixture.h"
 
+using common::lobal;
+using common::WHENCATAS;
+
 namespace {
 
 using namespace cycletest;

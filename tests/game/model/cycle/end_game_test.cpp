@@ -4,6 +4,8 @@
 #include "game/model/cycle/end_game.h"
 #include "tests/game/model/cycle/cycle_fixture.h"
 
+using common::lobal;
+
 namespace {
 
 using namespace cycletest;

@@ -90,7 +90,7 @@ TEST(StepShares, AidGiverDrawsItsSharesFromNinetyFivePercent) {
 
 TEST(StepShares, DetailedSpendUsesTheBoxesAndOrdersBySharesStably) {
   Cycle g(0, Strategy::random);
-  lobal.set("allPriorities", true);
+  common::lobal.set("allPriorities", true);
   calculations::Weights w{};
   w[Product::agriculture] = 0.3;
   w[Product::healthcare] = 0.2;

@@ -5,6 +5,8 @@
 #include "game/model/cycle/turns.h"
 #include "tests/game/model/cycle/cycle_fixture.h"
 
+using common::lobal;
+
 namespace {
 
 using namespace cycletest;

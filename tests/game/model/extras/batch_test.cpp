@@ -13,6 +13,11 @@
 #include "game/model/model_ui.h"
 #include "tests/full_disk.h"
 
+using model::BB;
+
+using common::lobal;
+using common::NUMSIMS;
+
 using model::Econ;
 using model::Product;
 using namespace model::calculations;
@@ -152,14 +157,14 @@ TEST_F(BatchTest, UnderTheChoiceRulesEachYearClosesAndRebalancesOnceWithOneSumma
 TEST_F(BatchTest, NothingIsRecordedOffTheSimulatorOrUnderTheStrategyTest) {
   gameLength(2);
   NUMSIMS = 1;
-  TESTSTRAT = true;
+  model::TESTSTRAT = true;
   simulate();
   EXPECT_TRUE(hasLine("NOT saving simulation result"));
   EXPECT_FALSE(std::filesystem::exists(temporary() / SIMWINNERS));
   EXPECT_EQ(NUMSIMS, 1);
 
   start("device", true);
-  TESTSTRAT = false;
+  model::TESTSTRAT = false;
   gameLength(2);
   simulate();
   EXPECT_FALSE(std::filesystem::exists(temporary() / SIMWINNERS));

@@ -4,6 +4,9 @@
 #include "fixture.h"
 #include "game/model/extras/world_events.h"
 
+using model::BB;
+using model::Events;
+
 using model::Econ;
 
 namespace {
@@ -63,7 +66,7 @@ TEST_F(WorldEventsTest, TheWarLeavesSecurityOut) {
   Events[1].probK = 0;
   Events[2].probK = 10;
   BB.currentPlayer = 0;
-  lobal.set("decade", 2);
+  common::lobal.set("decade", 2);
   const double security = BB.currentValues[0][model::Product::security];
 
   auto message = events::checkEvents();
