@@ -17,7 +17,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/core/colours.h"
+#include "common/core/identifiers.h"
+#include "common/core/lists.h"
 #include "common/core/qv_panels.h"
+#include "common/core/text.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/timers.h"
@@ -28,19 +32,6 @@ enum class Dir;
 } // namespace engine
 
 namespace common {
-
-// Nearest whole number, an exact half going up (towards positive infinity): the rounding of
-// decimalPlaces. x - floor(x) is exact, unlike floor(x + 0.5), which rounds
-// 0.49999999999999994 up. Inline, since the model rounds with it on its per-decade path.
-inline double roundHalfUp(double x) {
-  double r = std::floor(x);
-  if (x - r >= 0.5) r += 1;
-  return r;
-}
-
-using Json = nlohmann::json;
-using RGBA = std::array<double, 4>; // red, green, blue, alpha in 0..1
-using RGB = std::array<double, 3>;
 
 // The panels, dialogs and controls of the table (alerts, touch mask, message windows...) are
 // members of QVPanels, declared in their own header with the same rule: no display types.
@@ -109,102 +100,139 @@ public:
   // context, the wall-clock seconds and random(999): "VL17000000007".
   std::string fetchUID(const std::string& context);
   std::string fetchUID2(const std::string& context);
-  std::string uuid();
+  std::string uuid() { return ids_.uuid(); }
   // A whole number from 1 to max from the identifiers' stream (never the die's).
-  int64_t idDraw(int64_t max);
+  int64_t idDraw(int64_t max) { return ids_.draw(max); }
 
-  // ---- numbers
-  double decimalPlaces(double num, int places = 2) const;
-  double forceRange(double val, double min, double max) const;
-  double forceRange(const Json& val, const Json& min, const Json& max) const; // digit texts too
-  std::string commasNum(double num) const;
-  std::string plur(double num) const;
-  std::string zero(double num) const;
+  // ---- numbers (text.h)
+  double decimalPlaces(double num, int places = 2) const {
+    return text::decimalPlaces(num, places);
+  }
+  double forceRange(double val, double min, double max) const {
+    return text::forceRange(val, min, max);
+  }
+  double forceRange(const Json& val, const Json& min, const Json& max) const {
+    return text::forceRange(val, min, max);
+  }
+  std::string commasNum(double num) const { return text::commasNum(num); }
+  std::string plur(double num) const { return text::plur(num); }
+  std::string zero(double num) const { return text::zero(num); }
   // Lengths for a short screen side of 1080, scaled to the current content.
   double rat(double pixs) const;
   double scaleToFillScreen(double width, double height) const;
 
-  // ---- texts (byte by byte)
-  // Literal separator; nothing for the empty separator.
+  // ---- texts, byte by byte (text.h)
   std::optional<std::vector<std::string>> split(const std::string& str,
-                                                const std::string& pattern) const;
-  std::string trim(const std::string& s) const;
-  std::string trimString(const std::string& str, int64_t lnth) const;
-  std::string urlEncode(const std::string& str) const;
-  std::string url_encode(const std::string& str) const;
-  std::string url_decode(const std::string& str) const;
-  std::string stripHTML(const std::string& strng) const;
-  std::optional<size_t> isUpper(const std::string& str) const; // position from 1
-  std::string encode64(const std::string& data) const;
-  std::string decode64(const std::string& data) const;
-  // The UTF-8 bytes of a code point; nothing (and a console line) for surrogates and values
-  // beyond the last code point.
-  std::optional<std::string> getUTF8(int64_t num);
-  // arr[idx1][idx2] when it has a non-empty text form, else "[...]" ("default_icon.png" for
-  // an image). idx1 is a key or a position from 1.
-  std::string Safe(const Json& arr, const Json& idx1, const std::string& idx2) const;
+                                                const std::string& pattern) const {
+    return text::split(str, pattern);
+  }
+  std::string trim(const std::string& s) const { return text::trim(s); }
+  std::string trimString(const std::string& str, int64_t lnth) const {
+    return text::trimString(str, lnth);
+  }
+  std::string urlEncode(const std::string& str) const { return text::urlEncode(str); }
+  std::string url_encode(const std::string& str) const { return text::url_encode(str); }
+  std::string url_decode(const std::string& str) const { return text::url_decode(str); }
+  std::string stripHTML(const std::string& strng) const { return text::stripHTML(strng); }
+  std::optional<size_t> isUpper(const std::string& str) const { return text::isUpper(str); }
+  std::string encode64(const std::string& data) const { return text::encode64(data); }
+  std::string decode64(const std::string& data) const { return text::decode64(data); }
+  std::optional<std::string> getUTF8(int64_t num) { return text::getUTF8(num); }
+  std::string Safe(const Json& arr, const Json& idx1, const std::string& idx2) const {
+    return text::Safe(arr, idx1, idx2);
+  }
 
   // ---- time
-  std::string secondsToClock(double sSeconds) const;
-  std::string sec2HMS(const Json& sSeconds) const;
-  std::string convertToTime(double num) const;
+  std::string secondsToClock(double sSeconds) const { return text::secondsToClock(sSeconds); }
+  std::string sec2HMS(const Json& sSeconds) const { return text::sec2HMS(sSeconds); }
+  std::string convertToTime(double num) const { return text::convertToTime(num); }
   void cancel(std::optional<engine::TimerId> tmr);
   void startTimer();
   int64_t stopTimer();
 
-  // ---- lists and maps (JSON lists are counted from 1, as the game counts)
-  int64_t isInArray(const Json& arr,
-                    const Json& val) const;                // position of the last match, 0 for none
-  Json isInArrayK(const Json& arr, const Json& val) const; // the key, or false
-  Json& removeItemFromSet(Json& set, const Json& item) const;
-  Json& deleteFromArray(Json& t, const Json& val) const;
-  Json getKeys(const Json& arr) const;  // keys of a map (not ""), 1..n of a list
-  bool emptySet(const Json& set) const; // false for a value that is not a table
-  Json& push(Json& tab, Json item) const;
-  Json pop(Json& tab) const;
-  Json& queuePush(Json& queue, Json val) const;
-  Json queuePop(Json& queue) const; // null when empty
-  Json removeDuplicates(const Json& t) const;
-  Json& removeEmpties(Json& t) const;
-  double sumArray(const Json& arr) const;
-  double getAve(const Json& set) const;
-  std::string table2String(const Json& tab) const;
-  std::string Arr2S(const Json& arr) const;
-  Json jsonCopy(const Json& arr) const;
-  Json deepCopy(const Json& o) const { return o; }
-  bool equalArrays(const Json& arr1, const Json& arr2) const;
-  Json merge(const Json& t1, const Json& t2) const;
-  Json mergeDict(const Json& t1, const Json& t2) const;
-  Json subsetArray(const Json& arr, int64_t fst, int64_t snd) const;
-  Json min(Json& arr) const;
-  Json max(Json& arr) const;
-  std::pair<Json, Json> splitArray(const Json& arr) const;
+  // ---- lists and maps (lists.h; JSON lists are counted from 1, as the game counts)
+  int64_t isInArray(const Json& arr, const Json& val) const { return lists::isInArray(arr, val); }
+  Json isInArrayK(const Json& arr, const Json& val) const { return lists::isInArrayK(arr, val); }
+  Json& removeItemFromSet(Json& set, const Json& item) const {
+    return lists::removeItemFromSet(set, item);
+  }
+  Json& deleteFromArray(Json& t, const Json& val) const { return lists::deleteFromArray(t, val); }
+  Json getKeys(const Json& arr) const { return lists::getKeys(arr); }
+  bool emptySet(const Json& set) const { return lists::emptySet(set); }
+  Json& push(Json& tab, Json item) const { return lists::push(tab, std::move(item)); }
+  Json pop(Json& tab) const { return lists::pop(tab); }
+  Json& queuePush(Json& queue, Json val) const { return lists::queuePush(queue, std::move(val)); }
+  Json queuePop(Json& queue) const { return lists::queuePop(queue); }
+  Json removeDuplicates(const Json& t) const { return lists::removeDuplicates(t); }
+  Json& removeEmpties(Json& t) const { return lists::removeEmpties(t); }
+  double sumArray(const Json& arr) const { return lists::sumArray(arr); }
+  double getAve(const Json& set) const { return lists::getAve(set); }
+  std::string table2String(const Json& tab) const { return lists::table2String(tab); }
+  std::string Arr2S(const Json& arr) const { return lists::Arr2S(arr); }
+  Json jsonCopy(const Json& arr) const { return lists::jsonCopy(arr); }
+  bool equalArrays(const Json& arr1, const Json& arr2) const {
+    return lists::equalArrays(arr1, arr2);
+  }
+  Json merge(const Json& t1, const Json& t2) const { return lists::merge(t1, t2); }
+  Json mergeDict(const Json& t1, const Json& t2) const { return lists::mergeDict(t1, t2); }
+  Json subsetArray(const Json& arr, int64_t fst, int64_t snd) const {
+    return lists::subsetArray(arr, fst, snd);
+  }
+  Json min(Json& arr) const { return lists::min(arr); }
+  Json max(Json& arr) const { return lists::max(arr); }
+  std::pair<Json, Json> splitArray(const Json& arr) const { return lists::splitArray(arr); }
 
   // The same for the model's typed containers.
-  template <class T, class U> int64_t isInArray(const std::vector<T>& arr, const U& val) const;
+  template <class T, class U> int64_t isInArray(const std::vector<T>& arr, const U& val) const {
+    return lists::isInArray(arr, val);
+  }
   template <class T, class U>
-  std::vector<T>& removeItemFromSet(std::vector<T>& set, const U& item) const;
+  std::vector<T>& removeItemFromSet(std::vector<T>& set, const U& item) const {
+    return lists::removeItemFromSet(set, item);
+  }
   template <class T, class U>
-  std::vector<T>& deleteFromArray(std::vector<T>& t, const U& val) const;
-  template <class K, class V, class C> std::vector<K> getKeys(const std::map<K, V, C>& m) const;
+  std::vector<T>& deleteFromArray(std::vector<T>& t, const U& val) const {
+    return lists::deleteFromArray(t, val);
+  }
+  template <class K, class V, class C> std::vector<K> getKeys(const std::map<K, V, C>& m) const {
+    return lists::getKeys(m);
+  }
   template <class C> bool emptySet(const C& c) const { return std::empty(c); }
   // Values are copied whole (no table is shared in C++), so a copy is always independent.
   template <class T> T copyArray(const T& object) const { return object; }
-  template <class T> std::vector<T>& queuePush(std::vector<T>& queue, T val) const;
-  template <class T> std::optional<T> queuePop(std::vector<T>& queue) const;
+  Json deepCopy(const Json& o) const { return o; }
+  template <class T> std::vector<T>& queuePush(std::vector<T>& queue, T val) const {
+    return lists::queuePush(queue, std::move(val));
+  }
+  template <class T> std::optional<T> queuePop(std::vector<T>& queue) const {
+    return lists::queuePop(queue);
+  }
 
-  // ---- colours
-  bool isDark(const std::vector<double>& tcol) const;
-  bool isDark(const std::string& hex) const;
+  // ---- colours (colours.h)
+  bool isDark(const std::vector<double>& tcol) const { return colours::isDark(tcol); }
+  bool isDark(const std::string& hex) const { return colours::isDark(hex); }
   RGBA convHexColor(const std::optional<std::string>& hex = std::nullopt,
-                    std::optional<double> alp = std::nullopt) const;
+                    std::optional<double> alp = std::nullopt) const {
+    return colours::convHexColor(hex, alp);
+  }
   RGBA hColSet(const std::optional<std::string>& hex = std::nullopt,
-               std::optional<double> alp = std::nullopt) const;
-  RGB getColor(const std::vector<double>& arr) const;
-  RGBA convRGBColor(const std::vector<double>& rgb, std::optional<double> alp = std::nullopt) const;
-  std::string convDecimal2HexColor(const std::vector<double>& decimset) const;
-  RGB getAntiAlias(const std::vector<double>& color1, const std::vector<double>& colorb) const;
-  std::string ensureColorHex(const std::string& hnum) const;
+               std::optional<double> alp = std::nullopt) const {
+    return colours::hColSet(hex, alp);
+  }
+  RGB getColor(const std::vector<double>& arr) const { return colours::getColor(arr); }
+  RGBA convRGBColor(const std::vector<double>& rgb,
+                    std::optional<double> alp = std::nullopt) const {
+    return colours::convRGBColor(rgb, alp);
+  }
+  std::string convDecimal2HexColor(const std::vector<double>& decimset) const {
+    return colours::convDecimal2HexColor(decimset);
+  }
+  RGB getAntiAlias(const std::vector<double>& color1, const std::vector<double>& colorb) const {
+    return colours::getAntiAlias(color1, colorb);
+  }
+  std::string ensureColorHex(const std::string& hnum) const {
+    return colours::ensureColorHex(hnum);
+  }
 
   // ---- platform
   // Opens http and https addresses only, through browserHook; anything else is refused with a
@@ -266,13 +294,10 @@ private:
 
   engine::Runtime* rt_ = nullptr;
   engine::Random fallback_; // only before setUp, so a misuse does not crash
-  engine::Random idRandom_; // identifiers draw here, never reseeding the app's generator
+  Identifiers ids_;         // identifiers draw here, never reseeding the app's generator
   int64_t debugCounter_ = 0;
   int64_t tapLast_ = 0, tapCount_ = 0;
 };
-
-// The user id from its parts: context, seconds, the draw rounded to a whole number.
-std::string makeUID(const std::string& context, int64_t seconds, int64_t draw);
 
 // The text the data-file decoder is given for a file's text; the rules of loadDataFile.
 std::string dataFileText(std::string text, bool makelist);
@@ -301,55 +326,6 @@ template <class Seq> Seq& QVTable::shuffleSequence(Seq& array) {
   return array;
 }
 
-template <class T, class U>
-int64_t QVTable::isInArray(const std::vector<T>& arr, const U& val) const {
-  int64_t found = 0;
-  for (size_t i = 0; i < arr.size(); ++i)
-    if (arr[i] == val) found = static_cast<int64_t>(i) + 1;
-  return found;
-}
-
-template <class T, class U>
-std::vector<T>& QVTable::removeItemFromSet(std::vector<T>& set, const U& item) const {
-  // The length is taken once and the walk does not look again at the entry that moves into
-  // a removed one's place.
-  const size_t n = set.size();
-  for (size_t i = 0; i < n && i < set.size(); ++i)
-    if (set[i] == item) set.erase(set.begin() + static_cast<std::ptrdiff_t>(i));
-  return set;
-}
-
-template <class T, class U>
-std::vector<T>& QVTable::deleteFromArray(std::vector<T>& t, const U& val) const {
-  for (size_t i = 0; i < t.size(); ++i)
-    if (t[i] == val) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
-  return t;
-}
-
-template <class K, class V, class C>
-std::vector<K> QVTable::getKeys(const std::map<K, V, C>& m) const {
-  std::vector<K> keys;
-  for (const auto& [k, v] : m) {
-    if constexpr (std::is_convertible_v<K, std::string>) {
-      if (std::string(k).empty()) continue;
-    }
-    keys.push_back(k);
-  }
-  return keys;
-}
-
-template <class T> std::vector<T>& QVTable::queuePush(std::vector<T>& queue, T val) const {
-  queue.insert(queue.begin(), std::move(val));
-  return queue;
-}
-
-template <class T> std::optional<T> QVTable::queuePop(std::vector<T>& queue) const {
-  if (queue.empty()) return std::nullopt;
-  T v = std::move(queue.back());
-  queue.pop_back();
-  return v;
-}
-
 } // namespace common
 
 extern common::QVTable QV;
@@ -364,17 +340,3 @@ double rnd(double num, int dec = 2);
 // Stopwatch of QV: whole seconds of the last measurement, and the running start.
 extern int64_t numSecs;
 extern std::optional<int64_t> QVstartTime;
-
-// The text form of a value: whole numbers without a point, others with up to 14 significant
-// digits, booleans as "true"/"false".
-std::string str(double value);
-std::string str(const std::string& value);
-std::string str(const char* value);
-std::string str(const common::Json& value);
-template <class T>
-requires std::is_arithmetic_v<T> &&(!std::is_same_v<T, double>)std::string str(T value) {
-  if constexpr (std::is_same_v<T, bool>)
-    return value ? "true" : "false";
-  else
-    return str(static_cast<double>(value));
-}
