@@ -2,8 +2,8 @@
 // them, then a console line for a call nothing handles.
 #include "app/model_bridge.h"
 
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
 

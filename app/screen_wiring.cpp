@@ -1,10 +1,10 @@
 // The hooks between the start screen, settings, help, tour, views and request layer.
 #include "app/screen_wiring.h"
 
-#include "common/core/qv.h"
 #include "common/ui/comm/comm.h"
 #include "common/ui/comm/developer.h"
 #include "common/ui/keys/app_hooks.h"
+#include "common/ui/qv.h"
 #include "common/ui/walkthrough.h"
 #include "game/board/home.h"
 #include "game/menu/custom_help.h"

@@ -13,7 +13,6 @@
 #include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 
-common::QVTable QV;
 bool DEBUG = true;
 int64_t numSecs = 0;
 std::optional<int64_t> QVstartTime;
@@ -34,8 +33,6 @@ void cutUtf8(std::string& s, size_t limit) {
 }
 } // namespace
 
-QVTable::QVTable() : fallback_(0) {}
-
 std::string settleAppName(const std::string& platform, const std::string& global,
                           const std::string& backup) {
   for (const std::string* name : {&platform, &global, &backup})
@@ -52,7 +49,6 @@ void QVTable::setUp(engine::Runtime& rt) {
   QVstartTime.reset();
   debugCounter_ = 0;
   tapLast_ = tapCount_ = 0;
-  forgetNotes();
   device = readDeviceFlags(sys);
   // Identifiers get their own stream: it never touches the model's draws, and it keeps moving,
   // so two identifiers made in one second differ.

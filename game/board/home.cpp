@@ -3,9 +3,9 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/panels/panel_util.h"
+#include "common/ui/qv.h"
 #include "game/board/history.h"
 #include "game/board/home_scene.h"
 #include "game/menu/custom_help.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/scene.h"
 
 // The economy scene shows only the country's economy view; the board sets it when it accepts a

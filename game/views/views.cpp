@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/ui/panels/panel_util.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
 #include "game/model/model_ui.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 #include "game/model/blackboard.h"
 #include "tests/app/startup_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "engine/widgets/button.h"
 
 std::optional<std::string> displayName;

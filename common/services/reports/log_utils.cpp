@@ -6,7 +6,7 @@
 #include "common/core/device.h"
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "engine/text/text_field.h"
 #include "engine/widgets/button.h"

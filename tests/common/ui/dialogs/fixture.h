@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/resets.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
 #include "tests/testkit/toolkit.h"
