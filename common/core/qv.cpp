@@ -19,6 +19,25 @@ std::optional<int64_t> QVstartTime;
 
 namespace common {
 
+// The table's fields, once for the program (plain definitions: inline ones would each cost
+// the dynamic loader a lookup at every start).
+QVTable nonvisual::QV;
+std::string QVTable::appName = "Velbora";
+std::string QVTable::consoleLog;
+int64_t QVTable::imgError = 0;
+std::vector<std::string> QVTable::tinyFiles;
+std::function<void(const std::string&)> QVTable::logOutput;
+std::function<bool(const std::string&)> QVTable::browserHook;
+std::function<bool()> QVTable::photoCapture;
+std::function<void(const std::string&, const std::string&)> QVTable::alertHook;
+engine::ObjectRef QVTable::consoleMessages;
+std::function<void(const engine::ObjectRef&, const std::string&)> QVTable::setObjectText;
+engine::Runtime* QVTable::rt_ = nullptr;
+engine::Random QVTable::fallback_{0};
+Identifiers QVTable::ids_;
+int64_t QVTable::debugCounter_ = 0;
+int64_t QVTable::tapLast_ = 0, QVTable::tapCount_ = 0;
+
 namespace {
 constexpr size_t CONSOLE_LOG_LIMIT = 5000;
 

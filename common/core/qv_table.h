@@ -42,8 +42,9 @@ std::string settleAppName(const std::string& platform, const std::string& global
 
 class QVTable {
 public:
-  // Every field lives once, in the class: the display table (common/ui/qv.h) derives from this
-  // one and shares it, so the core's view and the screens' view of QV are the same table.
+  // Every field is static, so it lives once (defined in qv.cpp): the display table
+  // (common/ui/qv.h) derives from this one and shares it, so the core's view and the
+  // screens' view of QV are the same table.
   constexpr QVTable() = default;
   QVTable(const QVTable&) = delete;
   QVTable& operator=(const QVTable&) = delete;
@@ -55,18 +56,18 @@ public:
   engine::Runtime* runtime() const { return rt_; }
 
   // ---- fields
-  static inline std::string appName = "Velbora";
-  static inline std::string
-      consoleLog; // the run's first 5000 bytes of console lines, each after a "\n"
-  static inline int64_t imgError = 0; // failed pictures of the image loader's batch
-  static inline std::vector<std::string>
-      tinyFiles; // paths of tiny pictures found by checkTinyImage
+  static std::string appName; // "Velbora" until setUp settles it
+  // The run's first 5000 bytes of console lines, each after a "\n".
+  static std::string consoleLog;
+  static int64_t imgError; // failed pictures of the image loader's batch
+  // Paths of tiny pictures found by checkTinyImage.
+  static std::vector<std::string> tinyFiles;
   // Where console lines go when debugging is on; standard error unless replaced.
-  static inline std::function<void(const std::string&)> logOutput;
+  static std::function<void(const std::string&)> logOutput;
   // Opens an http or https address in the system browser; set by the app. Returns success.
-  static inline std::function<bool(const std::string&)> browserHook;
+  static std::function<bool(const std::string&)> browserHook;
   // Saves the screen into the device's photo album; set by the app. Returns success.
-  static inline std::function<bool()> photoCapture;
+  static std::function<bool()> photoCapture;
 
   // ---- console and debug output
   // Whether console lines are shown (and kept): debugging on, a browser host, or a developer
@@ -272,12 +273,12 @@ public:
 
   // Alerts of this part are shown by the display table once it is attached; until then they
   // become console lines. (head, message)
-  static inline std::function<void(const std::string&, const std::string&)> alertHook;
+  static std::function<void(const std::string&, const std::string&)> alertHook;
 
   // The developer line the console also writes to in developer mode, and how its text is set
   // (the display link fills both; the core names no display type).
-  static inline engine::ObjectRef consoleMessages;
-  static inline std::function<void(const engine::ObjectRef&, const std::string&)> setObjectText;
+  static engine::ObjectRef consoleMessages;
+  static std::function<void(const engine::ObjectRef&, const std::string&)> setObjectText;
 
 private:
   engine::Random& generator();
@@ -285,11 +286,11 @@ private:
   void alertOrLog(const std::string& head, const std::string& msg);
   bool plainName(const std::string& name, const char* op);
 
-  static inline engine::Runtime* rt_ = nullptr;
-  static inline engine::Random fallback_{0}; // only before setUp, so a misuse does not crash
-  static inline Identifiers ids_; // identifiers draw here, never reseeding the app's generator
-  static inline int64_t debugCounter_ = 0;
-  static inline int64_t tapLast_ = 0, tapCount_ = 0;
+  static engine::Runtime* rt_;
+  static engine::Random fallback_; // only before setUp, so a misuse does not crash
+  static Identifiers ids_;         // identifiers draw here, never reseeding the app's generator
+  static int64_t debugCounter_;
+  static int64_t tapLast_, tapCount_;
 };
 
 // The text the data-file decoder is given for a file's text; the rules of loadDataFile.
@@ -323,7 +324,7 @@ template <class Seq> Seq& QVTable::shuffleSequence(Seq& array) {
 // common/core/qv.h; the screens' `QV` (common/ui/qv.h) is the display table, whose QVTable
 // part holds these very fields.
 namespace nonvisual {
-inline QVTable QV;
+extern QVTable QV;
 }
 
 } // namespace common

@@ -1,4 +1,5 @@
-// The utility table's display operations: remove, hide, unhide and the developer lines.
+// The display table: its one object, and its display operations (remove, hide, unhide and
+// the developer lines).
 #include <memory>
 
 #include "common/core/settings.h"
