@@ -2,9 +2,9 @@
 #include "app/cloud_wiring.h"
 
 #include "common/core/diagnostics/service_config.h"
-#include "common/core/qv.h"
 #include "common/services/cloud/cloud.h"
 #include "common/services/speech/stt.h"
+#include "common/ui/qv.h"
 #include "engine/backend/headless/script_driver.h"
 #include "engine/net/loopback_browser.h"
 #include "engine/runtime/runtime.h"

@@ -7,7 +7,6 @@
 #include <memory>
 #include <thread>
 
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/services/game_anal.h"
 #include "common/services/hints.h"
@@ -22,6 +21,7 @@
 #include "common/services/reports/ask_log.h"
 #include "common/services/reports/log_utils.h"
 #include "common/ui/comm/comm.h"
+#include "common/ui/qv.h"
 #include "engine/backend/headless/script_driver.h"
 #include "engine/display/display.h"
 #include "engine/net/network.h"

@@ -2,7 +2,8 @@
 #include "app/model_bridge.h"
 
 #include "common/core/diagnostics/remote_log.h"
-#include "common/core/qv.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
 #include "game/views/overlays.h"

@@ -2,10 +2,11 @@
 #include "app/screen_wiring.h"
 
 #include "app/model_bridge.h"
-#include "common/core/qv.h"
+#include "common/ui/qv.h"
 #include "common/ui/comm/comm.h"
 #include "common/ui/comm/developer.h"
 #include "common/ui/keys/app_hooks.h"
+#include "common/ui/qv.h"
 #include "common/ui/walkthrough.h"
 #include "game/menu/wt_scenes.h"
 #include "game/views/card_overlay.h"

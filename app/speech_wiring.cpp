@@ -1,8 +1,8 @@
 // The speech-to-text plug-in of a run and the headless commands that speak to it.
 #include "app/speech_wiring.h"
 
-#include "common/core/qv.h"
 #include "common/services/speech/stt.h"
+#include "common/ui/qv.h"
 #include "engine/backend/headless/script_driver.h"
 #include "engine/native/stt.h"
 

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "app/startup.h"
-#include "common/core/qv.h"
 #include "common/core/resets.h"
 #include "common/services/service_resets.h"
+#include "common/ui/qv.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"

@@ -13,7 +13,12 @@
 #define VELBORA_CALLGRIND 1
 #endif
 
+#include "app/startup.h"
 #include "bench/display/running_game.h"
+#include "common/core/resets.h"
+#include "common/services/service_resets.h"
+#include "common/ui/qv.h"
+#include "engine/backend/headless/headless.h"
 #include "engine/display/display.h"
 
 namespace {

@@ -1,20 +1,41 @@
-// The utility table's set-up, console log, settings helpers, the die and the identifiers.
+// The utility table's set-up, console log, settings helpers, the die, the identifiers, the
+// platform calls, screen lengths and the stopwatch.
 #include "common/core/qv.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "common/core/console.h"
 #include "common/core/device.h"
 #include "common/core/diagnostics/app_flags.h"
+#include "common/core/metrics.h"
 #include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
 
-common::QVTable QV;
 namespace common {
 bool DEBUG = true;
 int64_t numSecs = 0;
 std::optional<int64_t> QVstartTime;
+
+// The table's fields, once for the program (plain definitions: inline ones would each cost
+// the dynamic loader a lookup at every start).
+QVTable nonvisual::QV;
+std::string QVTable::appName = "Velbora";
+std::string QVTable::consoleLog;
+int64_t QVTable::imgError = 0;
+std::vector<std::string> QVTable::tinyFiles;
+std::function<void(const std::string&)> QVTable::logOutput;
+std::function<bool(const std::string&)> QVTable::browserHook;
+std::function<bool()> QVTable::photoCapture;
+std::function<void(const std::string&, const std::string&)> QVTable::alertHook;
+engine::ObjectRef QVTable::consoleMessages;
+std::function<void(const engine::ObjectRef&, const std::string&)> QVTable::setObjectText;
+engine::Runtime* QVTable::rt_ = nullptr;
+engine::Random QVTable::fallback_{0};
+Identifiers QVTable::ids_;
+int64_t QVTable::debugCounter_ = 0;
+int64_t QVTable::tapLast_ = 0, QVTable::tapCount_ = 0;
 
 namespace {
 constexpr size_t CONSOLE_LOG_LIMIT = 5000;
@@ -29,8 +50,6 @@ void cutUtf8(std::string& s, size_t limit) {
   s.resize(p);
 }
 } // namespace
-
-QVTable::QVTable() : fallback_(0), idRandom_(0) {}
 
 std::string settleAppName(const std::string& platform, const std::string& global,
                           const std::string& backup) {
@@ -48,11 +67,10 @@ void QVTable::setUp(engine::Runtime& rt) {
   QVstartTime.reset();
   debugCounter_ = 0;
   tapLast_ = tapCount_ = 0;
-  forgetNotes();
   device = readDeviceFlags(sys);
   // Identifiers get their own stream: it never touches the model's draws, and it keeps moving,
   // so two identifiers made in one second differ.
-  idRandom_.seed(rt.clock().fineTicks() ^ (static_cast<uint64_t>(rt.clock().wallSeconds()) << 20));
+  ids_.seed(rt.clock().fineTicks() ^ (static_cast<uint64_t>(rt.clock().wallSeconds()) << 20));
 }
 
 engine::Random& QVTable::generator() {
@@ -79,6 +97,8 @@ void QVTable::console(const std::string& msg) {
 }
 
 void QVTable::console(double num) { console(str(num)); }
+
+void consoleLine(const std::string& msg) { QV.console(msg); }
 
 void QVTable::debug() {
   if (!(device.isSimulator || lobal.has("realuser"))) return;
@@ -199,43 +219,13 @@ Json& QVTable::shuffleArray(Json& array) {
   return shuffleSequence(array);
 }
 
-std::string makeUID(const std::string& context, int64_t seconds, int64_t draw) {
-  return context + std::to_string(seconds) + str(QV.decimalPlaces(static_cast<double>(draw), 0));
-}
-
 std::string QVTable::fetchUID(const std::string& context) {
   const int64_t seconds = rt_ ? rt_->clock().wallSeconds() : 0;
   return makeUID(context, seconds, random(999));
 }
 
-namespace {
-const char* const UID2_SYMBOLS = "!#$%&*_-QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm";
-}
-
 std::string QVTable::fetchUID2(const std::string& context) {
-  const std::string id = rt_ ? rt_->system().deviceId : "";
-  const std::string part = id.size() > 6 ? id.substr(6, 4) : "";
-  std::string sym;
-  for (int i = 0; i < 6; ++i)
-    sym += UID2_SYMBOLS[idRandom_.whole(60) - 1];
-  return context + sym.substr(0, 3) + part + sym.substr(3, 3);
-}
-
-int64_t QVTable::idDraw(int64_t max) { return idRandom_.whole(max < 1 ? 1 : max); }
-
-std::string QVTable::uuid() {
-  static const char* const PATTERN = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
-  static const char* const HEX = "0123456789abcdef";
-  std::string out;
-  for (const char* p = PATTERN; *p; ++p) {
-    if (*p == 'x')
-      out += HEX[idRandom_.whole(16) - 1];
-    else if (*p == 'y')
-      out += HEX[7 + idRandom_.whole(4)];
-    else
-      out += *p;
-  }
-  return out;
+  return ids_.fetchUID2(context, rt_ ? rt_->system().deviceId : "");
 }
 
 void QVTable::alertOrLog(const std::string& head, const std::string& msg) {
@@ -274,23 +264,35 @@ bool QVTable::screenCapture() {
   return true;
 }
 
+// ---- screen lengths and the stopwatch
+
+double QVTable::rat(double pixs) const {
+  const double side = HEIGHT > WIDTH ? WIDTH : HEIGHT;
+  return pixs * side / 1080;
+}
+
+double QVTable::scaleToFillScreen(double width, double height) const {
+  return std::max(FULLWID / width, FULLHGT / height);
+}
+
+void QVTable::cancel(std::optional<engine::TimerId> tmr) {
+  if (tmr && rt_) rt_->timers().cancel(*tmr);
+}
+
+void QVTable::startTimer() {
+  numSecs = 0;
+  if (!QVstartTime) QVstartTime = rt_ ? rt_->clock().wallSeconds() : 0;
+}
+
+int64_t QVTable::stopTimer() {
+  if (QVstartTime)
+    numSecs = (rt_ ? rt_->clock().wallSeconds() : 0) - *QVstartTime;
+  else
+    numSecs = 0;
+  QVstartTime.reset();
+  return numSecs;
+}
+
 } // namespace common
 
-double rnd(double num, int dec) { return QV.decimalPlaces(num, dec); }
-
-std::string str(double value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14g", value);
-  return buf;
-}
-std::string str(const std::string& value) { return value; }
-std::string str(const char* value) { return value ? value : ""; }
-std::string str(const common::Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number()) return str(value.get<double>());
-  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-  if (value.is_null()) return "nil";
-  return common::encodeJson(value);
-}
+double rnd(double num, int dec) { return common::text::decimalPlaces(num, dec); }

@@ -2,8 +2,8 @@
 #include "common/services/game_anal.h"
 
 #include "common/core/diagnostics/app_flags.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 
 namespace common {
 

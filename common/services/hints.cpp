@@ -1,8 +1,8 @@
 // The hint rows of the eight quiz topics.
 #include "common/services/hints.h"
 
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 
 namespace common {
 

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"
 

@@ -2,7 +2,7 @@
 #include "common/ui/display_link.h"
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
 

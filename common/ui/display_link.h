@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 
 namespace engine {
 class Display;

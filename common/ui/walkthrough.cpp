@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/ui/panels/panel_util.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 
 namespace common {

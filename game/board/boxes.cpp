@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
+#include "common/ui/qv.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/home_scene.h"
 #include "game/model/choices.h"

@@ -2,8 +2,8 @@
 // foreign aid, the end-of-game display and the bar-graph icon.
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/history.h"
 #include "game/board/home_scene.h"

@@ -4,7 +4,7 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
+#include "common/ui/qv.h"
 #include "engine/runtime/ascii.h"
 #include "game/board/home_scene.h"
 #include "game/model/lookups.h"

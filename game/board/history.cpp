@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
+#include "common/ui/qv.h"
 #include "engine/widgets/scroll_view.h"
 #include "game/model/blackboard.h"
 

@@ -5,9 +5,9 @@
 #include <cctype>
 
 #include "common/core/app_vars.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/comm/comm.h"
+#include "common/ui/qv.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/home_scene.h"
 #include "game/model/events.h"

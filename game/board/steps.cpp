@@ -1,8 +1,8 @@
 // The turn step machine: the card offers, the interpreter of a tapped card, the tax cards.
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/home_scene.h"
 #include "game/model/choices.h"

@@ -1,7 +1,7 @@
 // The treaty dialog: two countries and one shared priority, asked again after each treaty.
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/ui/panels/button_looks.h"
+#include "common/ui/qv.h"
 #include "game/board/history.h"
 #include "game/board/home_scene.h"
 #include "game/model/cycle/catastrophes.h"

@@ -2,10 +2,10 @@
 // trade screen, the economy scene and the model's tables, and its foreign-aid panel.
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/keys/app_hooks.h"
 #include "common/ui/panels/panel_util.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "game/board/button_size.h"
 #include "game/board/home.h"

@@ -4,13 +4,13 @@
 #include <map>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
 #include "common/core/settings.h"
 #include "common/ui/keys/app_hooks.h"
 #include "common/ui/panels/button_looks.h"
 #include "common/ui/panels/controls.h"
 #include "common/ui/panels/panel_util.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/button.h"

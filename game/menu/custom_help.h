@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/input.h"
 
 namespace board {

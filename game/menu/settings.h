@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/core/qv_panels.h"
 #include "common/ui/keys/app_hooks.h"
+#include "common/ui/qv_panels.h"
 
 namespace board {
 

@@ -3,8 +3,8 @@
 // the configured values are never written anywhere.
 #include "game/services/game_setup.h"
 
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "game/model/blackboard.h"
 #include "game/model/cycle/turns.h"
 #include "game/model/model_ui.h"

@@ -7,8 +7,8 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "engine/runtime/ascii.h"
 #include "game/views/editor_look.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/input.h"
 #include "game/model/blackboard.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/scene.h"
 
 namespace model {

@@ -9,11 +9,11 @@
 
 #include "common/core/device.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
 #include "common/core/settings.h"
 #include "common/ui/panels/button_looks.h"
 #include "common/ui/panels/panel_util.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 #include "engine/widgets/button.h"
 #include "game/model/blackboard.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
+#include "common/ui/qv.h"
 #include "game/model/blackboard.h"
 #include "game/views/views.h"
 

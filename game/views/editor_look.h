@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 #include "game/model/keys.h"
 

@@ -8,11 +8,11 @@
 
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/comm/developer.h"
 #include "common/ui/keys/app_hooks.h"
 #include "common/ui/panels/panel_util.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "engine/widgets/button.h"
 #include "game/model/blackboard.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/panels/panel_util.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "game/model/app_utils.h"
 #include "game/model/blackboard.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 
 namespace views {
 

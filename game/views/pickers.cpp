@@ -8,9 +8,9 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
 #include "game/model/events.h"

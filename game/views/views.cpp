@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/ui/panels/button_looks.h"
+#include "common/ui/qv.h"
 #include "common/ui/panels/panel_util.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "game/model/blackboard.h"
 #include "game/views/economy_view.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 #include "engine/widgets/button.h"
 #include "game/model/keys.h"

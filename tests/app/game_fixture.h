@@ -18,10 +18,10 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
-#include "common/core/qv.h"
 #include "common/core/resets.h"
 #include "common/core/settings.h"
 #include "common/services/service_resets.h"
+#include "common/ui/qv.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/display/display.h"
 #include "engine/runtime/files.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "game/board/home.h"
 #include "game/model/blackboard.h"
 #include "game/views/overlays.h"

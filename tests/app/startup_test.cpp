@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "common/core/diagnostics/error_listener.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/services/i18n.h"
 #include "common/ui/keys/app_hooks.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "engine/runtime/files.h"
 #include "engine/runtime/runtime.h"

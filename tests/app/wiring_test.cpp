@@ -4,9 +4,9 @@
 
 #include "app/model_bridge.h"
 #include "common/core/metrics.h"
-#include "common/core/qv_panels.h"
 #include "common/core/settings.h"
 #include "common/ui/display_link.h"
+#include "common/ui/qv_panels.h"
 #include "engine/widgets/activity_indicator.h"
 #include "game/model/blackboard.h"
 #include "tests/app/startup_fixture.h"

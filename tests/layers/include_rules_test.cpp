@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -187,6 +188,50 @@ TEST(IncludeRules, TheModelAndTheDisplayLibraryReachNothingAboveThemThroughAnyHe
       const auto chain = forbiddenChain(file, c.never, c.noSdl, seen);
       EXPECT_TRUE(chain.empty()) << joined(chain);
     }
+}
+
+// The names of the member functions a class declares in a header (its body up to the end of
+// the class), found by their call form "name(".
+std::set<std::string> memberCalls(const std::string& header, const std::string& className) {
+  std::ifstream in(fs::path(VELBORA_SOURCE_DIR) / header);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> out;
+  const size_t start = text.find("class " + className + " ");
+  if (start == std::string::npos) return out;
+  const size_t end = text.find("\n};", start);
+  std::string body = text.substr(start, end - start);
+  body = std::regex_replace(body, std::regex("//[^\n]*"), ""); // comments name no member
+  const std::regex call(R"(\b([A-Za-z_]\w*)\s*\()");
+  for (std::sregex_iterator it(body.begin(), body.end(), call), e; it != e; ++it)
+    out.insert((*it)[1]);
+  return out;
+}
+
+// The display calls of QV (the panels and the display table's own) are declared in common/ui
+// only: the core's QVTable declares none of them, and no core header names the display table.
+TEST(IncludeRules, TheCoreHeadersDeclareNoDisplayCallOfTheTable) {
+  std::set<std::string> display = memberCalls("common/ui/qv_panels.h", "QVPanels");
+  for (const auto& name : memberCalls("common/ui/qv.h", "QVDisplayTable"))
+    display.insert(name);
+  for (const char* notCall : {"QVPanels", "QVDisplayTable", "setUp", "function", "void", "bool",
+                              "if", "for", "while", "return", "sizeof", "decltype"})
+    display.erase(notCall);
+  ASSERT_GT(display.size(), 40u); // the scan found the panels' calls and the display table's
+  ASSERT_TRUE(display.count("alert") && display.count("remove") && display.count("maskTouch"));
+  const std::set<std::string> core = memberCalls("common/core/qv_table.h", "QVTable");
+  ASSERT_TRUE(core.count("random") && core.count("console"));
+  for (const auto& name : core)
+    EXPECT_FALSE(display.count(name))
+        << "common/core/qv_table.h declares QV's display call " << name;
+  const std::regex displayTypes(R"(\b(QVPanels|QVDisplayTable)\b)");
+  for (const auto& [file, includes] : sources()) {
+    if (!startsWith(file, "common/core/") || file.substr(file.size() - 2) != ".h") continue;
+    std::ifstream in(fs::path(VELBORA_SOURCE_DIR) / file);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n)
+      EXPECT_FALSE(std::regex_search(line, displayTypes))
+          << file << ":" << n << " names the display table: " << line;
+  }
 }
 
 // The checks above must see the tree at all: an empty scan would pass every rule.

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
 #include "tests/testkit/console.h"
@@ -45,13 +45,13 @@ protected:
     rt = headlessRuntime(engine::Folders(docs(), VELBORA_RESOURCE_DIR, docs()));
     bindToolkit(*rt, *this);
     display = std::make_unique<engine::Display>(*rt, 1920, 1200);
-    QV.attachDisplay(*display);
+    common::QV.attachDisplay(*display);
     common::DEBUG = true;
     common::applyMetrics({});
     setDefaults();
   }
   void TearDown() override {
-    QV.detachDisplay();
+    common::QV.detachDisplay();
     display.reset();
     QV.logOutput = {};
   }

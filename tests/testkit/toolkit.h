@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
+#include "common/core/qv_table.h"
 #include "common/core/resets.h"
 #include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
@@ -16,6 +16,9 @@
 #include "tests/testkit/runtime.h"
 
 namespace testkit {
+
+// The table through its non-visual part, so that toolkit tests and screen tests share this kit.
+using common::nonvisual::QV;
 
 // QV on `rt`, its console lines into `console`.
 inline void bindToolkit(engine::Runtime& rt, ConsoleLines& console) {
@@ -40,9 +43,7 @@ public:
     QV.alertHook = {};
     QV.browserHook = {};
     QV.setObjectText = {};
-    QV.debugMsg = QV.consoleMessages = QV.QVconsoleMessages = nullptr;
-    QV.messageGroup = QV.helpGroup = QV.pauseGroup = QV.alertGroup = QV.pickerGroup = nullptr;
-    QV.menuBar.clear();
+    QV.consoleMessages = nullptr;
     applyMetrics(common::MetricsInput{});
     if (loadSettings) load();
     // Tests start with an empty log.

@@ -8,19 +8,13 @@
 #include <openssl/sha.h>
 
 #include "common/core/qv.h"
+#include "common/core/text.h"
 #include "engine/net/url_policy.h"
 #include "engine/runtime/ascii.h"
 
 namespace common {
 
-std::string base64Url(const std::string& data) {
-  std::string s = QV.encode64(data);
-  for (char& c : s)
-    c = c == '+' ? '-' : c == '/' ? '_' : c;
-  while (!s.empty() && s.back() == '=')
-    s.pop_back();
-  return s;
-}
+std::string base64Url(const std::string& data) { return text::encode64(data, false); }
 
 std::string randomUrlSafe(size_t bytes) {
   std::string raw(bytes, '\0');

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "common/core/diagnostics/cloud_auth.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "engine/net/loopback_listener.h"
 #include "engine/net/network.h"
 #include "engine/runtime/runtime.h"

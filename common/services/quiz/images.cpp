@@ -8,11 +8,11 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/device.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/services/quiz/content.h"
 #include "common/ui/comm/comm.h"
 #include "common/ui/dialogs/pause_windows.h"
+#include "common/ui/qv.h"
 #include "engine/native/remote_image.h"
 #include "engine/net/network.h"
 #include "engine/runtime/runtime.h"

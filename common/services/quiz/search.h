@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/core/qv_panels.h"
 #include "common/ui/dialogs/pause_windows.h"
+#include "common/ui/qv_panels.h"
 
 namespace engine {
 class TextField;

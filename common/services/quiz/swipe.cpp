@@ -2,8 +2,8 @@
 #include "common/services/quiz/swipe.h"
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/services/quiz/topic_grid.h"
+#include "common/ui/qv.h"
 #include "engine/runtime/runtime.h"
 
 bool onSceneTouch(const engine::TouchEvent& event) {

@@ -6,7 +6,6 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/services/quiz/content.h"
 #include "common/services/quiz/swipe.h"
@@ -14,6 +13,7 @@
 #include "common/ui/dialogs/pause_windows.h"
 #include "common/ui/panels/panel_util.h"
 #include "common/ui/panels/pressable.h"
+#include "common/ui/qv.h"
 #include "engine/runtime/ascii.h"
 #include "engine/runtime/runtime.h"
 

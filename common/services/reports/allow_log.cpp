@@ -2,9 +2,9 @@
 #include "common/services/reports/allow_log.h"
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/services/i18n.h"
 #include "common/services/reports/ask_log.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 
 using common::FULLHGT;

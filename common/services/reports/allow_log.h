@@ -2,7 +2,7 @@
 // in the translated texts once localisation is loaded.
 #pragma once
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 
 namespace engine {
 class Display;

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 
 namespace engine {
 struct TextFieldEvent;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
+#include "common/ui/qv.h"
 
 namespace common {
 int roomSet = 1;

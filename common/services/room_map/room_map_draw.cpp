@@ -1,7 +1,7 @@
 // The drawn room map: one box and label per room, and the legend beside the map.
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/services/room_map/room_map.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 
 namespace common {

@@ -8,9 +8,9 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/diagnostics/app_flags.h"
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/net/network.h"
 #include "engine/net/tcp_line.h"
 #include "engine/runtime/runtime.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/comm/comm.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
 

@@ -6,8 +6,8 @@
 
 #include "common/core/device.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/widgets/button.h"
 
 namespace common {

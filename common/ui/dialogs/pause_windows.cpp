@@ -5,10 +5,10 @@
 
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/dialogs/text_input.h"
 #include "common/ui/panels/button_looks.h"
+#include "common/ui/qv.h"
 #include "engine/widgets/button.h"
 
 namespace common {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 
 namespace common {

@@ -7,8 +7,8 @@
 #include "common/core/device.h"
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "engine/text/utf8.h"
 
 namespace common {

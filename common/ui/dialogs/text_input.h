@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 #include "engine/text/text_field.h"
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 
 namespace common {

@@ -2,7 +2,7 @@
 #include "common/ui/keys/snapshot.h"
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
+#include "common/ui/qv.h"
 #include "engine/display/display_object.h"
 #include "engine/runtime/runtime.h"
 

@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/panels/controls.h"
 #include "common/ui/panels/pressable.h"
+#include "common/ui/qv.h"
 
 namespace common {
 

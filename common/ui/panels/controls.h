@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "common/core/qv_panels.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 
 namespace common {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
 #include "common/ui/panels/panel_util.h"
 #include "common/ui/panels/pressable.h"
 #include "common/ui/panels/scroll_area.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 
 namespace common {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
 #include "common/ui/panels/panel_util.h"
 #include "common/ui/panels/pressable.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 
 namespace common {

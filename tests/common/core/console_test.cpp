@@ -1,6 +1,7 @@
 // The console: every line reaches the log output, the in-memory log keeps the first 5000 bytes.
 #include <gtest/gtest.h>
 
+#include "common/core/qv.h"
 #include "tests/testkit/toolkit.h"
 
 using common::lobal;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/core/qv.h"
 #include "tests/testkit/toolkit.h"
 
 using common::Json;

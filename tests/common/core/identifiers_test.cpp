@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/core/app_vars.h"
+#include "common/core/qv.h"
 #include "tests/testkit/toolkit.h"
 
 using common::Json;

@@ -3,6 +3,7 @@
 
 #include "common/core/device.h"
 #include "common/core/metrics.h"
+#include "common/core/qv.h"
 #include "tests/testkit/toolkit.h"
 
 using common::device;

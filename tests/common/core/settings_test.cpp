@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "common/core/app_vars.h"
+#include "common/core/qv.h"
 #include "tests/testkit/toolkit.h"
 
 using common::globalist;

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/core/qv_panels.h"
 #include "common/services/quiz/content.h"
 #include "common/services/quiz/quiz_tables.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "tests/testkit/toolkit.h"
 
 using common::displayTopics;

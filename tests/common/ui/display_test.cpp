@@ -2,11 +2,25 @@
 #include <gtest/gtest.h>
 
 #include "common/ui/display_link.h"
+#include "common/ui/qv.h"
 #include "engine/display/display.h"
 #include "tests/testkit/toolkit.h"
 
 using common::modWid;
 using common::TOPEDGE;
+
+TEST(DisplayTable, IsTheCoreTableWithItsDisplayCalls) {
+  // The kit binds the table through the core's view; the screens' QV sees the same binding,
+  // log and fields, either way round.
+  testkit::Toolkit tk;
+  EXPECT_EQ(QV.runtime(), tk.rt.get());
+  common::nonvisual::QV.console("from the core");
+  EXPECT_NE(QV.consoleLog.find("\nfrom the core"), std::string::npos);
+  const std::string name = QV.appName;
+  QV.appName = "Elsewhere";
+  EXPECT_EQ(common::nonvisual::QV.appName, "Elsewhere");
+  QV.appName = name;
+}
 
 TEST(DisplayLink, MetricsFollowTheScreen) {
   testkit::Toolkit tk;

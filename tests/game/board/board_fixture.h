@@ -10,9 +10,9 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/keys/app_hooks.h"
+#include "common/ui/qv.h"
 #include "engine/display/media.h"
 #include "game/board/home.h"
 #include "game/board/home_scene.h"

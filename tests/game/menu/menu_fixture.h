@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "common/ui/walkthrough.h"
 #include "game/board/home.h"
 #include "game/menu/custom_help.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
 #include "game/board/home.h"
 #include "game/model/blackboard.h"
 #include "game/views/overlays.h"

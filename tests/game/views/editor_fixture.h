@@ -11,10 +11,10 @@
 
 #include "common/core/device.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
 #include "common/core/settings.h"
 #include "common/ui/display_link.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/blackboard.h"

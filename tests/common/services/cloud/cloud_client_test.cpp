@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "common/core/diagnostics/cloud_auth.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/services/cloud/cloud.h"
+#include "common/ui/qv.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/net/curl_transport.h"
 #include "engine/net/loopback_browser.h"

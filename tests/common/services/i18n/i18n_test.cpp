@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/core/qv.h"
 #include "common/core/resets.h"
 #include "common/core/settings.h"
 #include "common/services/service_resets.h"
+#include "common/ui/qv.h"
 #include "engine/runtime/runtime.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
 #include "common/services/room_map/room_map.h"
+#include "common/ui/qv.h"
 #include "engine/backend/headless/headless.h"
 #include "tests/testkit/toolkit.h"
 

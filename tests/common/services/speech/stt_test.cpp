@@ -3,9 +3,9 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/diagnostics/app_flags.h"
-#include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "common/services/speech/stt.h"
+#include "common/ui/qv.h"
 #include "engine/display/display_object.h"
 #include "engine/native/stt.h"
 #include "tests/testkit/toolkit.h"

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
 #include "common/core/resets.h"
 #include "common/ui/keys/back_key.h"
 #include "common/ui/keys/snapshot.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
 

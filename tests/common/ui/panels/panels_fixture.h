@@ -8,10 +8,10 @@
 
 #include "common/core/app_vars.h"
 #include "common/core/metrics.h"
-#include "common/core/qv.h"
-#include "common/core/qv_panels.h"
 #include "common/core/resets.h"
 #include "common/core/settings.h"
+#include "common/ui/qv.h"
+#include "common/ui/qv_panels.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/runtime/runtime.h"
 #include "tests/testkit/toolkit.h"

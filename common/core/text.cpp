@@ -1,4 +1,6 @@
-// Number, text and time helpers of the utility table.
+// Number, text and time formatting, URL and base64 codings, UTF-8.
+#include "common/core/text.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -6,12 +8,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "common/core/metrics.h"
-#include "common/core/qv.h"
+#include "common/core/console.h"
 #include "common/core/settings.h"
-#include "engine/runtime/runtime.h"
 
-namespace common {
+namespace common::text {
 
 namespace {
 bool isSpace(unsigned char c) {
@@ -58,7 +58,6 @@ std::string twoDigits(int64_t v) {
   return buf;
 }
 
-const char* const B64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 } // namespace
 
 // ---- numbers
@@ -72,7 +71,7 @@ constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 constexpr int EXACT_POWERS = static_cast<int>(std::size(POWERS_OF_TEN));
 } // namespace
 
-double QVTable::decimalPlaces(double num, int places) const {
+double decimalPlaces(double num, int places) {
   const double f =
       places >= 0 && places < EXACT_POWERS ? POWERS_OF_TEN[places] : std::pow(10.0, places);
   const double x = num * f;
@@ -80,13 +79,13 @@ double QVTable::decimalPlaces(double num, int places) const {
   return roundHalfUp(x) / f;
 }
 
-double QVTable::forceRange(double val, double min, double max) const {
+double forceRange(double val, double min, double max) {
   if (val > max) return max;
   if (val < min) return min;
   return val;
 }
 
-double QVTable::forceRange(const Json& val, const Json& min, const Json& max) const {
+double forceRange(const Json& val, const Json& min, const Json& max) {
   auto read = [&](const Json& v) {
     if (v.is_number()) return v.get<double>();
     if (v.is_string()) {
@@ -95,13 +94,13 @@ double QVTable::forceRange(const Json& val, const Json& min, const Json& max) co
       const double d = std::strtod(s.c_str(), &end);
       if (end != s.c_str()) return d;
     }
-    const_cast<QVTable*>(this)->console("forceRange: " + str(v) + " is not a number");
+    consoleLine("forceRange: " + str(v) + " is not a number");
     return 0.0;
   };
   return forceRange(read(val), read(min), read(max));
 }
 
-std::string QVTable::commasNum(double num) const {
+std::string commasNum(double num) {
   std::string s = str(num);
   size_t start = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
   size_t end = start;
@@ -119,22 +118,12 @@ std::string QVTable::commasNum(double num) const {
   return out;
 }
 
-std::string QVTable::plur(double num) const { return num == 1 ? "" : "s"; }
-std::string QVTable::zero(double num) const { return num == 0 ? "no" : str(num); }
-
-double QVTable::rat(double pixs) const {
-  const double side = HEIGHT > WIDTH ? WIDTH : HEIGHT;
-  return pixs * side / 1080;
-}
-
-double QVTable::scaleToFillScreen(double width, double height) const {
-  return std::max(FULLWID / width, FULLHGT / height);
-}
+std::string plur(double num) { return num == 1 ? "" : "s"; }
+std::string zero(double num) { return num == 0 ? "no" : str(num); }
 
 // ---- texts
 
-std::optional<std::vector<std::string>> QVTable::split(const std::string& str,
-                                                       const std::string& pattern) const {
+std::optional<std::vector<std::string>> split(const std::string& str, const std::string& pattern) {
   if (pattern.empty()) return std::nullopt;
   std::vector<std::string> out;
   size_t pos = 0;
@@ -149,7 +138,7 @@ std::optional<std::vector<std::string>> QVTable::split(const std::string& str,
   }
 }
 
-std::string QVTable::trim(const std::string& s) const {
+std::string trim(const std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && isSpace(static_cast<unsigned char>(s[b])))
     ++b;
@@ -158,16 +147,16 @@ std::string QVTable::trim(const std::string& s) const {
   return s.substr(b, e - b);
 }
 
-std::string QVTable::trimString(const std::string& str, int64_t lnth) const {
+std::string trimString(const std::string& str, int64_t lnth) {
   if (lnth <= 0) return "";
   return str.substr(0,
                     static_cast<size_t>(std::min<int64_t>(lnth, static_cast<int64_t>(str.size()))));
 }
 
-std::string QVTable::urlEncode(const std::string& str) const { return percentEncode(str, ""); }
-std::string QVTable::url_encode(const std::string& str) const { return percentEncode(str, "-_.~"); }
+std::string urlEncode(const std::string& str) { return percentEncode(str, ""); }
+std::string url_encode(const std::string& str) { return percentEncode(str, "-_.~"); }
 
-std::string QVTable::url_decode(const std::string& str) const {
+std::string url_decode(const std::string& str) {
   std::string out;
   for (size_t i = 0; i < str.size(); ++i) {
     if (str[i] == '+') {
@@ -183,7 +172,7 @@ std::string QVTable::url_decode(const std::string& str) const {
   return replaceAll(out, "\r\n", "\n");
 }
 
-std::string QVTable::stripHTML(const std::string& strng) const {
+std::string stripHTML(const std::string& strng) {
   std::string out;
   size_t i = 0;
   while (i < strng.size()) {
@@ -206,61 +195,15 @@ std::string QVTable::stripHTML(const std::string& strng) const {
   return out;
 }
 
-std::optional<size_t> QVTable::isUpper(const std::string& str) const {
+std::optional<size_t> isUpper(const std::string& str) {
   for (size_t i = 0; i < str.size(); ++i)
     if (str[i] >= 'A' && str[i] <= 'Z') return i + 1;
   return std::nullopt;
 }
 
-std::string QVTable::encode64(const std::string& data) const {
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < data.size(); i += 3) {
-    const uint32_t v = (static_cast<unsigned char>(data[i]) << 16) |
-                       (static_cast<unsigned char>(data[i + 1]) << 8) |
-                       static_cast<unsigned char>(data[i + 2]);
-    out += B64[(v >> 18) & 63];
-    out += B64[(v >> 12) & 63];
-    out += B64[(v >> 6) & 63];
-    out += B64[v & 63];
-  }
-  const size_t rest = data.size() - i;
-  if (rest == 1) {
-    const uint32_t v = static_cast<unsigned char>(data[i]) << 16;
-    out += B64[(v >> 18) & 63];
-    out += B64[(v >> 12) & 63];
-    out += "==";
-  } else if (rest == 2) {
-    const uint32_t v = (static_cast<unsigned char>(data[i]) << 16) |
-                       (static_cast<unsigned char>(data[i + 1]) << 8);
-    out += B64[(v >> 18) & 63];
-    out += B64[(v >> 12) & 63];
-    out += B64[(v >> 6) & 63];
-    out += '=';
-  }
-  return out;
-}
-
-std::string QVTable::decode64(const std::string& data) const {
-  std::string out;
-  uint32_t acc = 0;
-  int bits = 0;
-  for (char c : data) {
-    const char* p = c ? std::strchr(B64, c) : nullptr;
-    if (!p) continue; // outside the alphabet, and "=" padding
-    acc = (acc << 6) | static_cast<uint32_t>(p - B64);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((acc >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> QVTable::getUTF8(int64_t num) {
+std::optional<std::string> getUTF8(int64_t num) {
   if (num < 0 || (num >= 55296 && num <= 57343) || num >= 1114112) {
-    console("Bad Unicode code point: " + str(num) + ".");
+    consoleLine("Bad Unicode code point: " + str(num) + ".");
     return std::nullopt;
   }
   const uint32_t c = static_cast<uint32_t>(num);
@@ -283,7 +226,7 @@ std::optional<std::string> QVTable::getUTF8(int64_t num) {
   return out;
 }
 
-std::string QVTable::Safe(const Json& arr, const Json& idx1, const std::string& idx2) const {
+std::string Safe(const Json& arr, const Json& idx1, const std::string& idx2) {
   const std::string fallback = idx2 == "image" ? "default_icon.png" : "[...]";
   const Json* row = nullptr;
   if (idx1.is_number())
@@ -299,7 +242,7 @@ std::string QVTable::Safe(const Json& arr, const Json& idx1, const std::string& 
 
 // ---- time
 
-std::string QVTable::secondsToClock(double sSeconds) const {
+std::string secondsToClock(double sSeconds) {
   if (sSeconds == 0) return "00:00:00";
   const int64_t h = static_cast<int64_t>(std::floor(sSeconds / 3600));
   const int64_t m = static_cast<int64_t>(std::floor(sSeconds / 60 - static_cast<double>(h) * 60));
@@ -308,7 +251,7 @@ std::string QVTable::secondsToClock(double sSeconds) const {
   return twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s);
 }
 
-std::string QVTable::sec2HMS(const Json& sSeconds) const {
+std::string sec2HMS(const Json& sSeconds) {
   if (!sSeconds.is_number()) return "0";
   const double d = sSeconds.get<double>();
   if (d == 0 || !std::isfinite(d)) return "0";
@@ -324,28 +267,27 @@ std::string QVTable::sec2HMS(const Json& sSeconds) const {
   return out;
 }
 
-std::string QVTable::convertToTime(double num) const {
+std::string convertToTime(double num) {
   const int64_t m = static_cast<int64_t>(std::floor(num / 60));
   const int64_t s = static_cast<int64_t>(std::floor(std::fmod(num, 60)));
   return twoDigits(m) + ":" + twoDigits(s);
 }
 
-void QVTable::cancel(std::optional<engine::TimerId> tmr) {
-  if (tmr && rt_) rt_->timers().cancel(*tmr);
-}
+} // namespace common::text
 
-void QVTable::startTimer() {
-  numSecs = 0;
-  if (!QVstartTime) QVstartTime = rt_ ? rt_->clock().wallSeconds() : 0;
+std::string str(double value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.14g", value);
+  return buf;
 }
-
-int64_t QVTable::stopTimer() {
-  if (QVstartTime)
-    numSecs = (rt_ ? rt_->clock().wallSeconds() : 0) - *QVstartTime;
-  else
-    numSecs = 0;
-  QVstartTime.reset();
-  return numSecs;
+std::string str(const std::string& value) { return value; }
+std::string str(const char* value) { return value ? value : ""; }
+std::string str(const common::Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number()) return str(value.get<double>());
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  if (value.is_null()) return "nil";
+  return common::encodeJson(value);
 }
-
-} // namespace common

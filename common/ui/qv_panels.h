@@ -1,7 +1,7 @@
 // The modal layers of QV: touch mask, message windows, description panel, alert queue and
 // banner, button feedback, switch, sliders, yes/no dialog, help overlay and menu bar.
-// QVTable derives from QVPanels, so these are operations of QV. No display header here: the
-// model includes qv.h, and only velbora_common defines (and links) these operations.
+// The display table (common/ui/qv.h) derives from QVPanels, so these are operations of the
+// screens' QV; display objects travel as runtime references, so few display headers come in.
 #pragma once
 
 #include <cstdint>
@@ -120,7 +120,7 @@ struct AlertEntry {
 
 class QVPanels {
 public:
-  QVPanels() = default; // inline: QV is defined in velbora_common_core
+  QVPanels() = default;
   ~QVPanels() = default;
   QVPanels(const QVPanels&) = delete;
   QVPanels& operator=(const QVPanels&) = delete;
@@ -133,7 +133,7 @@ public:
   engine::Display* display() const { return display_; }
 
   // (The slots messageGroup, pauseGroup, alertGroup, helpGroup, pickerGroup and menuBar are
-  // fields of QVTable.)
+  // fields of the display table.)
   // A tap strictly inside it passes every touch mask.
   engine::ObjectRef capButton;
   // Base name of the exit icon ("exit" when empty).
