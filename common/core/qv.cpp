@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/core/console_log.h"
 #include "common/core/device.h"
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/settings.h"
@@ -16,20 +17,6 @@ int64_t numSecs = 0;
 std::optional<int64_t> QVstartTime;
 
 namespace common {
-
-namespace {
-constexpr size_t CONSOLE_LOG_LIMIT = 5000;
-
-// Cuts s to at most limit bytes without splitting a UTF-8 sequence.
-void cutUtf8(std::string& s, size_t limit) {
-  if (s.size() <= limit) return;
-  size_t p = limit;
-  // A continuation byte at the cut means the character began before it; cut before that.
-  while (p > 0 && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80)
-    --p;
-  s.resize(p);
-}
-} // namespace
 
 QVTable::QVTable() : fallback_(0), idRandom_(0) {}
 
@@ -45,6 +32,7 @@ void QVTable::setUp(engine::Runtime& rt) {
   const auto& sys = rt.system();
   appName = settleAppName(sys.appName, ::appName, BackupAPPName);
   consoleLog.clear();
+  connectConsoleLog();
   numSecs = 0;
   QVstartTime.reset();
   debugCounter_ = 0;
@@ -64,17 +52,8 @@ engine::Random& QVTable::generator() {
 bool QVTable::consoleShows() const { return DEBUG || lobal.has("isRHV") || device.isHTML5; }
 
 void QVTable::console(const std::string& msg) {
-  if (consoleShows()) {
-    if (logOutput)
-      logOutput(msg);
-    else
-      std::fprintf(stderr, "%s\n", msg.c_str());
-    if (consoleLog.size() < CONSOLE_LOG_LIMIT) {
-      consoleLog += '\n';
-      consoleLog += msg;
-      cutUtf8(consoleLog, CONSOLE_LOG_LIMIT);
-    }
-  }
+  // Shown only while consoleShows(); the log's sinks write it out and keep it in consoleLog.
+  consoleLogger().info(msg);
   if (lobal.has("realuser") && consoleMessages && setObjectText)
     setObjectText(consoleMessages, msg);
 }

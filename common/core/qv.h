@@ -63,8 +63,6 @@ public:
   std::string consoleLog; // the run's first 5000 bytes of console lines, each after a "\n"
   int64_t imgError = 0;   // failed pictures of the image loader's batch
   std::vector<std::string> tinyFiles; // paths of tiny pictures found by checkTinyImage
-  // Where console lines go when debugging is on; standard error unless replaced.
-  std::function<void(const std::string&)> logOutput;
   // Opens an http or https address in the system browser; set by the app. Returns success.
   std::function<bool(const std::string&)> browserHook;
   // Saves the screen into the device's photo album; set by the app. Returns success.

@@ -47,7 +47,6 @@ struct Setup {
   engine::Runtime* rt = nullptr;
   engine::Network* network = nullptr; // none: every request fails as a transport error
   common::ServiceConfig config;
-  std::function<void(const std::string&)> print; // the standard output; stderr when unset
   int connectTimeoutMs = engine::NET_CONNECT_TIMEOUT_MS;
   int timeoutMs = engine::NET_TOTAL_TIMEOUT_MS;
   int tcpTimeoutMs = 5000; // the line exchange's connect and read, each

@@ -9,6 +9,7 @@
 #include "common/ui/panels/panel_util.h"
 #include "common/ui/panels/pressable.h"
 #include "engine/display/display.h"
+#include "engine/runtime/log.h"
 
 common::PanelGroup touchCover;
 common::PanelGroup QVYNgroup;
@@ -75,7 +76,7 @@ void QVPanels::attachDisplay(engine::Display& display) {
 engine::Display& QVPanels::disp() const {
   // A programmer error: the composition root attaches the display before any screen runs.
   if (!display_) {
-    std::fprintf(stderr, "QV panels used before attachDisplay\n");
+    engine::log::logger("toolkit").error("QV panels used before attachDisplay");
     std::abort();
   }
   return *display_;

@@ -12,6 +12,7 @@
 #include "common/ui/keys/snapshot.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
+#include "tests/testkit/console.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
                                    engine::SystemInfo{});
     QV.setUp(*rt);
     DEBUG = true;
-    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
+    log.capture();
     display = std::make_unique<engine::Display>(*rt);
     for (const char* s : {"menu", "home", "balance", "help_scene"})
       display->scenes().registerScene(s, [] { return std::make_shared<Blank>(); });
@@ -58,7 +59,8 @@ protected:
   std::unique_ptr<common::BackKey> key;
   engine::ObjectRef alert;
   engine::GroupRef yesNo;
-  std::vector<std::string> lines;
+  testkit::ConsoleLines log;
+  std::vector<std::string>& lines = log.lines;
   int ended = 0;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/model/extras/rules.h"
+#include "tests/testkit/console.h"
 
 using model::Action;
 using model::Pattern;
@@ -17,8 +18,8 @@ std::vector<json> items(std::initializer_list<json> list) { return list; }
 
 TEST(RulesSample, RanksThreeRunsOnceAndChangesTheMemory) {
   Rules rules;
-  std::vector<std::string> lines;
-  rules.console = [&](const std::string& l) { lines.push_back(l); };
+  testkit::ConsoleLines console;
+  console.capture();
 
   EXPECT_EQ(rules.startRules(), std::vector<std::string>{"3:1"});
   EXPECT_EQ(rules.wm["indicator"],
@@ -27,7 +28,7 @@ TEST(RulesSample, RanksThreeRunsOnceAndChangesTheMemory) {
   EXPECT_EQ(rules.wm["scale"], items({{{"value", "medium"}}}));
 
   std::string expected = "valid rule: 3:" + Rules::ruleJson(rules.allRules[0]).dump();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+  EXPECT_TRUE(console.hasLine(expected));
   EXPECT_NE(expected.find(R"("lhs":[{"scope":"indicator","type":"odd"})"), std::string::npos);
 
   // The odd items are gone, so the "indicator" pattern ranks 0 and nothing runs.
