@@ -52,8 +52,9 @@ engine::Random& QVTable::generator() {
 bool QVTable::consoleShows() const { return DEBUG || lobal.has("isRHV") || device.isHTML5; }
 
 void QVTable::console(const std::string& msg) {
-  // Shown only while consoleShows(); the log's sinks write it out and keep it in consoleLog.
-  consoleLogger().info(msg);
+  // Asked first, so a hidden console costs the runner no more than the question; the log's sinks
+  // write the line out and keep it in consoleLog.
+  if (consoleShows()) consoleLogger().info(msg);
   if (lobal.has("realuser") && consoleMessages && setObjectText)
     setObjectText(consoleMessages, msg);
 }

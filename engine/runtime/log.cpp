@@ -1,6 +1,7 @@
 // The log's loggers, output, sinks and scrubber. One thread: no locks.
 #include "engine/runtime/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <utility>
@@ -52,9 +53,14 @@ void Logger::write(Level level, const std::string& text) const {
   const std::string clean = s.scrubber ? s.scrubber(text) : text;
   const Record record{name_, level, clean};
   if (s.output) s.output(record);
-  // By index and with a copy: a sink may add or remove sinks while it writes.
-  for (size_t i = 0; i < s.sinks.size(); ++i) {
-    const Sink sink = s.sinks[i].second;
+  // A sink may add or remove sinks while it writes: the next one is the first with a later id
+  // (ids grow in the order sinks are added), and the one running is a copy.
+  for (uint64_t after = 0;;) {
+    auto next = std::find_if(s.sinks.begin(), s.sinks.end(),
+                             [after](const auto& entry) { return entry.first > after; });
+    if (next == s.sinks.end()) break;
+    after = next->first;
+    const Sink sink = next->second;
     sink(record);
   }
 }
