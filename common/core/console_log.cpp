@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/core/qv.h"
+#include "common/core/settings.h"
 
 namespace common {
 
@@ -22,6 +23,9 @@ void cutUtf8(std::string& s, size_t limit) {
 
 void keep(const engine::log::Record& record) {
   if (record.logger != "console" && record.logger != "engine") return;
+  // QV.console shows its own lines on the developer's screen; the engine's are shown here.
+  if (record.logger == "engine" && lobal.has("realuser") && QV.consoleMessages && QV.setObjectText)
+    QV.setObjectText(QV.consoleMessages, record.text);
   std::string& kept = QV.consoleLog;
   if (kept.size() >= CONSOLE_LOG_LIMIT) return;
   kept += '\n';
