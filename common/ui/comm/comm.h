@@ -61,7 +61,7 @@ bool loaded();
 
 const common::ServiceConfig& config();
 const common::Redactor& redactor();
-// The layer's own lines, redacted: to the console, and to the standard output.
+// The layer's own lines, redacted: to the console, and to the "net" logger's plain lines.
 void say(const std::string& line);
 void print(const std::string& line);
 
