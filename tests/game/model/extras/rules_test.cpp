@@ -1,6 +1,7 @@
 // Tests of the production-rule engine: the sample rule, ranking, sorting and the actions.
 #include <gtest/gtest.h>
 
+#include "common/core/qv.h"
 #include "game/model/extras/rules.h"
 #include "tests/testkit/console.h"
 
@@ -18,6 +19,9 @@ std::vector<json> items(std::initializer_list<json> list) { return list; }
 
 TEST(RulesSample, RanksThreeRunsOnceAndChangesTheMemory) {
   Rules rules;
+  // The rules write to the console, which shows only while debugging.
+  const bool debugWas = DEBUG;
+  DEBUG = true;
   testkit::ConsoleLines console;
   console.capture();
 
@@ -35,6 +39,7 @@ TEST(RulesSample, RanksThreeRunsOnceAndChangesTheMemory) {
   json before = rules.memoryJson();
   EXPECT_TRUE(rules.startRules().empty());
   EXPECT_EQ(rules.memoryJson(), before);
+  DEBUG = debugWas;
 }
 
 TEST(RulesSample, ThresholdZeroRunsARuleOfRankZero) {
