@@ -47,8 +47,7 @@ void sync(std::map<std::string, HeadlessCall>& calls, const std::string& name,
 CloudWiring::~CloudWiring() { dropbox.reset(); }
 
 std::unique_ptr<CloudWiring> wireCloud(engine::Runtime& rt, engine::Network* network,
-                                       engine::ScriptDriver* driver,
-                                       std::function<void(const std::string&)> print) {
+                                       engine::ScriptDriver* driver) {
   auto w = std::make_unique<CloudWiring>();
   common::CloudSetup setup;
   setup.rt = &rt;
@@ -61,7 +60,6 @@ std::unique_ptr<CloudWiring> wireCloud(engine::Runtime& rt, engine::Network* net
     wp->lastBrowsed = url;
     return QV.openURL(url);
   };
-  setup.print = std::move(print);
   dropbox.setUp(std::move(setup));
   if (driver)
     driver->addCommand("browse-last", [&rt, wp = w.get()](const std::vector<std::string>&) {

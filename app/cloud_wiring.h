@@ -28,8 +28,7 @@ struct CloudWiring {
 // After the game's start-up (the settings and QV are loaded). `driver` set: headless, with
 // browse-last.
 std::unique_ptr<CloudWiring> wireCloud(engine::Runtime& rt, engine::Network* network,
-                                       engine::ScriptDriver* driver,
-                                       std::function<void(const std::string&)> print);
+                                       engine::ScriptDriver* driver);
 
 // dropbox.connect, dropbox.getAccount, dropbox.getFile, dropbox.getMeta, dropbox.listFolder,
 // dropbox.putFile, authorizeDropbox, QVstt.init, QVstt.start, QVstt.stop, QVstt.setReturn.

@@ -25,6 +25,7 @@
 #include "engine/backend/headless/script_driver.h"
 #include "engine/display/display.h"
 #include "engine/net/network.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/stop_signals.h"
 #include "engine/text/text_field.h"
@@ -254,7 +255,7 @@ std::map<std::string, HeadlessCall> headlessCalls() {
 }
 
 void addHeadlessCommands(engine::ScriptDriver& driver, engine::Runtime& rt,
-                         engine::Network& network, std::function<void(const std::string&)> log) {
+                         engine::Network& network) {
   driver.addCommand("wait-net", [&rt, &network](const std::vector<std::string>& a) {
     if (a.size() != 1) return engine::CommandResult::fail("wait-net wants milliseconds");
     const int ms = std::atoi(a[0].c_str());
@@ -282,10 +283,10 @@ void addHeadlessCommands(engine::ScriptDriver& driver, engine::Runtime& rt,
   // Asynchronous calls log their outcome when the request they started ends.
   auto calls = std::make_shared<std::map<std::string, HeadlessCall>>(headlessCalls());
   auto waiting = std::make_shared<std::map<uint64_t, std::string>>();
-  comm::settledHook() = [waiting, log](uint64_t id, const std::string& outcome) {
+  comm::settledHook() = [waiting](uint64_t id, const std::string& outcome) {
     auto it = waiting->find(id);
     if (it == waiting->end()) return;
-    log("call " + it->second + " done: " + common::encodeJson(outcome));
+    engine::log::logger("app").info("call " + it->second + " done: " + common::encodeJson(outcome));
     waiting->erase(it);
   };
   driver.addCommand("call", [calls, waiting](const std::vector<std::string>& a) {

@@ -26,9 +26,9 @@ struct HeadlessCall {
 // The operations this build registers, by their names in the game.
 std::map<std::string, HeadlessCall> headlessCalls();
 
-// Adds `wait-net MS`, `dispatch NAME JSON` and `call NAME [JSON-ARRAY]` to the driver. `log`
-// receives the lines "call NAME done: RESULT" of asynchronous calls.
+// Adds `wait-net MS`, `dispatch NAME JSON` and `call NAME [JSON-ARRAY]` to the driver. The app's
+// logger gets the lines "call NAME done: RESULT" of asynchronous calls.
 void addHeadlessCommands(engine::ScriptDriver& driver, engine::Runtime& rt,
-                         engine::Network& network, std::function<void(const std::string&)> log);
+                         engine::Network& network);
 
 } // namespace app

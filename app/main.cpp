@@ -24,6 +24,7 @@
 #include "engine/net/stub_transport.h"
 #include "engine/runtime/command_line.h"
 #include "engine/runtime/frame_loop.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/stop_signals.h"
 #include "engine/sound/sound.h"
@@ -34,7 +35,8 @@ namespace {
 struct App {
   std::unique_ptr<engine::Network> network;
   std::unique_ptr<app::Game> game;
-  std::vector<std::string> consoleLines; // every console line of the run, for the scripts
+  std::vector<std::string> consoleLines; // every line of the run's log, for the scripts
+  std::unique_ptr<engine::log::ScopedSink> scriptLog; // keeps consoleLines in headless runs
   std::unique_ptr<app::SpeechWiring> speech;
   std::unique_ptr<app::CloudWiring> cloud;
 };
@@ -61,24 +63,20 @@ std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
   options.recordBrowser = driver != nullptr;
   // Headless runs mix sound on SDL's dummy driver (or play it silently).
   app::Devices devices;
-  devices.audio =
-      engine::openAudio(driver != nullptr, [](const std::string& line) { QV.console(line); });
+  devices.audio = engine::openAudio(driver != nullptr);
   a->game = std::make_unique<app::Game>(rt, display, a->network.get(), options, std::move(devices));
   a->game->saveScreen = [&canvas](const std::filesystem::path& file) {
     std::string error;
     const bool ok = canvas.savePng(file.string(), &error);
-    if (!ok) std::fprintf(stderr, "velbora: screenshot failed: %s\n", error.c_str());
+    if (!ok) engine::log::logger("app").error("velbora: screenshot failed: " + error);
     return ok;
   };
   App* app = a.get();
-  QV.logOutput = [app](const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    app->consoleLines.push_back(line);
-  };
-  // The services' plain lines count for the scripts as much as the console's.
-  a->game->print = QV.logOutput;
   if (driver) {
-    app::addHeadlessCommands(*driver, rt, *a->network, a->game->print);
+    // The services' plain lines count for the scripts as much as the console's.
+    a->scriptLog = std::make_unique<engine::log::ScopedSink>(
+        [app](const engine::log::Record& r) { app->consoleLines.push_back(r.text); });
+    app::addHeadlessCommands(*driver, rt, *a->network);
     driver->addCommand("print-log", [app](const std::vector<std::string>&) {
       std::string all;
       for (const auto& l : app->consoleLines)
@@ -103,7 +101,7 @@ std::unique_ptr<App> startApp(engine::Runtime& rt, engine::Display& display,
   }
   a->speech = app::wireSpeech(rt, driver);
   a->game->start();
-  a->cloud = app::wireCloud(rt, a->network.get(), driver, a->game->print);
+  a->cloud = app::wireCloud(rt, a->network.get(), driver);
   return a;
 }
 
@@ -220,7 +218,6 @@ int runHeadless(const Args& cl, engine::Folders folders, engine::SystemInfo info
   std::fflush(stderr);
   hold.release();
   QV.detachDisplay();
-  QV.logOutput = nullptr;
   if (const int sig = engine::stopSignal()) return 128 + sig;
   return result.passed ? 0 : 1;
 }
@@ -231,7 +228,8 @@ int runWindowed(const Args& cl, engine::Folders folders, engine::SystemInfo info
   std::string error;
   auto window = engine::SdlWindow::open(display, "Velbora", &error);
   if (!window) {
-    std::fprintf(stderr, "velbora: cannot open a window (%s); try --headless\n", error.c_str());
+    engine::log::logger("app").error("velbora: cannot open a window (" + error +
+                                     "); try --headless");
     return 1;
   }
   rt->system().pixelWidth = display.content().pixelWidth;
@@ -240,7 +238,6 @@ int runWindowed(const Args& cl, engine::Folders folders, engine::SystemInfo info
       startApp(*rt, display, window->canvas(), nullptr, startupOptions(cl), {true, cl.caFile});
   engine::runFrameLoop(*rt, *window);
   QV.detachDisplay();
-  QV.logOutput = nullptr;
   return 0;
 }
 
@@ -256,7 +253,7 @@ int main(int argc, char** argv) {
   auto folders = engine::Folders::defaults(ec ? std::filesystem::current_path() : exe.parent_path(),
                                            cl.documents, cl.resources);
   if (const auto made = folders.ensure(); !made)
-    std::fprintf(stderr, "velbora: %s\n", made.error().c_str());
+    engine::log::logger("app").warn("velbora: " + made.error());
   auto info = engine::SystemInfo::detect();
   if (cl.simulator) info.environment = "simulator";
   // A test tool: runs as if on another platform ("win32", "android", ...).

@@ -16,8 +16,7 @@ std::unique_ptr<SpeechWiring> wireSpeech(engine::Runtime& rt, engine::ScriptDriv
   auto w = std::make_unique<SpeechWiring>();
   QVstt.reset();
   if (!driver) {
-    QVstt.setPlugin(std::make_shared<engine::DesktopSpeechPlugin>(
-        [](const std::string& line) { QV.console(line); }));
+    QVstt.setPlugin(std::make_shared<engine::DesktopSpeechPlugin>());
     return w;
   }
   w->scripted = std::make_shared<engine::ScriptedSpeechPlugin>(rt);

@@ -37,6 +37,7 @@
 #include "engine/native/screen_capture.h"
 #include "engine/native/system_ui.h"
 #include "engine/net/network.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "engine/sound/sound.h"
 #include "engine/widgets/activity_indicator.h"
@@ -66,6 +67,9 @@ using common::VARIANT;
 namespace app {
 
 namespace {
+
+// The app's plain lines (not the console's).
+void print(const std::string& line) { engine::log::logger("app").info(line); }
 
 const std::string WIDE_SPLASH = "KDR_splash_screen_wide.png";
 const std::string XWIDE_SPLASH = "KDR_splash_screen_xwide.png";
@@ -134,19 +138,19 @@ const FeedbackSound FEEDBACK_SOUNDS[7] = {
 
 Game::Game(engine::Runtime& rt, engine::Display& display, engine::Network* network,
            StartupOptions options, Devices devices)
-    : print([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }), rt_(rt),
-      display_(display), network_(network), options_(options),
+    : rt_(rt), display_(display), network_(network), options_(options),
       modelUi_(std::make_unique<ModelBridge>(rt_, display_, remoteLog_)),
       links_(std::make_unique<ScreenLinks>(*modelUi_)),
-      systemUi_(
-          std::make_unique<engine::SystemUi>([](const std::string& line) { QV.console(line); })) {
-  auto log = [](const std::string& line) { QV.console(line); };
-  sound_ = std::make_unique<engine::Sound>(
-      rt_, devices.audio ? std::move(devices.audio) : engine::makeNullAudio(), log);
+      systemUi_(std::make_unique<engine::SystemUi>()) {
+  // No secret reaches any of the log's sinks: the request layer's redactor is in front of them.
+  scrubberWas_ =
+      engine::log::replaceScrubber([](const std::string& line) { return comm::redactor()(line); });
+  sound_ = std::make_unique<engine::Sound>(rt_, devices.audio ? std::move(devices.audio)
+                                                              : engine::makeNullAudio());
   std::unique_ptr<engine::UrlOpener> opener = std::move(devices.urlOpener);
   if (!opener && options_.recordBrowser) opener = std::make_unique<engine::RecordingUrlOpener>();
   if (!opener) opener = engine::makeSdlUrlOpener();
-  browser_ = std::make_unique<engine::Browser>(std::move(opener), log);
+  browser_ = std::make_unique<engine::Browser>(std::move(opener));
 }
 
 Game::~Game() {
@@ -163,6 +167,7 @@ Game::~Game() {
   QV.browserHook = nullptr;
   QV.photoCapture = nullptr;
   common::alertBannerPalette = nullptr;
+  engine::log::replaceScrubber(std::move(scrubberWas_));
 }
 
 void Game::goScene(const std::string& name) { display_.scenes().showScene(name); }
@@ -323,7 +328,6 @@ void Game::loadRequestLayer(const common::ServiceConfig& config) {
   setup.rt = &rt_;
   setup.network = network_;
   setup.config = config;
-  setup.print = print;
   comm::load(std::move(setup));
   comm::installCommentHooks();
   comm::loadSearch();
@@ -387,7 +391,6 @@ common::ServiceConfig Game::wireServices() {
     };
   }
   remoteLog_ = std::make_unique<common::LoggingController>(config, rt_.system(), post);
-  remoteLog_->print = print;
 
   appAnalytics = common::Analytics{};
   appAnalytics.config = config;
@@ -401,7 +404,7 @@ common::ServiceConfig Game::wireServices() {
   // The report box sends through the controller and keeps its mask where the game's are kept.
   log_utils::bind({[this](const common::Json& report) { remoteLog_->log(report); },
                    []() -> engine::ObjectRef& { return BB.APPmask; }});
-  if (common::LOCALIZE) common::startLocalisation(rt_.system(), print);
+  if (common::LOCALIZE) common::startLocalisation(rt_.system());
   return config;
 }
 

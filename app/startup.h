@@ -11,6 +11,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/native/browser.h"
+#include "engine/runtime/log.h"
 #include "engine/sound/sound.h"
 
 namespace engine {
@@ -73,8 +74,6 @@ public:
   // Runs the start-up once, up to the timer that opens the start screen.
   void start();
 
-  // The plain log output, for lines written before (or beside) the console; stderr by default.
-  std::function<void(const std::string&)> print;
   // Saves the screen as a picture file (the screenshot key); set by the entry point.
   std::function<bool(const std::filesystem::path&)> saveScreen;
 
@@ -118,6 +117,7 @@ private:
   std::unique_ptr<engine::Sound> sound_;
   std::map<std::string, uint64_t> sounds_; // loaded feedback sounds by global name
   std::shared_ptr<engine::ActivityIndicator> indicator_;
+  engine::log::Scrubber scrubberWas_;
   uint64_t resizeListener_ = 0;
   uint64_t tradeListener_ = 0;
   int albumShots_ = 0;

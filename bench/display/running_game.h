@@ -15,6 +15,7 @@
 #include "common/ui/qv.h"
 #include "engine/backend/headless/headless.h"
 #include "engine/display/display.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "game/board/home.h"
 #include "game/model/blackboard.h"
@@ -49,10 +50,8 @@ struct RunningGame {
     rt->folders().ensure();
     screen = std::make_unique<engine::HeadlessScreen>(*rt, w, h);
     game = std::make_unique<app::Game>(*rt, screen->display(), nullptr, app::StartupOptions{1});
-    game->print = [](const std::string&) {};
-    QV.logOutput = [](const std::string&) {};
+    engine::log::replaceOutput({});
     game->start();
-    QV.logOutput = [](const std::string&) {};
   }
   ~RunningGame() {
     game.reset();

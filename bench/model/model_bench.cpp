@@ -4,6 +4,7 @@
 
 #include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
 #include "game/model/trade.h"
@@ -17,7 +18,7 @@ struct World {
     rt = engine::Runtime::headless(engine::Folders("/nonexistent", "/nonexistent", "/nonexistent"),
                                    engine::SystemInfo{});
     common::DEBUG = false;
-    QV.logOutput = [](const std::string&) {};
+    engine::log::replaceOutput({});
     loadDefaults("/nonexistent");
     QV.setUp(*rt);
     BB = Blackboard{};

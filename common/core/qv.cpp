@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/core/console.h"
+#include "common/core/console_log.h"
 #include "common/core/device.h"
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
@@ -25,7 +26,6 @@ std::string QVTable::appName = "Velbora";
 std::string QVTable::consoleLog;
 int64_t QVTable::imgError = 0;
 std::vector<std::string> QVTable::tinyFiles;
-std::function<void(const std::string&)> QVTable::logOutput;
 std::function<bool(const std::string&)> QVTable::browserHook;
 std::function<bool()> QVTable::photoCapture;
 std::function<void(const std::string&, const std::string&)> QVTable::alertHook;
@@ -37,19 +37,6 @@ Identifiers QVTable::ids_;
 int64_t QVTable::debugCounter_ = 0;
 int64_t QVTable::tapLast_ = 0, QVTable::tapCount_ = 0;
 
-namespace {
-constexpr size_t CONSOLE_LOG_LIMIT = 5000;
-
-// Cuts s to at most limit bytes without splitting a UTF-8 sequence.
-void cutUtf8(std::string& s, size_t limit) {
-  if (s.size() <= limit) return;
-  size_t p = limit;
-  // A continuation byte at the cut means the character began before it; cut before that.
-  while (p > 0 && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80)
-    --p;
-  s.resize(p);
-}
-} // namespace
 
 std::string settleAppName(const std::string& platform, const std::string& global,
                           const std::string& backup) {
@@ -63,6 +50,7 @@ void QVTable::setUp(engine::Runtime& rt) {
   const auto& sys = rt.system();
   appName = settleAppName(sys.appName, common::appName, BackupAPPName);
   consoleLog.clear();
+  connectConsoleLog();
   numSecs = 0;
   QVstartTime.reset();
   debugCounter_ = 0;
@@ -81,17 +69,9 @@ engine::Random& QVTable::generator() {
 bool QVTable::consoleShows() const { return DEBUG || lobal.has("isRHV") || device.isHTML5; }
 
 void QVTable::console(const std::string& msg) {
-  if (consoleShows()) {
-    if (logOutput)
-      logOutput(msg);
-    else
-      std::fprintf(stderr, "%s\n", msg.c_str());
-    if (consoleLog.size() < CONSOLE_LOG_LIMIT) {
-      consoleLog += '\n';
-      consoleLog += msg;
-      cutUtf8(consoleLog, CONSOLE_LOG_LIMIT);
-    }
-  }
+  // Asked first, so a hidden console costs the runner no more than the question; the log's sinks
+  // write the line out and keep it in consoleLog.
+  if (consoleShows()) consoleLogger().info(msg);
   if (lobal.has("realuser") && consoleMessages && setObjectText)
     setObjectText(consoleMessages, msg);
 }

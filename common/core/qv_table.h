@@ -62,8 +62,6 @@ public:
   static int64_t imgError; // failed pictures of the image loader's batch
   // Paths of tiny pictures found by checkTinyImage.
   static std::vector<std::string> tinyFiles;
-  // Where console lines go when debugging is on; standard error unless replaced.
-  static std::function<void(const std::string&)> logOutput;
   // Opens an http or https address in the system browser; set by the app. Returns success.
   static std::function<bool(const std::string&)> browserHook;
   // Saves the screen into the device's photo album; set by the app. Returns success.

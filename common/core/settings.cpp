@@ -13,6 +13,7 @@
 #include "common/core/qv.h"
 #include "engine/runtime/clip.h"
 #include "engine/runtime/files.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 
 using common::lobal;
@@ -34,8 +35,8 @@ constexpr int BAD_COPIES = 5;
 constexpr size_t SHORT_TEXT = 64;
 const char* const SHORT_TEXT_KEYS[] = {"currency", "alias", "partner"};
 
-// The store loads before the console exists, so its lines go to the plain log.
-void plainLog(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+// The store loads before the console exists, so its lines go to the toolkit's plain log.
+void plainLog(const std::string& line) { engine::log::logger("toolkit").info(line); }
 
 const char* typeName(const Json& v) {
   if (v.is_boolean()) return "a boolean";

@@ -10,6 +10,7 @@
 #include "common/core/settings.h"
 #include "common/ui/qv.h"
 #include "engine/runtime/files.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 
 namespace common {
@@ -67,12 +68,7 @@ std::string deviceLanguage(const engine::SystemInfo& system) {
 std::string I18n::setLocale(const std::optional<std::string>& locale,
                             const std::optional<std::filesystem::path>& dir) {
   engine::Runtime* rt = QV.runtime();
-  auto say = [this](const std::string& line) {
-    if (print)
-      print(line);
-    else
-      std::printf("%s\n", line.c_str());
-  };
+  auto say = [](const std::string& line) { engine::log::logger("services").info(line); };
   std::string code;
   if (locale)
     code = *locale == "default" ? "" : languageCode(*locale);
@@ -111,14 +107,12 @@ std::string I18n::lookup(const std::string& key) const {
   return it == table_.end() ? key : it->second;
 }
 
-void startLocalisation(const engine::SystemInfo& system,
-                       const std::function<void(const std::string&)>& print) {
+void startLocalisation(const engine::SystemInfo& system) {
   const Json* stored = lobal.find("language");
-  print("lang: " + (stored ? str(*stored) : "nil"));
+  engine::log::logger("services").info("lang: " + (stored ? str(*stored) : "nil"));
   LANG = stored && stored->is_string() && !stored->get<std::string>().empty()
              ? stored->get<std::string>()
              : deviceLanguage(system);
-  i18n.print = print;
   i18n.setLocale(LANG);
 }
 

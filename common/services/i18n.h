@@ -39,8 +39,6 @@ public:
   bool defined() const { return defined_; }
 
   std::string language;
-  // Where the lines about unreadable tables go; standard output unless replaced.
-  std::function<void(const std::string&)> print;
 
 private:
   std::map<std::string, std::string> table_;
@@ -50,10 +48,9 @@ private:
 // The localisation module once loaded (always present here; `defined` tells whether it ran).
 extern I18n i18n;
 
-// With LOCALIZE on: writes "lang: " and the setting language to `print`, sets LANG to the
-// setting language, else the device's, and builds the table for it.
-void startLocalisation(const engine::SystemInfo& system,
-                       const std::function<void(const std::string&)>& print);
+// With LOCALIZE on: logs "lang: " and the setting language, sets LANG to the setting language,
+// else the device's, and builds the table for it.
+void startLocalisation(const engine::SystemInfo& system);
 // Forgets the table, LANG and LOCALIZE.
 void resetLocalisation();
 

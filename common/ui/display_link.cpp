@@ -25,7 +25,6 @@ MetricsInput metricsInputFrom(const engine::ContentArea& area) {
 void setTextOf(const engine::ObjectRef& obj, const std::string& text); // qv_display.cpp
 
 uint64_t connectDisplay(engine::Display& display) {
-  display.setConsole([](const std::string& line) { QV.console(line); });
   QV.setObjectText = setTextOf;
   const std::string model = display.runtime().system().model;
   auto apply = [model](const engine::ContentArea& area) {

@@ -18,7 +18,6 @@ Display::Display(Runtime& rt, int pixelWidth, int pixelHeight)
 Display::~Display() {
   scenes_.reset();
   ctx_->media = nullptr;
-  ctx_->console = nullptr;
   // Objects callers still hold stay valid but leave the tree.
   stage_->discard();
 }
@@ -130,10 +129,6 @@ void Display::removeResizeListener(uint64_t id) { resize_.erase(id); }
 void Display::setMedia(MediaSource* media) {
   ctx_->media = media;
   invalidate();
-}
-
-void Display::setConsole(std::function<void(const std::string&)> fn) {
-  ctx_->console = std::move(fn);
 }
 
 // --- hit testing

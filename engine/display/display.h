@@ -98,8 +98,6 @@ public:
   // --- media and console
   void setMedia(MediaSource* media);
   MediaSource* media() const { return ctx_->media; }
-  // The console line sink; the toolkit's console replaces the default (stderr).
-  void setConsole(std::function<void(const std::string&)> fn);
   void console(const std::string& line) const { ctx_->log(line); }
 
   // --- input, in content coordinates (backends convert through content())

@@ -1,19 +1,13 @@
 // Display objects: properties, tree operations, bounds and listeners.
 #include "engine/display/display_object.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "engine/display/media.h"
+#include "engine/runtime/log.h"
+#include <algorithm>
 
 namespace engine {
 
-void DisplayContext::log(const std::string& line) const {
-  if (console)
-    console(line);
-  else
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
+void DisplayContext::log(const std::string& line) const { log::logger("engine").warn(line); }
 
 const char* kindName(Kind k) {
   switch (k) {

@@ -25,8 +25,8 @@ class MediaSource;
 struct DisplayContext {
   uint64_t revision = 1;        // bumped by every change that can alter the picture
   MediaSource* media = nullptr; // sizes of texts and pictures; null when none is attached
-  std::function<void(const std::string&)> console; // one console line
   void changed() { ++revision; }
+  // One console line, through the engine's logger.
   void log(const std::string& line) const;
 };
 

@@ -2,16 +2,17 @@
 #include "engine/native/browser.h"
 
 #include "engine/net/url_policy.h"
+#include "engine/runtime/log.h"
 
 namespace engine {
 
 bool Browser::openURL(const std::string& url) {
   if (!isBrowsableUrl(url)) {
-    writeConsole(log_, "openURL refused: " + url);
+    log::logger("engine").warn("openURL refused: " + url);
     return false;
   }
   if (!opener_->open(url)) {
-    writeConsole(log_, "openURL failed: " + url);
+    log::logger("engine").warn("openURL failed: " + url);
     return false;
   }
   return true;

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/native/console_hook.h"
-
 namespace engine {
 
 // What actually hands an address to the system. The SDL backend uses SDL_OpenURL; the
@@ -30,8 +28,7 @@ std::unique_ptr<UrlOpener> makeSdlUrlOpener();
 
 class Browser {
 public:
-  Browser(std::unique_ptr<UrlOpener> opener, ConsoleHook log)
-      : opener_(std::move(opener)), log_(std::move(log)) {}
+  explicit Browser(std::unique_ptr<UrlOpener> opener) : opener_(std::move(opener)) {}
 
   // False, with a console line, for an address that is not http or https with a host
   // ("file:", "javascript:", a bare word...) or when the system could not open it.
@@ -41,7 +38,6 @@ public:
 
 private:
   std::unique_ptr<UrlOpener> opener_;
-  ConsoleHook log_;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // The desktop and the scripted speech-to-text plug-ins.
 #include "engine/native/stt.h"
 
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -8,7 +9,7 @@ namespace engine {
 void DesktopSpeechPlugin::noteOnce() {
   if (noted_) return;
   noted_ = true;
-  writeConsole(log_, "speech-to-text is not available here");
+  log::logger("engine").info("speech-to-text is not available here");
 }
 
 void DesktopSpeechPlugin::init(SpeechHandler) { noteOnce(); }

@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/native/console_hook.h"
-
 namespace engine {
 
 class Runtime;
@@ -40,7 +38,6 @@ public:
 // A Linux desktop has no speech engine: it says so once and never delivers a result.
 class DesktopSpeechPlugin final : public SpeechPlugin {
 public:
-  explicit DesktopSpeechPlugin(ConsoleHook log) : log_(std::move(log)) {}
   void init(SpeechHandler handler) override;
   void startRecording(const SpeechStart& start) override;
   bool isRecording() const override { return false; }
@@ -48,7 +45,6 @@ public:
 
 private:
   void noteOnce();
-  ConsoleHook log_;
   bool noted_ = false;
 };
 

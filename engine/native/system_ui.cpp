@@ -1,5 +1,6 @@
 // Desktop system UI: remembered and logged.
 #include "engine/native/system_ui.h"
+#include "engine/runtime/log.h"
 
 namespace engine {
 
@@ -23,12 +24,12 @@ const char* statusBarName(StatusBar m) {
 
 void SystemUi::setStatusBar(StatusBar mode) {
   statusBar_ = mode;
-  writeConsole(log_, std::string("native: status bar ") + statusBarName(mode));
+  log::logger("engine").info(std::string("native: status bar ") + statusBarName(mode));
 }
 
 void SystemUi::setProperty(const std::string& key, const nlohmann::json& value) {
   properties_[key] = value;
-  writeConsole(log_, "native: " + key + " = " + value.dump());
+  log::logger("engine").info("native: " + key + " = " + value.dump());
 }
 
 nlohmann::json SystemUi::property(const std::string& key) const {

@@ -6,8 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/native/console_hook.h"
-
 namespace engine {
 
 enum class StatusBar { hidden, shown, translucent, dark, light };
@@ -16,8 +14,6 @@ enum class StatusBar { hidden, shown, translucent, dark, light };
 // kept (tests and the trace read them back) and written to the console.
 class SystemUi {
 public:
-  explicit SystemUi(ConsoleHook log) : log_(std::move(log)) {}
-
   void setStatusBar(StatusBar mode);
   StatusBar statusBar() const { return statusBar_; }
 
@@ -28,7 +24,6 @@ public:
   nlohmann::json property(const std::string& key) const;
 
 private:
-  ConsoleHook log_;
   StatusBar statusBar_ = StatusBar::shown;
   std::map<std::string, nlohmann::json> properties_;
 };

@@ -1,7 +1,7 @@
 // Error hook delivery.
 #include "engine/runtime/errors.h"
 
-#include <cstdio>
+#include "engine/runtime/log.h"
 
 namespace engine {
 
@@ -9,14 +9,14 @@ void ErrorHook::report(const ErrorInfo& info) {
   ++count_;
   // A handler that itself throws or reports again must not recurse without end.
   if (!handler_ || inHandler_) {
-    std::fprintf(stderr, "velbora: error in %s: %s\n", info.where.c_str(), info.message.c_str());
+    log::logger("runtime").error("velbora: error in " + info.where + ": " + info.message);
     return;
   }
   inHandler_ = true;
   try {
     handler_(info);
   } catch (...) {
-    std::fprintf(stderr, "velbora: error handler failed on: %s\n", info.message.c_str());
+    log::logger("runtime").error("velbora: error handler failed on: " + info.message);
   }
   inHandler_ = false;
 }

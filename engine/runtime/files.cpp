@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/runtime/log.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -78,8 +80,8 @@ Result<void> Folders::ensure() {
   if (::mkdtemp(fresh.data()) == nullptr)
     return fail("cannot make a private temporary folder beside " + temporary_.string() + ": " +
                 std::strerror(errno));
-  std::fprintf(stderr, "velbora: %s is not a private folder of this user; using %s\n",
-               temporary_.c_str(), fresh.c_str());
+  log::logger("runtime").warn("velbora: " + temporary_.string() +
+                              " is not a private folder of this user; using " + fresh);
   temporary_ = fresh;
   return {};
 }

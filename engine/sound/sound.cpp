@@ -4,6 +4,8 @@
 #include <fstream>
 #include <map>
 
+#include "engine/runtime/log.h"
+
 namespace engine {
 
 namespace {
@@ -42,15 +44,15 @@ private:
 
 std::unique_ptr<AudioBackend> makeNullAudio() { return std::make_unique<NullAudio>(); }
 
-std::unique_ptr<AudioBackend> openAudio(bool dummyDriver, const ConsoleHook& log) {
+std::unique_ptr<AudioBackend> openAudio(bool dummyDriver) {
   std::string error;
   if (auto sdl = openSdlAudio(dummyDriver, &error)) return sdl;
-  writeConsole(log, "sound: no audio device (" + error + "), playing silently");
+  log::logger("engine").warn("sound: no audio device (" + error + "), playing silently");
   return makeNullAudio();
 }
 
-Sound::Sound(Runtime& rt, std::unique_ptr<AudioBackend> backend, ConsoleHook log)
-    : rt_(rt), backend_(std::move(backend)), log_(std::move(log)) {}
+Sound::Sound(Runtime& rt, std::unique_ptr<AudioBackend> backend)
+    : rt_(rt), backend_(std::move(backend)) {}
 
 Sound::~Sound() {
   for (TimerId t : stopTimers_)
@@ -71,7 +73,7 @@ SoundHandle Sound::loadClip(const std::string& name, Dir dir) {
   if (auto it = loaded_.find(path); it != loaded_.end()) return it->second;
   std::string error;
   SoundHandle h{backend_->load(path, &error)};
-  if (!h.loaded()) writeConsole(log_, "sound: cannot load " + path.string() + ": " + error);
+  if (!h.loaded()) log::logger("engine").warn("sound: cannot load " + path.string() + ": " + error);
   loaded_[path] = h; // a failure is remembered too, so it is reported once
   watchForQuiet();
   return h;

@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 
-#include "engine/native/console_hook.h"
 #include "engine/runtime/runtime.h"
 
 namespace engine {
@@ -40,7 +39,7 @@ std::unique_ptr<AudioBackend> makeNullAudio();
 // decoded and mixed, and nothing is heard.
 std::unique_ptr<AudioBackend> openSdlAudio(bool dummyDriver, std::string* error);
 // SDL_mixer when the device opens, else the null backend with one console line.
-std::unique_ptr<AudioBackend> openAudio(bool dummyDriver, const ConsoleHook& log);
+std::unique_ptr<AudioBackend> openAudio(bool dummyDriver);
 
 struct SoundHandle {
   uint64_t id = 0;
@@ -52,7 +51,7 @@ using PlaybackId = uint64_t;
 // Lives inside the runtime's lifetime (it cancels its stop timers when destroyed).
 class Sound {
 public:
-  Sound(Runtime& rt, std::unique_ptr<AudioBackend> backend, ConsoleHook log);
+  Sound(Runtime& rt, std::unique_ptr<AudioBackend> backend);
   ~Sound();
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
@@ -71,7 +70,6 @@ public:
 private:
   Runtime& rt_;
   std::unique_ptr<AudioBackend> backend_;
-  ConsoleHook log_;
   std::map<std::filesystem::path, SoundHandle> loaded_;
   // Checks now and then whether the device can be let go, while it is held.
   void watchForQuiet();

@@ -5,6 +5,7 @@
 
 #include "common/core/settings.h"
 #include "common/ui/qv.h"
+#include "engine/runtime/log.h"
 #include "game/model/blackboard.h"
 #include "game/model/cycle/turns.h"
 #include "game/model/model_ui.h"
@@ -99,10 +100,11 @@ void loadGameSetup(const Platform& p, const common::GameServicesConfig& config) 
   const bool simulator = p.environment == "simulator" && !p.browser;
   const bool androidTarget = p.platform == "android" && !p.kindleFire && !p.browser;
   M.simulator = simulator;
-  if (p.print)
-    p.print("ENVIRONMENT: " + p.environment + ":" + str(simulator) + ":" + str(p.browser));
+  // Debug lines: shown only when the services' logger is turned down to debug.
+  const engine::log::Logger& out = engine::log::logger("services");
+  out.debug("ENVIRONMENT: " + p.environment + ":" + str(simulator) + ":" + str(p.browser));
   if (androidTarget || simulator) {
-    if (p.print) p.print("loading game services");
+    out.debug("loading game services");
     if (p.makePlayGames) M.gpgs = p.makePlayGames();
     if (!M.gpgs && simulator) M.gpgs = std::make_unique<engine::SimulatorPlayGames>();
     if (M.gpgs) {

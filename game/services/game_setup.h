@@ -21,7 +21,6 @@ struct Platform {
   bool browser = false;
   std::function<std::unique_ptr<engine::PlayGamesService>()> makePlayGames;
   std::function<std::unique_ptr<engine::GameCenterService>()> makeGameCenter;
-  std::function<void(const std::string&)> print; // the platform's console
 };
 
 // The module load: clears the services, chooses and starts one, and gives the settings

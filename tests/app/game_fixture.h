@@ -59,6 +59,8 @@ protected:
     docs = std::filesystem::temp_directory_path() /
            ("velbora-game-" + std::to_string(getpid()) + "-" + name);
     clearDocs();
+    capture();
+    plainLog.capture({"app", "services", "net"});
     lines.clear();
     plain.clear();
     common::resetToolkitGlobals();
@@ -71,7 +73,6 @@ protected:
   }
   // Ends the running game; the documents folder stays for the next start.
   virtual void stop() {
-    QV.logOutput = [](const std::string&) {};
     game.reset();
     screen.reset();
     rt.reset();
@@ -99,12 +100,8 @@ protected:
       display().scenes().registerScene(name, std::move(factory));
     game = std::make_unique<app::Game>(*rt, display(), nullptr, app::StartupOptions{l.seed},
                                        std::move(devices));
-    game->print = [this](const std::string& s) { plain.push_back(s); };
-    QV.logOutput = sink();
     if (l.beforeStart) l.beforeStart();
     game->start();
-    // Start-up binds the toolkit again, which forgets the sink.
-    QV.logOutput = sink();
   }
 
   engine::Display& display() { return screen->display(); }
@@ -131,7 +128,8 @@ protected:
   std::unique_ptr<engine::HeadlessScreen> screen;
   app::Devices devices; // handed to the next launch
   std::unique_ptr<app::Game> game;
-  std::vector<std::string> plain; // what the game printed outside the console
+  testkit::ConsoleLines plainLog;
+  std::vector<std::string>& plain = plainLog.lines; // what the game printed outside the console
 };
 
 } // namespace testkit

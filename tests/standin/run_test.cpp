@@ -18,6 +18,7 @@
 #include "game/model/model_ui.h"
 #include "tests/engine/net/net_fixture.h"
 #include "tests/standin/standin.h"
+#include "tests/testkit/console.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ struct WholeRun : ::testing::Test {
   std::unique_ptr<engine::Display> display;
   std::unique_ptr<engine::Network> net;
   std::unique_ptr<app::Game> game;
-  std::vector<std::string> lines;
+  testkit::ConsoleLines log;
+  std::vector<std::string>& lines = log.lines;
 
   void SetUp() override {
     server = std::make_unique<standin::Server>(standin::Options{
@@ -58,15 +60,13 @@ struct WholeRun : ::testing::Test {
     net = std::make_unique<engine::Network>(*rt, engine::makeCurlTransport());
     game = std::make_unique<app::Game>(*rt, *display, net.get(),
                                        app::StartupOptions{.seed = 1, .recordBrowser = true});
-    game->print = [this](const std::string& l) { lines.push_back(l); };
-    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
+    log.capture({"console", "engine", "app", "services", "net"});
     game->start();
   }
   void TearDown() override {
     game.reset();
     net.reset();
     display.reset();
-    QV.logOutput = nullptr;
     rt.reset();
     server.reset();
     std::filesystem::remove_all(dir);

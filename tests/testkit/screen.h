@@ -53,7 +53,6 @@ protected:
   void TearDown() override {
     common::QV.detachDisplay();
     display.reset();
-    QV.logOutput = {};
   }
   virtual void resetGlobals() = 0;
   virtual std::string docs() const = 0;

@@ -23,7 +23,7 @@ using common::nonvisual::QV;
 // QV on `rt`, its console lines into `console`.
 inline void bindToolkit(engine::Runtime& rt, ConsoleLines& console) {
   QV.setUp(rt);
-  QV.logOutput = console.sink();
+  console.capture();
 }
 
 // Owns everything a toolkit test needs. Construct it, optionally write a "Defaults.json"
@@ -51,7 +51,6 @@ public:
     lines.clear();
   }
   ~Toolkit() {
-    QV.logOutput = {};
     QV.alertHook = {};
     QV.browserHook = {};
   }

@@ -2,6 +2,7 @@
 #include "common/core/diagnostics/redact.h"
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 
 namespace common {
@@ -24,6 +25,17 @@ const std::regex& headerLine() {
 const std::regex& userPart() {
   static const std::regex r("([A-Za-z][A-Za-z0-9+.-]*://)[^/\\s@\"]*@");
   return r;
+}
+
+// Whether the line names isok, authorization or token in any case: no field pattern can match
+// without one of them.
+bool mentionsField(const std::string& line) {
+  std::string lower(line.size(), '\0');
+  std::transform(line.begin(), line.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* word : {"isok", "authorization", "token"})
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
 }
 
 } // namespace
@@ -55,10 +67,14 @@ std::string Redactor::operator()(const std::string& line) const {
   for (const auto& s : secrets_)
     for (size_t at = out.find(s); at != std::string::npos; at = out.find(s, at + 3))
       out.replace(at, s.size(), "***");
-  out = std::regex_replace(out, jsonField(), "$1***\"");
-  out = std::regex_replace(out, formField(), "$1=***");
-  out = std::regex_replace(out, headerLine(), "$1***");
-  out = std::regex_replace(out, userPart(), "$1***@");
+  // Every line of the log passes here: the patterns run only where their words occur.
+  if (mentionsField(out)) {
+    out = std::regex_replace(out, jsonField(), "$1***\"");
+    out = std::regex_replace(out, formField(), "$1=***");
+    out = std::regex_replace(out, headerLine(), "$1***");
+  }
+  if (out.find("://") != std::string::npos && out.find('@') != std::string::npos)
+    out = std::regex_replace(out, userPart(), "$1***@");
   return out;
 }
 

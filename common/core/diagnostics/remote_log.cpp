@@ -7,6 +7,7 @@
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "engine/runtime/errors.h"
+#include "engine/runtime/log.h"
 
 namespace common {
 bool LOGGLY = false;
@@ -17,6 +18,7 @@ void common::resetRemoteLogGlobals() { LOGGLY = false; }
 namespace common {
 
 namespace {
+const engine::log::Logger& out() { return engine::log::logger("services"); }
 
 nlohmann::json metaFor(const engine::SystemInfo& s) {
   nlohmann::json m = nlohmann::json::object();
@@ -37,8 +39,7 @@ nlohmann::json metaFor(const engine::SystemInfo& s) {
 
 LoggingController::LoggingController(ServiceConfig config, const engine::SystemInfo& system,
                                      HttpPost post)
-    : print([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }),
-      config_(std::move(config)), simulator_(system.isSimulator()), meta_(metaFor(system)),
+    : config_(std::move(config)), simulator_(system.isSimulator()), meta_(metaFor(system)),
       post_(std::move(post)) {}
 
 std::string LoggingController::singleEventAddress() const {
@@ -50,7 +51,7 @@ void LoggingController::log(const nlohmann::json& logEvent) {
   const Json* allow = lobal.find("allowLog");
   if (!allow || !allow->is_boolean() || !allow->get<bool>()) return;
   if (!logEvent.is_object()) {
-    print("Loggly: the log event is not a table; not sent");
+    out().info("Loggly: the log event is not a table; not sent");
     return;
   }
   // Without a configured service there is nowhere to send to; the record stays on the device.
@@ -69,9 +70,9 @@ void LoggingController::log(const nlohmann::json& logEvent) {
 
 void LoggingController::networkListener(bool isError, const std::string& body) {
   if (isError)
-    print("Loggly: Network error!");
+    out().info("Loggly: Network error!");
   else
-    print(body);
+    out().info(body);
 }
 
 bool LoggingController::stackErrorHandler(const ErrorEvent& event) {

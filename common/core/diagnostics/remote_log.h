@@ -42,9 +42,6 @@ public:
   const nlohmann::json& deviceMetaData() const { return meta_; }
   bool configured() const { return config_.remoteLogConfigured(); }
 
-  // The plain log output (not the console); standard error unless replaced.
-  std::function<void(const std::string&)> print;
-
 private:
   std::string singleEventAddress() const;
 

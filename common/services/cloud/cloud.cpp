@@ -11,6 +11,7 @@
 #include "common/ui/qv.h"
 #include "engine/net/loopback_listener.h"
 #include "engine/net/network.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 
 using common::dropbox;
@@ -69,10 +70,7 @@ void DropboxModule::say(const std::string& line) const { QV.console(redact_(line
 
 void DropboxModule::print(const std::string& line) const {
   const std::string safe = redact_(line);
-  if (setup_.print)
-    setup_.print(safe);
-  else
-    std::printf("%s\n", safe.c_str());
+  engine::log::logger("services").info(safe);
 }
 
 void DropboxModule::closeListener() {

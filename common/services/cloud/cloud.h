@@ -31,7 +31,6 @@ struct CloudSetup {
   std::shared_ptr<TokenStore> store;
   // Hands an address to the system browser; true when it was.
   std::function<bool(const std::string&)> openBrowser;
-  std::function<void(const std::string&)> print; // the standard output; stdout when unset
 };
 
 class DropboxModule {

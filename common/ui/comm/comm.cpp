@@ -13,6 +13,7 @@
 #include "common/ui/qv_panels.h"
 #include "engine/net/network.h"
 #include "engine/net/tcp_line.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 
 using common::APPtopic;
@@ -243,7 +244,7 @@ uint64_t start(Request req) {
 
 bool ready(const std::string& what) {
   if (state().loaded && state().setup.rt) return true;
-  std::fprintf(stderr, "request layer not loaded: %s\n", what.c_str());
+  engine::log::logger("net").error("request layer not loaded: " + what);
   return false;
 }
 
@@ -356,13 +357,7 @@ const common::Redactor& redactor() { return state().redact; }
 
 void say(const std::string& line) { QV.console(state().redact(line)); }
 
-void print(const std::string& line) {
-  const std::string clean = state().redact(line);
-  if (state().setup.print)
-    state().setup.print(clean);
-  else
-    std::fprintf(stderr, "%s\n", clean.c_str());
-}
+void print(const std::string& line) { engine::log::logger("net").info(state().redact(line)); }
 
 void QVhttpPOST(const Packet& packet, const std::string& page, bool isGET) {
   if (!ready(page)) return;

@@ -49,7 +49,6 @@ struct Setup {
   engine::Runtime* rt = nullptr;
   engine::Network* network = nullptr; // none: every request fails as a transport error
   common::ServiceConfig config;
-  std::function<void(const std::string&)> print; // the standard output; stderr when unset
   int connectTimeoutMs = engine::NET_CONNECT_TIMEOUT_MS;
   int timeoutMs = engine::NET_TOTAL_TIMEOUT_MS;
   int tcpTimeoutMs = 5000; // the line exchange's connect and read, each
@@ -64,7 +63,7 @@ bool loaded();
 
 const common::ServiceConfig& config();
 const common::Redactor& redactor();
-// The layer's own lines, redacted: to the console, and to the standard output.
+// The layer's own lines, redacted: to the console, and to the "net" logger's plain lines.
 void say(const std::string& line);
 void print(const std::string& line);
 

@@ -9,6 +9,7 @@
 #include "common/ui/qv.h"
 #include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
+#include "engine/runtime/log.h"
 
 namespace common {
 common::PanelGroup touchCover;
@@ -77,7 +78,7 @@ void QVPanels::attachDisplay(engine::Display& display) {
 engine::Display& QVPanels::disp() const {
   // A programmer error: the composition root attaches the display before any screen runs.
   if (!display_) {
-    std::fprintf(stderr, "QV panels used before attachDisplay\n");
+    engine::log::logger("toolkit").error("QV panels used before attachDisplay");
     std::abort();
   }
   return *display_;

@@ -1,8 +1,9 @@
 // The headless screen: a display drawn off screen, with its script driver.
 #include "engine/backend/headless/headless.h"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "engine/runtime/log.h"
 
 namespace engine {
 
@@ -11,7 +12,7 @@ HeadlessScreen::HeadlessScreen(Runtime& rt, int pixelWidth, int pixelHeight)
   canvas_ = SdlCanvas::offscreen(*display_);
   if (!canvas_) {
     // The software renderer needs nothing of the machine; without it nothing can be drawn.
-    std::fprintf(stderr, "velbora: cannot make an off-screen renderer\n");
+    log::logger("runtime").error("velbora: cannot make an off-screen renderer");
     std::abort();
   }
   display_->onResize([this](const ContentArea&) { canvas_->resize(); });

@@ -12,6 +12,7 @@
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "engine/runtime/files.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
 #include "game/model/app_utils.h"
 #include "game/model/cycle/calculations.h"
@@ -311,9 +312,14 @@ int runBatch(engine::Runtime& rt, int games, std::ostream& report) {
   }
 
   const bool debugWas = common::DEBUG;
-  auto outputWas = QV.logOutput;
   setDebug(true);
-  QV.logOutput = [&report](const std::string& line) { report << line << "\n"; };
+  // The analysis's console lines are the report's.
+  auto outputWas = engine::log::replaceOutput([&report](const engine::log::Record& r) {
+    if (r.logger == "console")
+      report << r.text << "\n";
+    else
+      engine::log::writeStderr(r);
+  });
   StrategyAnalysis analysis = analyse();
   for (const auto& [which, list, earlier] :
        {std::tuple{"winners", &analysis.winners, &before.winners},
@@ -328,7 +334,7 @@ int runBatch(engine::Runtime& rt, int games, std::ostream& report) {
   }
   analysis.showWinDistribs("winners");
   analysis.showWinDistribs("losers");
-  QV.logOutput = std::move(outputWas);
+  engine::log::replaceOutput(std::move(outputWas));
   setDebug(debugWas);
   report << "batch: " << (played - M.unrecordedGames) << " games recorded in " << where << "\n";
   return status;

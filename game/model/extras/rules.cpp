@@ -44,7 +44,6 @@ ordered_json attributesJson(const Attributes& attributes, ordered_json into) {
 } // namespace
 
 Rules::Rules() {
-  console = [](const std::string& line) { QV.console(line); };
   Rule sample;
   sample.lhs = {{"indicator", {{"type", "odd"}}}, {"scale", {{"value", "medium"}}}};
   sample.rhs = {{"remove", "indicator", {{"type", "odd"}}},
@@ -57,9 +56,8 @@ Rules::Rules() {
   wm["scale"] = {json{{"value", "medium"}}};
 }
 
-void Rules::log(const std::string& line) const {
-  if (console) console(line);
-}
+// The utility table's console, which writes only while it shows.
+void Rules::log(const std::string& line) const { QV.console(line); }
 
 int Rules::rankPattern(const Pattern& pattern) const {
   auto scope = wm.find(pattern.scope);
@@ -139,7 +137,7 @@ void Rules::runAction(const Action& action) {
 }
 
 std::vector<std::string> Rules::startRules() {
-  if (console) log("working memory before: " + memoryJson().dump());
+  if (QV.consoleShows()) log("working memory before: " + memoryJson().dump());
   std::vector<std::string> entries;
   for (size_t i = 0; i < allRules.size(); ++i) {
     int rank = rankRule(allRules[i]);
@@ -157,7 +155,7 @@ std::vector<std::string> Rules::startRules() {
     for (const Action& action : rule.rhs)
       runAction(action);
   }
-  if (console) log("working memory after: " + memoryJson().dump());
+  if (QV.consoleShows()) log("working memory after: " + memoryJson().dump());
   return entries;
 }
 

@@ -42,8 +42,6 @@ public:
 
   WorkingMemory wm;
   std::vector<Rule> allRules;
-  // Where the console lines go: the utility table's console, which writes only while debugging.
-  std::function<void(const std::string&)> console;
 
   // One recognise-and-act cycle: ranks every rule against the memory as it stands, then runs
   // those at or above the threshold in the order of their sorted rank entries ("rank:position",

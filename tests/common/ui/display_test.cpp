@@ -98,6 +98,9 @@ TEST(DisplayOps, DeveloperLinesShowInTheirTextObjects) {
   common::lobal.set("realuser", "dev");
   QV.console("for the developer");
   EXPECT_EQ(consoleLine->text(), "for the developer");
+  // The engine's console lines too, as they reach the console through the log.
+  d.console("image not found: x.png");
+  EXPECT_EQ(consoleLine->text(), "image not found: x.png");
   QV.debugMsg = QV.consoleMessages = nullptr;
   QV.setObjectText = {};
 }

@@ -115,9 +115,10 @@ TEST_F(CaptureTest, RemotePictureIsSavedUnderItsNameAndComesBackAsAnImage) {
 }
 
 TEST_F(SceneTest, AMissingSoundDoesNotStopTheScreen) {
-  std::vector<std::string> soundLog;
-  engine::Sound sound(*rt, engine::openAudio(true, nullptr),
-                      [&](const std::string& l) { soundLog.push_back(l); });
+  testkit::ConsoleLines soundLines;
+  soundLines.capture();
+  const std::vector<std::string>& soundLog = soundLines.lines;
+  engine::Sound sound(*rt, engine::openAudio(true));
   const auto click = sound.loadClip("common/audio/click.wav");
   int presses = 0;
   show([&](BuiltScene& s) {

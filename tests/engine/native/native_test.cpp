@@ -8,6 +8,7 @@
 #include "engine/native/browser.h"
 #include "engine/native/sha1.h"
 #include "engine/native/system_ui.h"
+#include "tests/testkit/console.h"
 
 TEST(Sha1, DigestsMatchTheStandardsVectors) {
   // Test vectors of the SHA-1 standard, and one with bytes beyond ASCII.
@@ -69,8 +70,10 @@ TEST(PictureHeader, SizesAreReadFromTheHeaderAlone) {
 TEST(Browser, OpensOnlyHttpAndHttpsAddresses) {
   auto opener = std::make_unique<engine::RecordingUrlOpener>();
   auto* rec = opener.get();
-  std::vector<std::string> console;
-  engine::Browser browser(std::move(opener), [&](const std::string& l) { console.push_back(l); });
+  testkit::ConsoleLines log;
+  log.capture();
+  const std::vector<std::string>& console = log.lines;
+  engine::Browser browser(std::move(opener));
   EXPECT_TRUE(browser.openURL("https://example.com/feedback?x=1"));
   EXPECT_TRUE(browser.openURL("http://example.com/comment"));
   for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "mailto:a@example.com",
@@ -84,8 +87,10 @@ TEST(Browser, OpensOnlyHttpAndHttpsAddresses) {
 }
 
 TEST(SystemUi, CallsAreKeptAndLogged) {
-  std::vector<std::string> console;
-  engine::SystemUi ui([&](const std::string& l) { console.push_back(l); });
+  testkit::ConsoleLines log;
+  log.capture();
+  const std::vector<std::string>& console = log.lines;
+  engine::SystemUi ui;
   EXPECT_TRUE(ui.property("systemBars").is_null());
   ui.setStatusBar(engine::StatusBar::hidden);
   ui.setProperty("systemBars", "immersiveSticky");

@@ -8,6 +8,7 @@
 
 #include "../net/net_fixture.h"
 #include "engine/sound/sound.h"
+#include "tests/testkit/console.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ std::string wavBytes(int ms) {
 struct SoundTest : ::testing::TestWithParam<bool> {
   std::filesystem::path dir = freshTempDir("sound");
   std::unique_ptr<engine::Runtime> rt = headlessRuntimeIn(dir);
-  std::vector<std::string> console;
+  testkit::ConsoleLines log;
+  std::vector<std::string>& console = log.lines;
   std::unique_ptr<engine::Sound> sound;
 
   void SetUp() override {
@@ -57,8 +59,8 @@ struct SoundTest : ::testing::TestWithParam<bool> {
     } else {
       backend = engine::makeNullAudio();
     }
-    sound = std::make_unique<engine::Sound>(*rt, std::move(backend),
-                                            [&](const std::string& l) { console.push_back(l); });
+    log.capture();
+    sound = std::make_unique<engine::Sound>(*rt, std::move(backend));
   }
   void TearDown() override {
     sound.reset();

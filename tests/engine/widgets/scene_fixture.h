@@ -10,6 +10,7 @@
 
 #include "../net/net_fixture.h"
 #include "engine/backend/headless/headless.h"
+#include "tests/testkit/console.h"
 
 class BuiltScene : public engine::Scene {
 public:
@@ -25,11 +26,12 @@ struct SceneTest : ::testing::Test {
   std::unique_ptr<engine::HeadlessScreen> hs =
       std::make_unique<engine::HeadlessScreen>(*rt, 1920, 1200);
   engine::Display& d = hs->display();
-  std::vector<std::string> console;
+  testkit::ConsoleLines log;
+  std::vector<std::string>& console = log.lines;
 
   SceneTest() {
     rt->folders().ensure();
-    d.setConsole([this](const std::string& l) { console.push_back(l); });
+    log.capture();
   }
   ~SceneTest() override {
     hs.reset();

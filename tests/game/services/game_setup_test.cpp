@@ -69,16 +69,18 @@ common::GameServicesConfig config() {
 
 class GameSetup : public ::testing::Test, public modeltest::Model {
 protected:
-  ~GameSetup() override { resetGameSetup(); }
+  ~GameSetup() override {
+    resetGameSetup();
+    engine::log::logger("services").setLevel(engine::log::Level::info);
+  }
   ScriptedPlayGames* google = nullptr;
   ScriptedGameCenter* centre = nullptr;
-  std::vector<std::string> printed;
+  testkit::ConsoleLines printed; // the services' lines, debug ones too
 
   void load(const std::string& platform, const std::string& env = "device") {
     Platform p;
     p.platform = platform;
     p.environment = env;
-    p.print = [this](const std::string& l) { printed.push_back(l); };
     p.makePlayGames = [this] {
       auto g = std::make_unique<ScriptedPlayGames>();
       google = g.get();
@@ -89,12 +91,14 @@ protected:
       centre = g.get();
       return g;
     };
+    engine::log::logger("services").setLevel(engine::log::Level::debug);
+    printed.capture({"services"});
     loadGameSetup(p, config());
   }
   // No console line, printed line or shown text holds a configured id or value.
   void expectNothingConfiguredShown() {
     std::vector<std::string> all = tk.lines;
-    all.insert(all.end(), printed.begin(), printed.end());
+    all.insert(all.end(), printed.lines.begin(), printed.lines.end());
     all.insert(all.end(), ui.calls.begin(), ui.calls.end());
     for (const auto& line : all)
       for (const char* secret : {"cid-7f3a", "scf-19b2", "cb-55e1", "gp-quiz-id", "ios-quiz-cat",

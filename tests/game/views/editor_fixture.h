@@ -55,7 +55,6 @@ public:
   ~Screen() {
     views::resetViews();
     QV.detachDisplay();
-    QV.logOutput = {};
     common::device.isSimulator = false;
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "tests/testkit/console.h"
 
 using common::lobal;
 using common::LOGGLY;
@@ -41,8 +42,9 @@ TEST_F(RemoteLogTest, WithRemoteLoggingOnAndConsentAnErrorSendsOneCrashReportAnd
   engine::SystemInfo sys;
   sys.model = "Pixel 7";
   common::LoggingController remote(configured(), sys, recorder());
-  std::vector<std::string> printed;
-  remote.print = [&](const std::string& l) { printed.push_back(l); };
+  testkit::ConsoleLines printedLog;
+  printedLog.capture({"services"});
+  const std::vector<std::string>& printed = printedLog.lines;
   int alerts = 0;
   common::installErrorListener(
       rt->errors(), remote, false,
@@ -99,8 +101,9 @@ TEST_F(RemoteLogTest, NothingLeavesTheDeviceWithoutConsentInTheSimulatorOrUnconf
 TEST_F(RemoteLogTest, LogLinesAndTheirFailures) {
   lobal.set("allowLog", true);
   common::LoggingController remote(configured(), rt->system(), recorder(true));
-  std::vector<std::string> printed;
-  remote.print = [&](const std::string& l) { printed.push_back(l); };
+  testkit::ConsoleLines printedLog;
+  printedLog.capture({"services"});
+  const std::vector<std::string>& printed = printedLog.lines;
 
   LOGGLY = false;
   EXPECT_TRUE(common::logglyLog(remote, false, "x"));

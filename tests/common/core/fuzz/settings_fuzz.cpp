@@ -9,11 +9,12 @@
 #include "common/core/app_vars.h"
 #include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "engine/runtime/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
     DEBUG = false;
-    QV.logOutput = [](const std::string&) {};
+    engine::log::replaceOutput({});
     return true;
   }();
   (void)quiet;

@@ -64,7 +64,7 @@ protected:
       browsed.push_back(url);
       return true;
     };
-    s.print = [this](const std::string& l) { printed.push_back(l); };
+    printedLog.capture({"services"});
     dropbox.setUp(std::move(s));
   }
   void connect(const std::string& root = "dropbox") {
@@ -112,7 +112,9 @@ protected:
   standin::Server server{standin::Options{}};
   std::unique_ptr<engine::HeadlessScreen> screen;
   std::unique_ptr<engine::Network> net;
-  std::vector<std::string> browsed, printed;
+  std::vector<std::string> browsed;
+  testkit::ConsoleLines printedLog;
+  std::vector<std::string>& printed = printedLog.lines;
 };
 
 TEST_F(Cloud, WholeSignInThenListUploadAndDownload) {

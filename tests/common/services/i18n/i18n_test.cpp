@@ -8,6 +8,7 @@
 #include "common/services/service_resets.h"
 #include "common/ui/qv.h"
 #include "engine/runtime/runtime.h"
+#include "tests/testkit/console.h"
 
 namespace {
 
@@ -23,14 +24,16 @@ protected:
   void start(engine::SystemInfo sys) {
     rt = engine::Runtime::headless(engine::Folders("/nonexistent", TABLES, "/nonexistent"), sys);
     QV.setUp(*rt);
-    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
-    common::i18n.print = [this](const std::string& l) { printed.push_back(l); };
+    console.capture();
+    printedLog.capture({"services"});
   }
   bool saw(const std::vector<std::string>& in, const std::string& line) const {
     return std::find(in.begin(), in.end(), line) != in.end();
   }
   std::unique_ptr<engine::Runtime> rt;
-  std::vector<std::string> lines, printed;
+  testkit::ConsoleLines console, printedLog;
+  std::vector<std::string>& lines = console.lines;
+  std::vector<std::string>& printed = printedLog.lines;
 };
 
 TEST_F(I18nTest, ALocaleReadsItsLanguageTableOverTheDefaultOne) {
@@ -112,14 +115,14 @@ TEST_F(I18nTest, StartingLocalisationPrefersTheStoredLanguage) {
   taiwan.language = "zh";
   taiwan.locale = "zh_TW";
   start(taiwan);
-  common::startLocalisation(rt->system(), [this](const std::string& l) { printed.push_back(l); });
+  common::startLocalisation(rt->system());
   EXPECT_TRUE(saw(printed, "lang: nil"));
   EXPECT_EQ(common::LANG, "zh_hant");
   EXPECT_EQ(L("DO NOT ALLOW"), "不允許");
 
   printed.clear();
   common::lobal.set("language", "zh-CN");
-  common::startLocalisation(rt->system(), [this](const std::string& l) { printed.push_back(l); });
+  common::startLocalisation(rt->system());
   EXPECT_TRUE(saw(printed, "lang: zh-CN"));
   EXPECT_EQ(common::LANG, "zh-CN");
   EXPECT_EQ(L("DO NOT ALLOW"), "不允许");

@@ -142,7 +142,6 @@ TEST_F(LogUtilsTest, TheControllerPostsTheReportWithItsDeviceDataAndNoUserId) {
                                          bodies.push_back(body);
                                          done(false, "{}");
                                        });
-  controller.print = [](const std::string&) {};
   QV.console("UID: VL1700000000123"); // as start-up writes it
   log_utils::bind({[&](const common::Json& r) { controller.log(r); }, nullptr});
 

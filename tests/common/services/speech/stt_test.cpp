@@ -169,8 +169,10 @@ TEST_F(SttInSimulator, InitLeavesThePluginAlone) {
 }
 
 TEST(DesktopSpeech, SaysOnceThatThereIsNoEngine) {
-  std::vector<std::string> lines;
-  engine::DesktopSpeechPlugin desk([&](const std::string& l) { lines.push_back(l); });
+  testkit::ConsoleLines console;
+  console.capture();
+  const std::vector<std::string>& lines = console.lines;
+  engine::DesktopSpeechPlugin desk;
   bool called = false;
   desk.init([&](const engine::SpeechResult&) { called = true; });
   desk.startRecording({});

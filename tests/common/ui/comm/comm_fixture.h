@@ -19,6 +19,7 @@
 #include "engine/net/network.h"
 #include "tests/common/ui/panels/panels_fixture.h"
 #include "tests/standin/standin.h"
+#include "tests/testkit/console.h"
 
 class CommTest : public ::testing::Test {
 protected:
@@ -54,7 +55,7 @@ protected:
     s.rt = screen->rt.get();
     s.network = net.get();
     s.config = std::move(c);
-    s.print = [this](const std::string& line) { printed.push_back(line); };
+    printedLog.capture({"net"});
     s.connectTimeoutMs = 1000;
     s.timeoutMs = 1500;
     s.tcpTimeoutMs = 500;
@@ -94,7 +95,8 @@ protected:
   std::unique_ptr<panelkit::Screen> screen;
   std::unique_ptr<engine::Network> net;
   std::unique_ptr<standin::Server> server;
-  std::vector<std::string> printed;
+  testkit::ConsoleLines printedLog; // the request layer's plain lines
+  std::vector<std::string>& printed = printedLog.lines;
 };
 
 // The stand-in serves a fresh content folder with the image folders img/circular and img/large,

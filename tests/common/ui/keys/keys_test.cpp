@@ -12,6 +12,7 @@
 #include "common/ui/qv_panels.h"
 #include "engine/display/display.h"
 #include "engine/runtime/runtime.h"
+#include "tests/testkit/console.h"
 
 using common::QVYNgroup;
 using common::touchCover;
@@ -35,7 +36,7 @@ protected:
                                    engine::SystemInfo{});
     QV.setUp(*rt);
     common::DEBUG = true;
-    QV.logOutput = [this](const std::string& l) { lines.push_back(l); };
+    log.capture();
     display = std::make_unique<engine::Display>(*rt);
     for (const char* s : {"menu", "home", "balance", "help_scene"})
       display->scenes().registerScene(s, [] { return std::make_shared<Blank>(); });
@@ -61,7 +62,8 @@ protected:
   std::unique_ptr<common::BackKey> key;
   engine::ObjectRef alert;
   engine::GroupRef yesNo;
-  std::vector<std::string> lines;
+  testkit::ConsoleLines log;
+  std::vector<std::string>& lines = log.lines;
   int ended = 0;
 };
 

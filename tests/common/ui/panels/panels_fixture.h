@@ -39,10 +39,7 @@ public:
     for (const char* name : {"home", "balance", "fiscal", "menu"})
       d().scenes().registerScene(name, [] { return std::make_shared<EmptyScene>(); });
   }
-  ~Screen() {
-    QV.detachDisplay();
-    QV.logOutput = {};
-  }
+  ~Screen() { QV.detachDisplay(); }
 
   engine::Display& d() { return hs->display(); }
   void advance(int64_t ms) { rt->advance(ms); }

@@ -46,7 +46,6 @@ protected:
   }
   void SetUp() override { start(); }
   void TearDown() override {
-    QV.logOutput = nullptr;
     setDebug(false);
     rt.reset();
     std::filesystem::remove_all(dir_);

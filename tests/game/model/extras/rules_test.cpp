@@ -1,7 +1,9 @@
 // Tests of the production-rule engine: the sample rule, ranking, sorting and the actions.
 #include <gtest/gtest.h>
 
+#include "common/core/qv.h"
 #include "game/model/extras/rules.h"
+#include "tests/testkit/console.h"
 
 using model::Action;
 using model::Pattern;
@@ -17,8 +19,11 @@ std::vector<json> items(std::initializer_list<json> list) { return list; }
 
 TEST(RulesSample, RanksThreeRunsOnceAndChangesTheMemory) {
   Rules rules;
-  std::vector<std::string> lines;
-  rules.console = [&](const std::string& l) { lines.push_back(l); };
+  // The rules write to the console, which shows only while debugging.
+  const bool debugWas = common::DEBUG;
+  common::DEBUG = true;
+  testkit::ConsoleLines console;
+  console.capture();
 
   EXPECT_EQ(rules.startRules(), std::vector<std::string>{"3:1"});
   EXPECT_EQ(rules.wm["indicator"],
@@ -27,13 +32,14 @@ TEST(RulesSample, RanksThreeRunsOnceAndChangesTheMemory) {
   EXPECT_EQ(rules.wm["scale"], items({{{"value", "medium"}}}));
 
   std::string expected = "valid rule: 3:" + Rules::ruleJson(rules.allRules[0]).dump();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+  EXPECT_TRUE(console.hasLine(expected));
   EXPECT_NE(expected.find(R"("lhs":[{"scope":"indicator","type":"odd"})"), std::string::npos);
 
   // The odd items are gone, so the "indicator" pattern ranks 0 and nothing runs.
   json before = rules.memoryJson();
   EXPECT_TRUE(rules.startRules().empty());
   EXPECT_EQ(rules.memoryJson(), before);
+  common::DEBUG = debugWas;
 }
 
 TEST(RulesSample, ThresholdZeroRunsARuleOfRankZero) {
