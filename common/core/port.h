@@ -2,8 +2,10 @@
 // port), handed in by the app when it composes the game.
 #pragma once
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "engine/runtime/log.h"
 
 namespace common {
 
@@ -16,7 +18,8 @@ public:
   Interface& get() const {
     // A programmer error: the app hands every port in before any screen runs.
     if (!port_) {
-      std::fprintf(stderr, "%s used before the app handed its port in\n", name_);
+      engine::log::logger("toolkit").error(std::string(name_) +
+                                           " used before the app handed its port in");
       std::abort();
     }
     return *port_;
