@@ -202,6 +202,8 @@ struct Blackboard : Vocabulary {
   PerCountry<ByKey<Coef, double>> deltas;
   PerCountry<ChangedState> changedState;
   PerCountry<ByKey<Coef, Json>> starts; // the settings' values at the reset (numbers, flags)
+  // lobal.otherWrites() when starts was last taken from the settings; none before the first.
+  std::optional<uint64_t> startsTakenAt;
   PerCountry<ByKey<Product, double>> currentValues;
   PerCountry<std::optional<double>> populations; // also the need per product
   PerCountry<ByKey<Product, double>> tradePrices;
