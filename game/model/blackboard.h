@@ -239,6 +239,9 @@ struct Blackboard : Vocabulary {
   std::vector<CardRecord> cards;
   bool gameOver = false;
   std::string gameSummary;
+  // Off where nothing shows or reads the summary (a runner's untraced games): the game's end
+  // then leaves it empty rather than build the text.
+  bool summaryWanted = true;
 
   // ---- store game services: which is loaded ("gpgs", "gameCenter" or none), a sign-in
   std::string gameService;
