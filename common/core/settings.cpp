@@ -130,10 +130,20 @@ const Json* Settings::find(std::string_view key) const {
 
 void Settings::set(std::string_view key, Json value) {
   touched(key);
-  if (value.is_null())
+  if (value.is_null()) {
     remove(key);
-  else
-    data_[key] = std::move(value);
+    return;
+  }
+  // An existing entry is overwritten in place: the map's own insert would build a node first.
+  if (data_.is_object()) {
+    auto& entries = data_.get_ref<Json::object_t&>();
+    const auto it = entries.find(KeyView{key});
+    if (it != entries.end()) {
+      it->second = std::move(value);
+      return;
+    }
+  }
+  data_[key] = std::move(value);
 }
 
 void Settings::remove(std::string_view key) {

@@ -67,6 +67,9 @@ public:
   // typed copy is read again from the table only after something may have written it.
   int64_t decade() const { return typed(DECADE); }
   int64_t numPlayers() const { return typed(NUM_PLAYERS); }
+  // Moves on whenever any key but those two may have been written, so that a reader can keep
+  // what it took from the table for as long as this stays the same.
+  uint64_t otherWrites() const { return otherWrites_; }
 
 private:
   enum Typed : uint8_t { DECADE, NUM_PLAYERS, TYPED_COUNT };
@@ -77,16 +80,22 @@ private:
   int64_t typed(Typed k) const { return copies_[k].fresh ? copies_[k].value : reread(k); }
   int64_t reread(Typed k) const;
   void touched(std::string_view key) {
-    if (key == "decade") copies_[DECADE].fresh = false;
-    if (key == "numPlayers") copies_[NUM_PLAYERS].fresh = false;
+    if (key == "decade")
+      copies_[DECADE].fresh = false;
+    else if (key == "numPlayers")
+      copies_[NUM_PLAYERS].fresh = false;
+    else
+      ++otherWrites_;
   }
   void touchedAll() {
     for (Copy& c : copies_)
       c.fresh = false;
+    ++otherWrites_;
   }
 
   Json data_ = Json::object();
   mutable std::array<Copy, TYPED_COUNT> copies_{};
+  uint64_t otherWrites_ = 0;
 };
 
 // Entries of a table that a part indexes by number: a JSON list (1-based, as the game counts)

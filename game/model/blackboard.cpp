@@ -112,6 +112,9 @@ void Blackboard::setAllDeltas() {
 }
 
 void Blackboard::setAllStarts() {
+  // Nothing but the decade and the player count was written since: starts holds the table.
+  if (startsTakenAt == lobal.otherWrites()) return;
+  startsTakenAt = lobal.otherWrites();
   static const Json absent;
   ByKey<Coef, const Json*> now{};
   for (Coef k : all<Coef>()) {
@@ -152,6 +155,7 @@ void loadBlackboard(const BlackboardSetup& setup) {
     d.fill(0);
   for (auto& s : BB.starts)
     s.fill(Json());
+  BB.startsTakenAt.reset();
   buildEffectTables();
   for (auto& c : BB.countries)
     c = CountryChoice{};

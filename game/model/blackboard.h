@@ -205,6 +205,8 @@ struct Blackboard : Vocabulary {
   PerCountry<ByKey<Coef, double>> deltas;
   PerCountry<ChangedState> changedState;
   PerCountry<ByKey<Coef, Json>> starts; // the settings' values at the reset (numbers, flags)
+  // lobal.otherWrites() when starts was last taken from the settings; none before the first.
+  std::optional<uint64_t> startsTakenAt;
   PerCountry<ByKey<Product, double>> currentValues;
   PerCountry<std::optional<double>> populations; // also the need per product
   PerCountry<ByKey<Product, double>> tradePrices;
@@ -240,6 +242,9 @@ struct Blackboard : Vocabulary {
   std::vector<CardRecord> cards;
   bool gameOver = false;
   std::string gameSummary;
+  // Off where nothing shows or reads the summary (a runner's untraced games): the game's end
+  // then leaves it empty rather than build the text.
+  bool summaryWanted = true;
 
   // ---- store game services: which is loaded ("gpgs", "gameCenter" or none), a sign-in;
   // named here, held by the store services module (game/services/game_setup)

@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     opt.resources = executableDir(argv[0]).parent_path().parent_path() / "resources";
   if (opt.documents.empty()) opt.documents = sim::temporaryRoot() / "velbora-sim" / "documents";
 
+  opt.summary = opt.games == 0; // only a single game prints it
   sim::Runner runner(opt);
   std::string error;
   if (!runner.setUp(&error)) {

@@ -183,6 +183,7 @@ bool Runner::playGame() {
   ended_ = false;
   decadeClosed_ = false;
   boardSetUp();
+  BB.summaryWanted = opt_.summary || trace_.isOpen();
   TESTSTRAT = opt_.teststrat;
   giveAid();
   tapCalculate();

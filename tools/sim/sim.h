@@ -29,6 +29,9 @@ struct Options {
   std::filesystem::path documents;
   std::string trace;
   int games = 0; // 0: one game, with its summary printed
+  // Whether a game's end builds its summary text; a traced game always does, as its end line
+  // carries it.
+  bool summary = true;
   bool quiet = false;
 };
 
@@ -51,7 +54,7 @@ public:
   int runBatch(int games);
   // Why the run cannot go on (a trace that could not be written); empty while it can.
   std::string failure() const { return trace_.error(); }
-  // The end-of-game head and summary of the latest game.
+  // The end-of-game head and summary of the latest game (the head alone without Options::summary).
   std::string summary() const;
 
 private:

@@ -95,21 +95,24 @@ void showEndDecade() {
     BB.ui->showEconomies();
   }
 
-  std::string msg = winnerLines();
-  if (!BB.busted.empty()) {
-    msg += BB.busted.size() > 1 ? "\n\nSome states are busted: " : "\n\nA state was busted: ";
-    for (const auto& e : BB.busted) {
-      msg += "\n\t\t" + BB.countryName(e.country) + " for ";
-      bool firstKey = true;
-      for (Econ k : e.keys.list()) {
-        if (!firstKey) msg += ",";
-        msg += Blackboard::label(k);
-        firstKey = false;
+  BB.gameSummary.clear();
+  if (BB.summaryWanted) {
+    std::string msg = winnerLines();
+    if (!BB.busted.empty()) {
+      msg += BB.busted.size() > 1 ? "\n\nSome states are busted: " : "\n\nA state was busted: ";
+      for (const auto& e : BB.busted) {
+        msg += "\n\t\t" + BB.countryName(e.country) + " for ";
+        bool firstKey = true;
+        for (Econ k : e.keys.list()) {
+          if (!firstKey) msg += ",";
+          msg += Blackboard::label(k);
+          firstKey = false;
+        }
       }
     }
+    if (BB.ui) BB.ui->alertBig("Game Over!\n" + std::to_string(d) + " decades", msg);
+    BB.gameSummary = msg;
   }
-  if (BB.ui) BB.ui->alertBig("Game Over!\n" + std::to_string(d) + " decades", msg);
-  BB.gameSummary = msg;
 
   writeBatchResult();
 

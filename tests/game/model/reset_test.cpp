@@ -1,5 +1,8 @@
 // The game-state reset: start values and their draw order, the per-country tables, seeding,
 // what a new game must not inherit, and the effect-table overrides.
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "common/core/app_vars.h"
@@ -115,6 +118,38 @@ TEST(Reset, StartsFollowEachChangeOfTheSettingsBetweenGames) {
       EXPECT_EQ(BB.starts[c][Coef::taxTop], s.value) << s.value.dump();
       EXPECT_EQ(BB.starts[c][Coef::taxTop].type(), s.kind) << s.value.dump();
     }
+  }
+}
+
+// The reset keeps its copy of the settings between games while only the decade moves; any
+// other way of writing the table must reach the next game's starts.
+TEST(Reset, StartsFollowEveryWayOfWritingTheSettings) {
+  Model m;
+  lobal.set("taxTop", 30);
+  m.reset();
+  ASSERT_EQ(BB.starts[4][Coef::taxTop], 30);
+  const struct {
+    const char* how;
+    std::function<void()> write;
+    Json expect;
+  } writes[] = {
+      {"index", [] { lobal["taxTop"] = 31; }, 31},
+      {"data", [] { lobal.data()["taxTop"] = 32; }, 32},
+      {"remove", [] { lobal.remove("taxTop"); }, Json()},
+      {"set", [] { lobal.set("taxTop", 33); }, 33},
+      {"replace",
+       [] {
+         Json whole = std::as_const(lobal).data();
+         whole["taxTop"] = 34;
+         lobal.replace(whole);
+       },
+       34},
+  };
+  for (const auto& w : writes) {
+    w.write();
+    lobal.set("decade", 5); // between the write and the reset, as a game's decades do
+    m.reset();
+    EXPECT_EQ(BB.starts[4][Coef::taxTop], w.expect) << w.how;
   }
 }
 

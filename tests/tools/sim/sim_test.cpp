@@ -141,6 +141,23 @@ TEST(Sim, ManyGamesReportTheirRate) {
   fs::remove(out);
 }
 
+// Untraced runs of many games skip the summary text; a traced run must still carry it, the
+// same as a single game of that seed writes.
+TEST(Sim, TracedGamesOfAManyGameRunKeepTheirSummary) {
+  const SimRun one = sim("--seed 5 --decades 3", "one");
+  const SimRun many = sim("--seed 5 --decades 3 --games 2", "many");
+  ASSERT_EQ(one.rc, 0);
+  ASSERT_EQ(many.rc, 0);
+  const auto oneEnd = ofType(one, "end");
+  const auto manyEnds = ofType(many, "end");
+  ASSERT_EQ(oneEnd.size(), 1u);
+  ASSERT_EQ(manyEnds.size(), 2u);
+  const std::string summary = (*oneEnd[0])["summary"];
+  EXPECT_NE(summary.find("The competitive winner is: "), std::string::npos) << summary;
+  EXPECT_EQ((*manyEnds[0])["summary"], summary);
+  EXPECT_NE((*manyEnds[1])["summary"], "");
+}
+
 TEST(Sim, ACardTableThatCannotNameTheCountriesIsRefusedWithAMessage) {
   const fs::path dir =
       fs::temp_directory_path() / ("velbora-sim-cards-" + std::to_string(getpid()));
