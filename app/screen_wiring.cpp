@@ -2,7 +2,6 @@
 #include "app/screen_wiring.h"
 
 #include "app/model_bridge.h"
-#include "common/ui/qv.h"
 #include "common/ui/comm/comm.h"
 #include "common/ui/comm/developer.h"
 #include "common/ui/keys/app_hooks.h"

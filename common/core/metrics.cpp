@@ -5,8 +5,7 @@
 
 #include "common/core/qv.h"
 
-using common::labelFontB;
-using common::labelFontR;
+using namespace common::layout;
 
 namespace common {
 double WIDTH = 1920, HEIGHT = 1200, halfW = 960, halfH = 600, ASPRAT = 0.625;

@@ -58,5 +58,39 @@ extern bool OPENSANS;
 extern std::string labelFontB, labelFontR, labelFontI, newFontR, newFontB, newFontI;
 extern std::string altFontB, altFontR; // the system font, bold and regular
 } // namespace common
+
+// The screen's measures and fonts, which every screen reads: a screen's source file says
+// `using namespace common::layout;` once rather than naming each.
+namespace common::layout {
+using common::altFontB;
+using common::altFontR;
+using common::ASPRAT;
+using common::BOTEDGE;
+using common::CORNERS;
+using common::FULLHGT;
+using common::FULLWID;
+using common::halfH;
+using common::halfW;
+using common::HEIGHT;
+using common::HEXTRA;
+using common::labelFontB;
+using common::labelFontI;
+using common::labelFontR;
+using common::LEFTEDGE;
+using common::MENUWID;
+using common::modWid;
+using common::modWid2;
+using common::newFontB;
+using common::newFontI;
+using common::newFontR;
+using common::OPENSANS;
+using common::PORTRAIT;
+using common::RIGHTEDGE;
+using common::SAFESPACE;
+using common::TOPEDGE;
+using common::WEXTRA;
+using common::WIDTH;
+} // namespace common::layout
+
 // Sets the label fonts from OPENSANS (once, when the metrics are first set up).
 void setFonts();

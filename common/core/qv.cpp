@@ -37,7 +37,6 @@ Identifiers QVTable::ids_;
 int64_t QVTable::debugCounter_ = 0;
 int64_t QVTable::tapLast_ = 0, QVTable::tapCount_ = 0;
 
-
 std::string settleAppName(const std::string& platform, const std::string& global,
                           const std::string& backup) {
   for (const std::string* name : {&platform, &global, &backup})

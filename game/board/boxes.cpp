@@ -11,9 +11,7 @@
 
 using model::BB;
 
-using common::ASPRAT;
-using common::LEFTEDGE;
-using common::RIGHTEDGE;
+using namespace common::layout;
 
 namespace board {
 

@@ -11,9 +11,7 @@
 
 using model::BB;
 
-using common::FULLHGT;
-using common::halfH;
-using common::halfW;
+using namespace common::layout;
 
 namespace board {
 

@@ -10,9 +10,7 @@
 
 using model::BB;
 
-using common::FULLHGT;
-using common::FULLWID;
-using common::halfH;
+using namespace common::layout;
 
 namespace board {
 

@@ -18,12 +18,7 @@
 
 using model::BB;
 
-using common::FULLHGT;
-using common::FULLWID;
-using common::halfH;
-using common::halfW;
-using common::labelFontB;
-using common::labelFontR;
+using namespace common::layout;
 using common::lobal;
 
 namespace board {

@@ -12,10 +12,7 @@
 
 using model::BB;
 
-using common::FULLHGT;
-using common::FULLWID;
-using common::halfH;
-using common::halfW;
+using namespace common::layout;
 
 namespace board {
 

@@ -27,10 +27,7 @@ using model::BB;
 using model::TESTSTRAT;
 
 using common::device;
-using common::FULLHGT;
-using common::FULLWID;
-using common::halfH;
-using common::halfW;
+using namespace common::layout;
 using common::lobal;
 
 namespace board {

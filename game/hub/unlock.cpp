@@ -15,9 +15,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/widgets/button.h"
 
-using common::HEIGHT;
-using common::labelFontB;
-using common::WIDTH;
+using namespace common::layout;
 
 namespace board::unlock {
 

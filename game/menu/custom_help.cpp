@@ -7,7 +7,6 @@
 #include "common/core/device.h"
 #include "common/core/metrics.h"
 #include "common/core/port.h"
-#include "common/ui/qv.h"
 #include "common/ui/panels/panel_util.h"
 #include "common/ui/qv.h"
 #include "engine/display/display.h"
@@ -18,8 +17,7 @@
 
 using model::BB;
 
-using common::FULLWID;
-using common::labelFontR;
+using namespace common::layout;
 
 namespace board {
 

@@ -10,7 +10,6 @@
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
 #include "common/core/port.h"
-#include "common/ui/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/dialogs/text_input.h"
 #include "common/ui/panels/panel_util.h"
@@ -25,11 +24,7 @@
 
 using model::BB;
 
-using common::CORNERS;
-using common::FULLHGT;
-using common::FULLWID;
-using common::halfH;
-using common::halfW;
+using namespace common::layout;
 using common::lobal;
 
 namespace board {

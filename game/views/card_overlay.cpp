@@ -13,9 +13,7 @@
 #include "engine/runtime/ascii.h"
 #include "game/views/editor_look.h"
 
-using common::FULLHGT;
-using common::FULLWID;
-using common::labelFontR;
+using namespace common::layout;
 
 namespace views {
 namespace {

@@ -19,15 +19,8 @@
 
 using model::BB;
 
-using common::CORNERS;
-using common::FULLHGT;
-using common::FULLWID;
-using common::halfH;
-using common::halfW;
-using common::HEIGHT;
-using common::labelFontR;
+using namespace common::layout;
 using common::lobal;
-using common::WIDTH;
 
 namespace views {
 

@@ -20,11 +20,7 @@
 #include "game/views/editor_look.h"
 #include "game/views/views.h"
 
-using common::FULLWID;
-using common::halfW;
-using common::HEXTRA;
-using common::modWid;
-using common::WEXTRA;
+using namespace common::layout;
 
 namespace views {
 namespace {

@@ -20,10 +20,8 @@
 
 using model::BB;
 
-using common::CORNERS;
-using common::FULLHGT;
+using namespace common::layout;
 using common::lobal;
-using common::WIDTH;
 
 namespace views {
 

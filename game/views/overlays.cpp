@@ -18,15 +18,8 @@
 
 using model::BB;
 
-using common::FULLHGT;
-using common::FULLWID;
-using common::halfH;
-using common::halfW;
-using common::HEXTRA;
-using common::labelFontB;
-using common::labelFontR;
+using namespace common::layout;
 using common::lobal;
-using common::WIDTH;
 
 namespace views {
 

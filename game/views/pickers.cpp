@@ -19,8 +19,7 @@
 
 using model::BB;
 
-using common::FULLWID;
-using common::HEXTRA;
+using namespace common::layout;
 
 namespace views {
 namespace {

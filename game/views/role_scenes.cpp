@@ -20,11 +20,8 @@
 
 using model::BB;
 
-using common::CORNERS;
-using common::HEIGHT;
-using common::labelFontR;
+using namespace common::layout;
 using common::lobal;
-using common::WIDTH;
 
 namespace views {
 

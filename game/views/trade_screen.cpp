@@ -6,7 +6,6 @@
 #include "common/core/diagnostics/app_flags.h"
 #include "common/core/metrics.h"
 #include "common/core/port.h"
-#include "common/ui/qv.h"
 #include "common/core/settings.h"
 #include "common/ui/keys/app_hooks.h"
 #include "common/ui/panels/panel_util.h"
@@ -21,13 +20,7 @@
 
 using model::BB;
 
-using common::CORNERS;
-using common::FULLWID;
-using common::halfW;
-using common::HEIGHT;
-using common::HEXTRA;
-using common::labelFontR;
-using common::WIDTH;
+using namespace common::layout;
 
 namespace views {
 

@@ -5,7 +5,6 @@
 
 #include "common/core/metrics.h"
 #include "common/ui/panels/button_looks.h"
-#include "common/ui/qv.h"
 #include "common/ui/panels/panel_util.h"
 #include "common/ui/qv.h"
 #include "engine/display/display.h"

@@ -34,9 +34,8 @@ using common::searchinput;
 using common::SearchResWindow;
 
 using common::device;
-using common::HEIGHT;
+using namespace common::layout;
 using common::lobal;
-using common::WIDTH;
 
 namespace common {
 nlohmann::json Questions;

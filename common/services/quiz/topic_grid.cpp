@@ -23,8 +23,7 @@ using common::EventVars;
 using common::QVtopicList;
 using common::topicTitle;
 
-using common::HEIGHT;
-using common::WIDTH;
+using namespace common::layout;
 
 namespace common {
 engine::TextRef topicTitle;

@@ -7,9 +7,8 @@
 #include "tests/testkit/toolkit.h"
 
 using common::device;
-using common::labelFontB;
+using namespace common::layout;
 using common::lobal;
-using common::modWid;
 
 using common::MetricsInput;
 

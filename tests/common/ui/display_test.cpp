@@ -6,8 +6,7 @@
 #include "engine/display/display.h"
 #include "tests/testkit/toolkit.h"
 
-using common::modWid;
-using common::TOPEDGE;
+using namespace common::layout;
 
 TEST(DisplayTable, IsTheCoreTableWithItsDisplayCalls) {
   // The kit binds the table through the core's view; the screens' QV sees the same binding,

@@ -12,8 +12,7 @@
 
 using model::BB;
 
-using common::FULLWID;
-using common::halfW;
+using namespace common::layout;
 using common::lobal;
 using common::WHENCATAS;
 

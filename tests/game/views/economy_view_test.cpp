@@ -8,9 +8,7 @@
 #include "game/views/economy_view.h"
 #include "tests/game/views/views_fixture.h"
 
-using common::CORNERS;
-using common::FULLHGT;
-using common::halfH;
+using namespace common::layout;
 using common::lobal;
 
 namespace {

@@ -12,10 +12,8 @@
 #include "game/views/grid_menus.h"
 #include "tests/game/views/views_fixture.h"
 
-using common::FULLHGT;
-using common::HEIGHT;
+using namespace common::layout;
 using common::lobal;
-using common::WIDTH;
 
 namespace {
 

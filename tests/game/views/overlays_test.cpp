@@ -10,10 +10,8 @@
 #include "game/views/overlays.h"
 #include "tests/game/views/views_fixture.h"
 
-using common::FULLHGT;
+using namespace common::layout;
 using common::lobal;
-using common::modWid;
-using common::WIDTH;
 
 namespace {
 

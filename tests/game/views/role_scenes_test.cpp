@@ -12,9 +12,7 @@
 #include "game/views/role_scenes.h"
 #include "tests/game/views/views_fixture.h"
 
-using common::halfW;
-using common::HEIGHT;
-using common::HEXTRA;
+using namespace common::layout;
 using common::lobal;
 using common::resetSliders;
 
