@@ -11,9 +11,11 @@
 #include "common/core/settings.h"
 #include "engine/runtime/log.h"
 
+using common::lobal;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = [] {
-    DEBUG = false;
+    common::DEBUG = false;
     engine::log::replaceOutput({});
     return true;
   }();
