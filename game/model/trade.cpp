@@ -1,6 +1,8 @@
 // Trade surpluses, balances and the rebalancing of each product towards its fixed total.
 #include "game/model/trade.h"
 
+#include <array>
+
 #include "common/core/qv.h"
 #include "game/model/app_utils.h"
 #include "game/model/events.h"
@@ -51,49 +53,65 @@ namespace calculations {
 
 void balanceTrade() {
   constexpr size_t N = NUMCOUNTRIES;
+  // The weight of the last of `last` places (from 1): (N - last) / 15, worked out once.
+  static constexpr std::array<double, N + 1> placeWeight = [] {
+    std::array<double, N + 1> w{};
+    for (size_t last = 0; last <= N; ++last)
+      w[last] = static_cast<double>(N - last) / 15;
+    return w;
+  }();
+  struct Entry {
+    double value;
+    size_t country;
+  };
   for (Product p : all<Product>()) {
-    std::array<double, N> value{};
     double total = 0;
-    for (size_t c = 0; c < N; ++c) {
-      value[c] = BB.currentValues[c][p];
-      total = total + value[c];
-    }
-    // Countries by ascending value; equal values keep play order.
-    std::array<size_t, N> order{};
+    // Countries by ascending value; equal values keep play order. The values travel with their
+    // countries, but the comparisons are the ones of a sort by index, in the same order, so
+    // that a NaN leaves the same order as ever.
+    std::array<Entry, N> sorted{};
     for (size_t i = 0; i < N; ++i) {
+      const Entry e{BB.currentValues[i][p], i};
+      total = total + e.value;
       size_t j = i;
-      for (; j > 0 && value[order[j - 1]] > value[i]; --j)
-        order[j] = order[j - 1];
-      order[j] = i;
-    }
-    // Place i (from 1) earns (5 - i) / 15. Equal values above 1 share the mean weight of their
-    // places; equal values of 1 or less each end with the weight of their last place.
-    std::array<double, N> weight{};
-    for (size_t first = 0; first < N;) {
-      const double v = value[order[first]];
-      size_t last = first + 1; // one past the group of equal values
-      while (last < N && value[order[last]] == v)
-        ++last;
-      double w;
-      if (v > 1 && last == first + 1) {
-        // A place of its own: (0 + (N - place) / 15) / 1 is that same quotient, exactly.
-        w = static_cast<double>(N - last) / 15;
-      } else if (v > 1) {
-        double sum = 0;
-        for (size_t place = first + 1; place <= last; ++place)
-          sum = sum + static_cast<double>(N - place) / 15;
-        w = sum / static_cast<double>(last - first);
-      } else {
-        w = static_cast<double>(N - last) / 15;
-      }
-      for (size_t i = first; i < last; ++i)
-        weight[order[i]] = w;
-      first = last;
+      for (; j > 0 && sorted[j - 1].value > e.value; --j)
+        sorted[j] = sorted[j - 1];
+      sorted[j] = e;
     }
     const double gap = TRADETOTAL - total;
-    for (size_t c = 0; c < N; ++c) {
-      double& cv = BB.currentValues[c][p];
-      cv = cv + gap * weight[c];
+    auto move = [&](size_t place, double w) {
+      double& cv = BB.currentValues[sorted[place].country][p];
+      cv = cv + gap * w;
+    };
+    // Usually no two values are equal: place i (from 1) then earns (5 - i) / 15.
+    bool distinct = true;
+    for (size_t i = 1; i < N; ++i)
+      distinct = distinct && sorted[i - 1].value < sorted[i].value;
+    if (distinct) {
+      for (size_t i = 0; i < N; ++i)
+        move(i, placeWeight[i + 1]);
+      continue;
+    }
+    // Equal values above 1 share the mean weight of their places; equal values of 1 or less
+    // each end with the weight of their last place.
+    for (size_t first = 0; first < N;) {
+      const double v = sorted[first].value;
+      size_t last = first + 1; // one past the group of equal values
+      while (last < N && sorted[last].value == v)
+        ++last;
+      double w;
+      if (v > 1 && last > first + 1) {
+        double sum = 0;
+        for (size_t place = first + 1; place <= last; ++place)
+          sum = sum + placeWeight[place];
+        w = sum / static_cast<double>(last - first);
+      } else {
+        // A place of its own: (0 + (N - place) / 15) / 1 is that same quotient, exactly.
+        w = placeWeight[last];
+      }
+      for (size_t i = first; i < last; ++i)
+        move(i, w);
+      first = last;
     }
   }
 }

@@ -1,6 +1,9 @@
 // Rebalancing of each product towards its fixed total, surpluses, treaties and trade balances.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
+
 #include "game/model/trade.h"
 #include "tests/game/model/model_fixture.h"
 
@@ -59,6 +62,70 @@ TEST(Rebalance, RunsOnTheTradeBalanceEvent) {
   m.tk.rt->bus().broadcast(engine::Event("tradeBalance"));
   EXPECT_EQ(BB.currentValues[0][Product::agriculture], 35); // the largest keeps its value
   EXPECT_NEAR(BB.currentValues[1][Product::agriculture], 20 - 15 * 2.5 / 15, 1e-9);
+}
+
+// The rebalancing as first written, sorting country indices: the reference for values where
+// the order of comparisons decides the result (NaN, ties, signed zeros, infinities).
+std::array<double, 5> rebalancedByIndex(const std::array<double, 5>& value) {
+  constexpr size_t N = 5;
+  double total = 0;
+  for (size_t c = 0; c < N; ++c)
+    total = total + value[c];
+  std::array<size_t, N> order{};
+  for (size_t i = 0; i < N; ++i) {
+    size_t j = i;
+    for (; j > 0 && value[order[j - 1]] > value[i]; --j)
+      order[j] = order[j - 1];
+    order[j] = i;
+  }
+  std::array<double, N> weight{};
+  for (size_t first = 0; first < N;) {
+    const double v = value[order[first]];
+    size_t last = first + 1;
+    while (last < N && value[order[last]] == v)
+      ++last;
+    double w;
+    if (v > 1 && last == first + 1) {
+      w = static_cast<double>(N - last) / 15;
+    } else if (v > 1) {
+      double sum = 0;
+      for (size_t place = first + 1; place <= last; ++place)
+        sum = sum + static_cast<double>(N - place) / 15;
+      w = sum / static_cast<double>(last - first);
+    } else {
+      w = static_cast<double>(N - last) / 15;
+    }
+    for (size_t i = first; i < last; ++i)
+      weight[order[i]] = w;
+    first = last;
+  }
+  std::array<double, N> out = value;
+  for (size_t c = 0; c < N; ++c)
+    out[c] = out[c] + (100 - total) * weight[c];
+  return out;
+}
+
+TEST(Rebalance, OddValuesEndBitForBitAsWithASortOfIndices) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::array<double, 5> cases[] = {
+      {nan, 10, 20, 30, 40},   {10, nan, 30, nan, 5},    {30, 20, 10, 5, nan},
+      {nan, nan, nan, nan, 1}, {-0.0, 0.0, -0.0, 1, 1},  {1, 1, 1, 2, 2},
+      {3, 3, 3, 3, 3},         {inf, 10, -inf, 10, 10},  {0.5, -0.0, 0.5, 2, 2},
+      {25, 25, 0.9, 0.9, 49},  {1e300, -1e300, 7, 7, 7}, {2, nan, 2, nan, 2},
+  };
+  for (const auto& before : cases) {
+    Model m;
+    for (size_t c = 0; c < NUMCOUNTRIES; ++c)
+      BB.currentValues[c][Product::science] = before[c];
+    balanceTrade();
+    const auto want = rebalancedByIndex(before);
+    for (size_t c = 0; c < NUMCOUNTRIES; ++c) {
+      const double got = BB.currentValues[c][Product::science];
+      EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want[c]))
+          << c << ": " << got << " against " << want[c] << " from " << before[c];
+    }
+  }
 }
 
 TEST(Surplus, TreatiesAverageThePartnersSurpluses) {
