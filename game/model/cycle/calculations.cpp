@@ -143,13 +143,29 @@ PrioOrder setPrioOrder(int country, bool issim, int d) {
     pair = BB.countries[ci].prio;
   }
 
+  // The products not yet placed, in product order, one byte each from the lowest: taking one
+  // out closes the gap, as erasing from a list would.
+  uint64_t rest = 0;
+  for (size_t i = 0; i < COUNT<Product>; ++i)
+    rest |= uint64_t{i} << (8 * i);
+  auto take = [&rest](size_t at) {
+    const unsigned shift = static_cast<unsigned>(8 * at);
+    const uint64_t below = rest & ((uint64_t{1} << shift) - 1);
+    const auto p = static_cast<Product>((rest >> shift) & 0xff);
+    rest = below | (rest >> shift >> 8 << shift);
+    return p;
+  };
   PrioOrder order{};
   size_t n = 0;
   auto lead = [&](std::optional<Product> p) {
     if (!p) return;
-    for (size_t i = 0; i < n; ++i)
+    // Its place among those left: one less for each product before it already placed.
+    size_t at = static_cast<size_t>(*p);
+    for (size_t i = 0; i < n; ++i) {
       if (order[i] == *p) return;
-    order[n++] = *p;
+      if (order[i] < *p) --at;
+    }
+    order[n++] = take(at);
   };
   if (TESTSTRAT && issim && BB.countryName(country) == "Alhambra") {
     lead(Product::humanities);
@@ -159,21 +175,8 @@ PrioOrder setPrioOrder(int country, bool issim, int d) {
     lead(pair[1]);
   }
   // The rest in random order: each pick takes a place among those still left.
-  std::array<Product, COUNT<Product>> rest{};
-  size_t left = 0;
-  for (Product p : all<Product>()) {
-    bool taken = false;
-    for (size_t i = 0; i < n; ++i)
-      taken = taken || order[i] == p;
-    if (!taken) rest[left++] = p;
-  }
-  while (n < order.size() && left > 0) {
-    const size_t at = static_cast<size_t>(utils::draw(static_cast<int64_t>(left)) - 1);
-    order[n++] = rest[at];
-    for (size_t i = at; i + 1 < left; ++i)
-      rest[i] = rest[i + 1];
-    --left;
-  }
+  for (size_t left = order.size() - n; left > 0; --left)
+    order[n++] = take(static_cast<size_t>(utils::draw(static_cast<int64_t>(left)) - 1));
   return order;
 }
 

@@ -2,6 +2,9 @@
 // production growth, the limits, and the calculate action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "game/model/cycle/calculations.h"
 #include "game/model/cycle/utils_calculate.h"
 #include "tests/game/model/cycle/cycle_fixture.h"
@@ -62,6 +65,37 @@ TEST(StepPriorities, OrderHoldsEveryProductOnceAndRandomPairDiffers) {
     EXPECT_EQ(seen.size(), 7u);
     EXPECT_NE(order[0], order[1]);
     EXPECT_EQ(taxesOf(c), rates(10, 25, 30, 10));
+  }
+}
+
+TEST(StepPriorities, TheRestOfTheOrderPicksByDrawAmongTheProductsLeftInTheirOrder) {
+  // The pair leads (a repeat or a gap counts once or not at all); each later draw of k picks
+  // the k-th of the products still left, in product order.
+  using P = Product;
+  const std::array<std::optional<P>, 2> pairs[] = {
+      {P::manufacturing, P::security}, {P::security, P::manufacturing},
+      {P::healthcare, P::healthcare},  {std::nullopt, P::science},
+      {std::nullopt, std::nullopt},    {P::agriculture, P::education},
+  };
+  Cycle g(0, Strategy::knowledge);
+  for (const auto& pair : pairs) {
+    BB.countries[LAUCATAN].prio = pair;
+    g.draws.clear();
+    const auto order = calculations::setPrioOrder(LAUCATAN, false, 2);
+    std::vector<P> want, left;
+    for (const auto& p : pair)
+      if (p && std::find(want.begin(), want.end(), *p) == want.end()) want.push_back(*p);
+    for (P p : all<P>())
+      if (std::find(want.begin(), want.end(), p) == want.end()) left.push_back(p);
+    ASSERT_EQ(g.draws.size(), left.size());
+    for (const auto& d : g.draws) {
+      ASSERT_EQ(d.max, static_cast<int64_t>(left.size()));
+      const auto at = left.begin() + static_cast<ptrdiff_t>(d.value) - 1;
+      want.push_back(*at);
+      left.erase(at);
+    }
+    EXPECT_TRUE(std::equal(order.begin(), order.end(), want.begin(), want.end()))
+        << (pair[0] ? keyName(*pair[0]) : "none") << ", " << (pair[1] ? keyName(*pair[1]) : "none");
   }
 }
 
