@@ -38,21 +38,6 @@ inline double droppedDeviate() {
 
 double noise() { return droppedDeviate(); }
 
-// The rounded mean of three draws, by their sum. The model takes four such means every country
-// step, from small bounds, so the results of small sums are worked out once, by the same
-// rounding, and looked up.
-double meanOfThree(int64_t sum) {
-  auto exact = [](int64_t s) { return QV.decimalPlaces(static_cast<double>(s) / 3, 1); };
-  constexpr int64_t KEPT = 3 * 256 + 1;
-  static const std::array<double, KEPT> table = [&exact] {
-    std::array<double, KEPT> t{};
-    for (int64_t s = 0; s < KEPT; ++s)
-      t[static_cast<size_t>(s)] = exact(s);
-    return t;
-  }();
-  return sum >= 0 && sum < KEPT ? table[static_cast<size_t>(sum)] : exact(sum);
-}
-
 } // namespace
 
 int decade() { return static_cast<int>(common::lobal.decade()); }
@@ -190,18 +175,16 @@ void calcIndicators(int d, int c) {
   E[Econ::gap].set(d + 1, calcGap(d, c));
 }
 
-double getNormalVal(std::optional<double> mean) {
+int64_t normalRange(std::optional<double> mean) {
   double m = mean ? 2 * *mean - 1 : 10;
   if (m == 0) m = 1;
   double k = std::ceil(m);
   if (!(k >= 1)) k = 1; // a mean under 0.5 (or none that reads as a number)
   if (k > 1e15) k = 1e15;
-  const auto kk = static_cast<int64_t>(k);
-  const int64_t a = draw(kk);
-  const int64_t b = draw(kk);
-  const int64_t c = draw(kk);
-  return meanOfThree(a + b + c);
+  return static_cast<int64_t>(k);
 }
+
+double getNormalVal(std::optional<double> mean) { return normalOfRange(normalRange(mean)); }
 
 double getNormalDVal(std::optional<double> /*sd*/) { return droppedDeviate(); }
 

@@ -2,6 +2,7 @@
 #include "game/model/cycle/calculations.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/core/device.h"
 #include "common/core/qv.h"
@@ -89,10 +90,18 @@ void setStepObserver(std::function<void(int)> fn) { M.stepObserver = std::move(f
 
 std::array<double, 7> setDistribution(std::optional<double> cpct) {
   const double p = cpct ? *cpct : BB.PCTAVAIL;
+  // The ranges of the four draws depend on p alone, which is mostly the last step's p again.
+  static double rangesOf = std::numeric_limits<double>::quiet_NaN();
+  static std::array<int64_t, 4> ranges{};
+  if (!(p == rangesOf)) {
+    for (size_t i = 0; i < 4; ++i)
+      ranges[i] = utils::normalRange(p * PRIODIST[i]);
+    rangesOf = p;
+  }
   std::array<double, 7> shares{};
   double sum = 0;
   for (size_t i = 0; i < 4; ++i) {
-    shares[i] = utils::getNormalVal(p * PRIODIST[i]) / 100;
+    shares[i] = utils::normalOfRange(ranges[i]) / 100; // getNormalVal(p * PRIODIST[i])
     sum += shares[i];
   }
   const double rest = (p / 100 - sum) / 3;

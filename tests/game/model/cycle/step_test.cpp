@@ -122,6 +122,31 @@ TEST(StepShares, AidGiverDrawsItsSharesFromNinetyFivePercent) {
   EXPECT_DOUBLE_EQ(step.weights[o[5]], step.weights[o[6]]);
 }
 
+TEST(StepShares, EachStepDrawsFromTheRangesOfItsOwnPercent) {
+  // Steps one after another, with and without aid: each step's ranges follow its own percent.
+  struct Case {
+    int country;
+    bool givesAid;
+    std::array<int64_t, 4> ranges;
+  };
+  const Case cases[] = {
+      {SINHASA, true, {66, 47, 28, 18}},   // 95: means 33.25, 23.75, 14.25, 9.5
+      {LAUCATAN, false, {69, 49, 29, 19}}, // 100: means 35, 25, 15, 10
+      {ALHAMBRA, true, {66, 47, 28, 18}},
+      {3, false, {69, 49, 29, 19}},
+  };
+  Cycle g(0, Strategy::knowledge);
+  Cycle::setAll(5);
+  for (const Case& t : cases) {
+    BB.foreignAid[static_cast<size_t>(t.country)] = t.givesAid ? 4 : NOCOUNTRY;
+    g.draws.clear();
+    g.calculate(t.country);
+    ASSERT_GE(g.draws.size(), 12u);
+    for (size_t i = 0; i < 12; ++i)
+      EXPECT_EQ(g.draws[i].max, t.ranges[i / 3]) << t.country << " " << i;
+  }
+}
+
 TEST(StepShares, DetailedSpendUsesTheBoxesAndOrdersBySharesStably) {
   Cycle g(0, Strategy::random);
   common::lobal.set("allPriorities", true);
