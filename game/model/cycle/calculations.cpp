@@ -198,17 +198,20 @@ const ByKey<Coef, double>& multiplyEffects(int country, const Weights& weights, 
   const Weights w = weights;
   const auto& effects = BB.priorityEffects;
   const auto& taxEffects = BB.taxEffects;
-  // The tax steps of this decade; a kind at its reference rate (t = 0) changes nothing.
-  std::array<double, NUMTAXOPTIONS> t{};
-  for (TaxKind k : Blackboard::taxOptions)
-    t[static_cast<size_t>(k)] = (taxChoices[k] - Blackboard::taxDefaults[k]) / 5;
   // Each parameter sums its product terms in product order, then its tax terms in tax order,
   // exactly as one parameter at a time would; running the parameters side by side only saves
   // the loop work.
   constexpr size_t NP = COUNT<Param>;
+  static constexpr std::array<Coef, NP> coefs = [] {
+    std::array<Coef, NP> c{};
+    for (size_t j = 0; j < NP; ++j)
+      c[j] = coefOf(static_cast<Param>(j));
+    return c;
+  }();
   std::array<double, NP> x{};
+#pragma GCC unroll 5
   for (size_t j = 0; j < NP; ++j)
-    x[j] = D[coefOf(static_cast<Param>(j))];
+    x[j] = D[coefs[j]];
   for (size_t i = 0; i < COUNT<Product>; ++i) {
     const Product p = static_cast<Product>(i);
     const double wp = w[p];
@@ -217,19 +220,22 @@ const ByKey<Coef, double>& multiplyEffects(int country, const Weights& weights, 
       x[j] += ECONSHIFT * (wp * effects[p][static_cast<Param>(j)]);
   }
   for (TaxKind k : Blackboard::taxOptions) {
-    const double tk = t[static_cast<size_t>(k)];
+    // The tax step of this decade; a kind at its reference rate (t = 0) changes nothing.
+    const double tk = (taxChoices[k] - Blackboard::taxDefaults[k]) / 5;
     if (tk == 0) continue;
 #pragma GCC unroll 5
     for (size_t j = 0; j < NP; ++j)
       x[j] += rate * tk * x[j] * taxEffects[k][static_cast<Param>(j)];
   }
+#pragma GCC unroll 5
   for (size_t j = 0; j < NP; ++j)
-    D[coefOf(static_cast<Param>(j))] = x[j];
+    D[coefs[j]] = x[j];
   const double priceMod = PRICE2TRADE * D[Coef::priceIndex];
   auto& values = BB.currentValues[ci];
   auto& prices = BB.tradePrices[ci];
   D[Coef::educSpend] += PRIOSHIFT * w[Product::education];
   D[Coef::militSpend] += PRIOSHIFT * w[Product::security];
+#pragma GCC unroll 7
   for (size_t i = 0; i < COUNT<Product>; ++i) {
     const Product p = static_cast<Product>(i);
     // Weight times value first: (15 * 0.05 * -0.1) * 20 lands just below -1.5 in doubles and
