@@ -62,16 +62,17 @@ void balanceTrade() {
   }();
   struct Entry {
     double value;
-    size_t country;
+    double* cell; // where the value stands in BB.currentValues
   };
   for (Product p : all<Product>()) {
     double total = 0;
     // Countries by ascending value; equal values keep play order. The values travel with their
     // countries, but the comparisons are the ones of a sort by index, in the same order, so
     // that a NaN leaves the same order as ever.
-    std::array<Entry, N> sorted{};
+    std::array<Entry, N> sorted; // each place is written before it is read
     for (size_t i = 0; i < N; ++i) {
-      const Entry e{BB.currentValues[i][p], i};
+      double& cell = BB.currentValues[i][p];
+      const Entry e{cell, &cell};
       total = total + e.value;
       size_t j = i;
       for (; j > 0 && sorted[j - 1].value > e.value; --j)
@@ -80,7 +81,7 @@ void balanceTrade() {
     }
     const double gap = TRADETOTAL - total;
     auto move = [&](size_t place, double w) {
-      double& cv = BB.currentValues[sorted[place].country][p];
+      double& cv = *sorted[place].cell;
       cv = cv + gap * w;
     };
     // Usually no two values are equal: place i (from 1) then earns (5 - i) / 15.
