@@ -42,9 +42,18 @@ inline double meanOfThree(int64_t sum) {
 
 // getNormalVal for a range already worked out: three draws from 1 to range, their mean rounded.
 inline double normalOfRange(int64_t range) {
-  int64_t sum = draw(range);
-  sum += draw(range);
-  sum += draw(range);
+  engine::Runtime* rt = QV.runtime();
+  if (!rt || range < 1) [[unlikely]] {
+    int64_t sum = draw(range);
+    sum += draw(range);
+    sum += draw(range);
+    return meanOfThree(sum);
+  }
+  // draw() itself, with the runtime and the bound checked once for the three.
+  engine::Random& g = rt->random();
+  int64_t sum = g.whole(range);
+  sum += g.whole(range);
+  sum += g.whole(range);
   return meanOfThree(sum);
 }
 
