@@ -1,4 +1,5 @@
-// The model's whole-number draws, inline: every country step draws a few dozen times.
+// The model's whole-number draws and the normal values made of them, inline: every country step
+// draws a few dozen times.
 #pragma once
 
 #include <array>

@@ -107,7 +107,8 @@ void balanceTrade() {
           sum = sum + placeWeight[place];
         w = sum / static_cast<double>(last - first);
       } else {
-        // A place of its own: (0 + (N - place) / 15) / 1 is that same quotient, exactly.
+        // A place of its own (where (0 + (N - place) / 15) / 1 is that same quotient, exactly),
+        // or a group at or below 1: the weight of the last place.
         w = placeWeight[last];
       }
       for (size_t i = first; i < last; ++i)
