@@ -61,7 +61,9 @@ public:
     n_ = 1;
   }
   void clear() {
-    std::fill(head_.begin(), head_.begin() + n_, NONE);
+#pragma GCC unroll 4
+    for (int i = 0; i < n_; ++i)
+      head_[static_cast<size_t>(i)] = NONE;
     n_ = 0;
     more_.clear();
   }
