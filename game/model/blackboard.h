@@ -1,7 +1,6 @@
 // The game-state table `BB`: vocabulary, per-country state, effect tables in use, the reset.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
