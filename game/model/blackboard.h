@@ -1,6 +1,7 @@
 // The game-state table `BB`: vocabulary, per-country state, effect tables in use, the reset.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -27,42 +28,69 @@ using Json = nlohmann::json;
 inline constexpr size_t HISTORYROOM = 32;
 
 // One indicator's values by decade, counted from 1 as the decade is: [1] is the start value,
-// [d] the state at the start of decade d.
+// [d] the state at the start of decade d. The first HISTORYROOM decades are held in place, and
+// the places not written yet hold NaN, so that the step reads a decade with no pointer to follow
+// and no check of the length; a longer game's later decades go on in a list.
 class History {
 public:
-  History() { v_.reserve(HISTORYROOM); }
+  History() { head_.fill(NONE); }
   // NaN for a decade that has no value yet.
   double operator[](int d) const {
-    return d >= 1 && d <= size() ? v_[static_cast<size_t>(d - 1)]
-                                 : std::numeric_limits<double>::quiet_NaN();
+    if (inRoom(d)) return head_[static_cast<size_t>(d - 1)];
+    return beyondRoom(d);
   }
   // The entry of decade d for writing; a missing entry (and any gap before it) is created as NaN.
+  // A decade before the first writes the first.
   double& at(int d) {
     if (d < 1) d = 1;
-    while (size() < d)
-      v_.push_back(std::numeric_limits<double>::quiet_NaN());
-    return v_[static_cast<size_t>(d - 1)];
+    if (inRoom(d)) {
+      if (n_ < d) n_ = d;
+      return head_[static_cast<size_t>(d - 1)];
+    }
+    return extend(d);
   }
-  void set(int d, double value) {
-    // The usual write: the decade after the last one.
-    if (d >= 1 && d == size() + 1)
-      v_.push_back(value);
-    else
-      at(d) = value;
-  }
-  int size() const { return static_cast<int>(v_.size()); }
-  bool empty() const { return v_.empty(); }
-  double last() const { return v_.empty() ? std::numeric_limits<double>::quiet_NaN() : v_.back(); }
-  // Starts the list again with one value; keeps the room already reserved.
+  void set(int d, double value) { at(d) = value; }
+  int size() const { return n_ + static_cast<int>(more_.size()); }
+  bool empty() const { return n_ == 0; }
+  double last() const { return (*this)[size()]; }
+  // Starts the list again with one value.
   void restart(double start) {
-    v_.clear();
-    v_.push_back(start);
+    clear();
+    head_[0] = start;
+    n_ = 1;
   }
-  void clear() { v_.clear(); }
-  const std::vector<double>& values() const { return v_; }
+  void clear() {
+#pragma GCC unroll 4
+    for (int i = 0; i < n_; ++i)
+      head_[static_cast<size_t>(i)] = NONE;
+    n_ = 0;
+    more_.clear();
+  }
+  std::vector<double> values() const {
+    std::vector<double> out(head_.begin(), head_.begin() + n_);
+    out.insert(out.end(), more_.begin(), more_.end());
+    return out;
+  }
 
 private:
-  std::vector<double> v_;
+  static constexpr int ROOM = static_cast<int>(HISTORYROOM);
+  static constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+  static bool inRoom(int d) { return d >= 1 && d <= ROOM; }
+  // more_ holds decades ROOM + 1 on, and is empty until the room is full.
+  double beyondRoom(int d) const {
+    if (d > ROOM && static_cast<size_t>(d - ROOM) <= more_.size())
+      return more_[static_cast<size_t>(d - ROOM - 1)];
+    return NONE;
+  }
+  double& extend(int d) {
+    n_ = ROOM;
+    const size_t k = static_cast<size_t>(d - ROOM);
+    if (more_.size() < k) more_.resize(k, NONE);
+    return more_[k - 1];
+  }
+  std::array<double, HISTORYROOM> head_;
+  int n_ = 0;                // decades held in head_; the places after them hold NaN
+  std::vector<double> more_; // decades after the room
 };
 
 // `changedState` of a country: the coefficient keys plus the indicator keys, as one key space

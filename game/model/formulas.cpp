@@ -13,17 +13,24 @@ namespace model::utils {
 
 namespace {
 
-// Every formula below is written term by term in the order the model states it, so that the
-// double results match it bit for bit (the build also forbids fused multiply-add).
+// What the formulas of one country step read: the country's tables at decade d, and its
+// productivity hit, which no formula of the step changes (the step writes only the price-index
+// delta and the indicators after d), so it is worked out once.
 struct Country {
-  explicit Country(int c)
+  Country(int c, int decade)
       : E(BB.econState[static_cast<size_t>(c)]), D(BB.deltas[static_cast<size_t>(c)]),
-        R(BB.changedState[static_cast<size_t>(c)]) {
+        R(BB.changedState[static_cast<size_t>(c)]), c(c), d(decade), hit(productivityHit(c)) {
     assert(isCountry(c) && "a formula needs one of the five countries");
   }
+  // Indicator k at d.
+  double now(Econ k) const { return E[k][d]; }
+
   const ByKey<Econ, History>& E;
   const ByKey<Coef, double>& D;
   ChangedState& R;
+  int c;
+  int d;
+  double hit;
 };
 
 // The pair of a Box-Muller deviate is drawn and dropped: the draws keep every later draw of the
@@ -58,8 +65,14 @@ double getVarianceDef(int c, TaxKind item) {
   return (BB.taxChoices[static_cast<size_t>(c)][item] - Blackboard::taxDefaults[item]) / 5;
 }
 
-double calcPriceIndex(int /*d*/, int c) {
-  Country k(c);
+namespace {
+
+// Every formula below is written term by term in the order the model states it, so that the
+// double results match it bit for bit (the build also forbids fused multiply-add). Each reads
+// the indicators at d and writes its change into changedState; calcIndicators runs them in the
+// model's order on one Country.
+
+[[gnu::always_inline]] inline double priceIndexOf(const Country& k) {
   const auto& D = k.D;
   const double v = D[Coef::priceIndex] +
                    (D[Coef::workerSalaries] + 1.5 * D[Coef::execSalaries] + D[Coef::intRate]) / 2 -
@@ -68,111 +81,116 @@ double calcPriceIndex(int /*d*/, int c) {
   return v;
 }
 
-double calcProfit(int d, int c) {
-  Country k(c);
+[[gnu::always_inline]] inline double profitOf(const Country& k) {
   const auto& D = k.D;
-  const auto& E = k.E;
   const double N = noise();
-  const double s = d >= 3 ? E[Econ::consumerSpend][d - 1] : E[Econ::consumerSpend][d];
-  const double v = E[Econ::profit][d] +
-                   (D[Coef::priceIndex] + 0.02 * (E[Econ::consumerSpend][d] - s)) -
+  const double now = k.now(Econ::profit);
+  const double spend = k.now(Econ::consumerSpend);
+  const double s = k.d >= 3 ? k.E[Econ::consumerSpend][k.d - 1] : spend;
+  const double v = now + (D[Coef::priceIndex] + 0.02 * (spend - s)) -
                    (D[Coef::taxCorp] + D[Coef::execSalaries] + D[Coef::workerSalaries] +
                     D[Coef::intRate] + D[Coef::randPct]) /
                        5 +
-                   adjustExec(D[Coef::execSalaries]) + 2 * N - productivityHit(c);
-  k.R.set(Econ::profit, v - E[Econ::profit][d]);
+                   adjustExec(D[Coef::execSalaries]) + 2 * N - k.hit;
+  k.R.set(Econ::profit, v - now);
   return v;
 }
 
-double calcUnempl(int d, int c) {
-  Country k(c);
+[[gnu::always_inline]] inline double unemplOf(const Country& k) {
   const auto& D = k.D;
-  const auto& E = k.E;
   const double N = noise();
+  const double now = k.now(Econ::unempl);
   const double v =
-      E[Econ::unempl][d] + (D[Coef::workerSalaries] + D[Coef::priceIndex]) / 2 -
+      now + (D[Coef::workerSalaries] + D[Coef::priceIndex]) / 2 -
       (D[Coef::govtSpend] + D[Coef::educSpend] + D[Coef::randPct] + D[Coef::militSpend]) / 4 -
-      0.3 * k.R.get(Econ::profit) + 2 * N + productivityHit(c);
-  k.R.set(Econ::unempl, v - E[Econ::unempl][d]);
+      0.3 * k.R.get(Econ::profit) + 2 * N + k.hit;
+  k.R.set(Econ::unempl, v - now);
   return v;
 }
 
-double calcDeficit(int d, int c) {
-  Country k(c);
+[[gnu::always_inline]] inline double deficitOf(const Country& k) {
   const auto& D = k.D;
-  const auto& E = k.E;
   const double N = noise();
-  const double v = E[Econ::deficit][d] +
-                   (D[Coef::govtSpend] + D[Coef::educSpend] + D[Coef::militSpend]) / 3 -
+  const double now = k.now(Econ::deficit);
+  const double v = now + (D[Coef::govtSpend] + D[Coef::educSpend] + D[Coef::militSpend]) / 3 -
                    (D[Coef::taxTop] + D[Coef::taxMid] + D[Coef::taxCorp] + D[Coef::taxInvest]) / 4 -
                    0.4 * k.R.get(Econ::profit) + 2 * N;
-  k.R.set(Econ::deficit, v - E[Econ::deficit][d]);
+  k.R.set(Econ::deficit, v - now);
   return v;
 }
 
-double calcCol(int d, int c) {
-  Country k(c);
+[[gnu::always_inline]] inline double colOf(const Country& k) {
   const auto& D = k.D;
-  const auto& E = k.E;
   const double N = noise();
-  const double v = E[Econ::col][d] + D[Coef::priceIndex] - D[Coef::workerSalaries] + 2 * N;
-  k.R.set(Econ::col, v - E[Econ::col][d]);
+  const double now = k.now(Econ::col);
+  const double v = now + D[Coef::priceIndex] - D[Coef::workerSalaries] + 2 * N;
+  k.R.set(Econ::col, v - now);
   return v;
 }
 
-double calcCspend(int d, int c) {
-  Country k(c);
+[[gnu::always_inline]] inline double cspendOf(const Country& k) {
   const auto& D = k.D;
-  const auto& E = k.E;
   const double N = noise();
-  const double v = E[Econ::consumerSpend][d] +
-                   (D[Coef::workerSalaries] + D[Coef::educSpend] / 4.8) + 2 * N -
+  const double now = k.now(Econ::consumerSpend);
+  const double v = now + (D[Coef::workerSalaries] + D[Coef::educSpend] / 4.8) + 2 * N -
                    (D[Coef::taxMid] + D[Coef::priceIndex]) / 2 - k.R.get(Econ::unempl) -
-                   0.5 * productivityHit(c);
-  k.R.set(Econ::consumerSpend, v - E[Econ::consumerSpend][d]);
+                   0.5 * k.hit;
+  k.R.set(Econ::consumerSpend, v - now);
   return v;
 }
 
-double calcGDP(int d, int c) {
-  Country k(c);
+[[gnu::always_inline]] inline double gdpOf(const Country& k) {
   const auto& D = k.D;
-  const auto& E = k.E;
-  const double v =
-      E[Econ::GDP][d] + (E[Econ::consumerSpend][d] - 5 + D[Coef::randPct] + D[Coef::govtSpend] +
-                         D[Coef::educSpend] + D[Coef::militSpend]) /
-                            5;
-  k.R.set(Econ::GDP, v - E[Econ::GDP][d]);
+  const double now = k.now(Econ::GDP);
+  const double v = now + (k.now(Econ::consumerSpend) - 5 + D[Coef::randPct] + D[Coef::govtSpend] +
+                          D[Coef::educSpend] + D[Coef::militSpend]) /
+                             5;
+  k.R.set(Econ::GDP, v - now);
   return v;
 }
 
-double calcGap(int d, int c) {
-  Country k(c);
+[[gnu::always_inline]] inline double gapOf(const Country& k) {
   const auto& D = k.D;
-  const auto& E = k.E;
   const double N = noise();
-  const double vTop = getVarianceDef(c, TaxKind::taxTop);
-  const double vCorp = getVarianceDef(c, TaxKind::taxCorp);
-  const double vMid = getVarianceDef(c, TaxKind::taxMid);
-  const double v = E[Econ::gap][d] +
+  const double vTop = getVarianceDef(k.c, TaxKind::taxTop);
+  const double vCorp = getVarianceDef(k.c, TaxKind::taxCorp);
+  const double vMid = getVarianceDef(k.c, TaxKind::taxMid);
+  const double now = k.now(Econ::gap);
+  const double v = now +
                    (D[Coef::execSalaries] / 1.5 * (1 - vTop * 5 / 100) +
                     2 * D[Coef::execSalaries] / 3 * (1 - vCorp * 5 / 100)) /
                        2 -
                    (D[Coef::workerSalaries] + D[Coef::educSpend]) / 2.5 * (1 - vMid * 5 / 100) +
                    2 * N;
-  k.R.set(Econ::gap, v - E[Econ::gap][d]);
+  k.R.set(Econ::gap, v - now);
   return v;
 }
 
+} // namespace
+
+double calcPriceIndex(int d, int c) { return priceIndexOf(Country(c, d)); }
+double calcProfit(int d, int c) { return profitOf(Country(c, d)); }
+double calcUnempl(int d, int c) { return unemplOf(Country(c, d)); }
+double calcDeficit(int d, int c) { return deficitOf(Country(c, d)); }
+double calcCol(int d, int c) { return colOf(Country(c, d)); }
+double calcCspend(int d, int c) { return cspendOf(Country(c, d)); }
+double calcGDP(int d, int c) { return gdpOf(Country(c, d)); }
+double calcGap(int d, int c) { return gapOf(Country(c, d)); }
+
 void calcIndicators(int d, int c) {
+  // Each formula reads the indicators at d (and d - 1) and the step writes them at d + 1, so no
+  // write changes what a later formula reads: a write at decade 1 or before comes only from a
+  // d below 1, whose reads are NaN either way.
+  const Country k(c, d);
   auto& E = BB.econState[static_cast<size_t>(c)];
-  BB.deltas[static_cast<size_t>(c)][Coef::priceIndex] = calcPriceIndex(d, c);
-  E[Econ::profit].set(d + 1, calcProfit(d, c));
-  E[Econ::unempl].set(d + 1, calcUnempl(d, c));
-  E[Econ::deficit].set(d + 1, calcDeficit(d, c));
-  E[Econ::col].set(d + 1, calcCol(d, c));
-  E[Econ::consumerSpend].set(d + 1, calcCspend(d, c));
-  E[Econ::GDP].set(d + 1, calcGDP(d, c));
-  E[Econ::gap].set(d + 1, calcGap(d, c));
+  BB.deltas[static_cast<size_t>(c)][Coef::priceIndex] = priceIndexOf(k);
+  E[Econ::profit].set(d + 1, profitOf(k));
+  E[Econ::unempl].set(d + 1, unemplOf(k));
+  E[Econ::deficit].set(d + 1, deficitOf(k));
+  E[Econ::col].set(d + 1, colOf(k));
+  E[Econ::consumerSpend].set(d + 1, cspendOf(k));
+  E[Econ::GDP].set(d + 1, gdpOf(k));
+  E[Econ::gap].set(d + 1, gapOf(k));
 }
 
 int64_t normalRange(std::optional<double> mean) {

@@ -31,12 +31,22 @@ BustResult isBusted(int country, bool earlyWarn, std::optional<int> d) {
   const double lower = earlyWarn ? 4 : 3;
   const auto& E = BB.econState[static_cast<size_t>(country)];
   BustResult out;
-  for (Econ k : all<Econ>()) {
+  // The indicators where lower is better, then those where higher is; a missing value (NaN)
+  // passes both limits.
+#pragma GCC unroll 4
+  for (Econ k : Blackboard::downIsGood) {
     const double v = E[k][i];
-    const bool down = Blackboard::isDownGood(k);
-    if (down ? v >= 10 : v < 0.1)
+    if (v >= 10)
       out.busted.insert(k);
-    else if (down ? v > upper : v < lower)
+    else if (v > upper)
+      out.warned.insert(k);
+  }
+#pragma GCC unroll 3
+  for (Econ k : Blackboard::upIsGood) {
+    const double v = E[k][i];
+    if (v < 0.1)
+      out.busted.insert(k);
+    else if (v < lower)
       out.warned.insert(k);
   }
   return out;

@@ -27,6 +27,32 @@ struct Draws {
   std::vector<engine::Draw> seen;
 };
 
+// Country c at decade 3 with every indicator at 5 but spending (5 then 6), a few deltas moved,
+// and taxes whose variance scales only the first gap term (taxTop 35: by 0.9).
+void decadeThree(int c) {
+  Model::setAll(5);
+  Model::setEcon(c, 2, {{Econ::consumerSpend, 5}});
+  Model::setEcon(c, 3,
+                 {{Econ::profit, 5},
+                  {Econ::unempl, 5},
+                  {Econ::deficit, 5},
+                  {Econ::col, 5},
+                  {Econ::consumerSpend, 6},
+                  {Econ::GDP, 5},
+                  {Econ::gap, 5}});
+  auto& D = BB.deltas[c];
+  D[Coef::priceIndex] = 0.1;
+  D[Coef::workerSalaries] = 0.2;
+  D[Coef::execSalaries] = -0.8;
+  D[Coef::consumerSpend] = 0.1;
+  D[Coef::educSpend] = 0.05;
+  D[Coef::militSpend] = 0.05;
+  D[Coef::randPct] = 0.1;
+  BB.taxChoices[c][TaxKind::taxTop] = 35;
+  BB.taxChoices[c][TaxKind::taxCorp] = 30;
+  BB.taxChoices[c][TaxKind::taxMid] = 10;
+}
+
 } // namespace
 
 TEST(Formulas, WithAllDeltasZeroOnlyGDPMovesInDecadesOneAndTwo) {
@@ -71,27 +97,8 @@ TEST(Formulas, WithAllDeltasZeroOnlyGDPMovesInDecadesOneAndTwo) {
 TEST(Formulas, OneStepFromDecadeThreeMatchesTheHandCalculation) {
   Model m;
   const int c = 1, d = 3;
-  Model::setAll(5);
-  Model::setEcon(c, 2, {{Econ::consumerSpend, 5}});
-  Model::setEcon(c, 3,
-                 {{Econ::profit, 5},
-                  {Econ::unempl, 5},
-                  {Econ::deficit, 5},
-                  {Econ::col, 5},
-                  {Econ::consumerSpend, 6},
-                  {Econ::GDP, 5},
-                  {Econ::gap, 5}});
+  decadeThree(c);
   auto& D = BB.deltas[c];
-  D[Coef::priceIndex] = 0.1;
-  D[Coef::workerSalaries] = 0.2;
-  D[Coef::execSalaries] = -0.8;
-  D[Coef::consumerSpend] = 0.1;
-  D[Coef::educSpend] = 0.05;
-  D[Coef::militSpend] = 0.05;
-  D[Coef::randPct] = 0.1;
-  BB.taxChoices[c][TaxKind::taxTop] = 35; // variance 2: the first gap term is scaled by 0.9
-  BB.taxChoices[c][TaxKind::taxCorp] = 30;
-  BB.taxChoices[c][TaxKind::taxMid] = 10;
 
   Draws draws(*m.tk.rt);
   calcIndicators(d, c);
@@ -116,6 +123,41 @@ TEST(Formulas, OneStepFromDecadeThreeMatchesTheHandCalculation) {
   EXPECT_NEAR(E[Econ::gap][4], 5 + (-0.48 - 1.6 / 3) / 2 - 0.1, 1e-12);
   // The other countries are untouched.
   EXPECT_EQ(BB.econState[0][Econ::profit].size(), 1);
+}
+
+TEST(Formulas, EachFormulaCalledAloneGivesTheStepsValueAndDraws) {
+  Model m;
+  const int c = 4, d = 3;
+  decadeThree(c);
+  auto& D = BB.deltas[c];
+
+  // The same hand values as the whole step, each formula taking its own pair of draws.
+  Draws draws(*m.tk.rt);
+  struct Case {
+    const char* name;
+    double (*formula)(int, int);
+    double expected;
+    size_t draws; // uniform draws so far
+  };
+  const Case cases[] = {
+      {"price index", calcPriceIndex, -0.5, 0},
+      {"profit", calcProfit, 4.586, 2},
+      {"unemployment", calcUnempl, 4.8582, 4},
+      {"deficit", calcDeficit, 5 + 0.1 / 3 + 0.1656, 6},
+      {"cost of living", calcCol, 4.3, 8},
+      {"spending", calcCspend, 6 + 0.2 + 0.05 / 4.8 + 0.25 + 0.1418 + 0.033, 10},
+      {"GDP", calcGDP, 5.24, 10},
+      {"gap", calcGap, 5 + (-0.48 - 1.6 / 3) / 2 - 0.1, 12},
+  };
+  for (const Case& t : cases) {
+    const double v = t.formula(d, c);
+    if (t.formula == calcPriceIndex) D[Coef::priceIndex] = v;
+    EXPECT_NEAR(v, t.expected, 1e-12) << t.name;
+    EXPECT_EQ(draws.uniforms(), t.draws) << t.name;
+  }
+  EXPECT_EQ(draws.seen.size(), 12u);
+  // None of them writes the history; the step does.
+  EXPECT_EQ(BB.econState[c][Econ::profit].size(), 3);
 }
 
 TEST(Formulas, TheProductivityHitAndTheExecutiveCorrectionFollowTheirThresholds) {

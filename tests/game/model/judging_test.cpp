@@ -66,6 +66,31 @@ TEST(Busts, ReadTheCurrentDecadeAndListKeysInModelOrder) {
   EXPECT_TRUE(notBusted(0));
 }
 
+TEST(Busts, ADecadeWithoutAValueIsNeitherBustedNorWarned) {
+  Model m;
+  Model::setAll(5);
+  // Only some indicators reach decades 2 and 4 (3 is a gap); the others end at decade 1.
+  Model::setEcon(0, 2, {{Econ::unempl, 11}, {Econ::GDP, 2}});
+  Model::setEcon(0, 4, {{Econ::gap, 12}});
+  struct Case {
+    int d;
+    EconSet busted, warned;
+  };
+  const int room = static_cast<int>(HISTORYROOM);
+  const Case cases[] = {
+      {1, {}, {}},        {2, {Econ::unempl}, {Econ::GDP}},
+      {3, {}, {}},        {4, {Econ::gap}, {}},
+      {0, {}, {}},        {-1, {}, {}},
+      {room + 4, {}, {}},
+  };
+  for (const Case& t : cases)
+    for (bool early : {false, true}) {
+      const BustResult r = isBusted(0, early, t.d);
+      EXPECT_EQ(r.busted, t.busted) << t.d << " " << early;
+      EXPECT_EQ(r.warned, t.warned) << t.d << " " << early;
+    }
+}
+
 TEST(Warnings, TheBoardsWarningTextListsEachWarnedCountryAndItsIndicators) {
   Model m;
   Model::setAll(5);
