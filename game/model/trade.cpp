@@ -70,6 +70,8 @@ void balanceTrade() {
     // countries, but the comparisons are the ones of a sort by index, in the same order, so
     // that a NaN leaves the same order as ever.
     std::array<Entry, N> sorted; // each place is written before it is read
+    // Unrolled over the five countries, the sort keeps its places in registers.
+#pragma GCC unroll 5
     for (size_t i = 0; i < N; ++i) {
       double& cell = BB.currentValues[i][p];
       const Entry e{cell, &cell};
@@ -86,9 +88,11 @@ void balanceTrade() {
     };
     // Usually no two values are equal: place i (from 1) then earns (5 - i) / 15.
     bool distinct = true;
+#pragma GCC unroll 5
     for (size_t i = 1; i < N; ++i)
       distinct = distinct && sorted[i - 1].value < sorted[i].value;
     if (distinct) {
+#pragma GCC unroll 5
       for (size_t i = 0; i < N; ++i)
         move(i, placeWeight[i + 1]);
       continue;
