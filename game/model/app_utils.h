@@ -57,6 +57,13 @@ struct BustResult {
 };
 // The indicators past the bust or warning limits at index d (the setting decade when absent).
 BustResult isBusted(int country, bool earlyWarn = false, std::optional<int> d = std::nullopt);
+// Both limits at index d in one look: isBusted(country, false, d) and the warned set of
+// isBusted(country, true, d) (whose busted set is the same).
+struct BothLimits {
+  BustResult normal;
+  EconSet earlyWarned;
+};
+BothLimits checkBothLimits(int country, int d);
 bool notBusted(int country);
 std::string getAllWarnings();
 // {country, busted keys} and {country, warned keys} for the countries that have any, normal

@@ -24,32 +24,38 @@ Json keysJson(EconSet keys) {
 
 } // namespace
 
-BustResult isBusted(int country, bool earlyWarn, std::optional<int> d) {
-  assert(isCountry(country) && "isBusted needs one of the five countries");
-  const int i = d ? *d : decade();
-  const double upper = earlyWarn ? 6 : 7;
-  const double lower = earlyWarn ? 4 : 3;
+BothLimits checkBothLimits(int country, int d) {
+  assert(isCountry(country) && "checkBothLimits needs one of the five countries");
   const auto& E = BB.econState[static_cast<size_t>(country)];
-  BustResult out;
+  BothLimits out;
   // The indicators where lower is better, then those where higher is; a missing value (NaN)
-  // passes both limits.
+  // passes every limit.
 #pragma GCC unroll 4
   for (Econ k : Blackboard::downIsGood) {
-    const double v = E[k][i];
-    if (v >= 10)
-      out.busted.insert(k);
-    else if (v > upper)
-      out.warned.insert(k);
+    const double v = E[k][d];
+    if (v >= 10) {
+      out.normal.busted.insert(k);
+      continue;
+    }
+    if (v > 7) out.normal.warned.insert(k);
+    if (v > 6) out.earlyWarned.insert(k);
   }
 #pragma GCC unroll 3
   for (Econ k : Blackboard::upIsGood) {
-    const double v = E[k][i];
-    if (v < 0.1)
-      out.busted.insert(k);
-    else if (v < lower)
-      out.warned.insert(k);
+    const double v = E[k][d];
+    if (v < 0.1) {
+      out.normal.busted.insert(k);
+      continue;
+    }
+    if (v < 3) out.normal.warned.insert(k);
+    if (v < 4) out.earlyWarned.insert(k);
   }
   return out;
+}
+
+BustResult isBusted(int country, bool earlyWarn, std::optional<int> d) {
+  const BothLimits both = checkBothLimits(country, d ? *d : decade());
+  return {both.normal.busted, earlyWarn ? both.earlyWarned : both.normal.warned};
 }
 
 bool notBusted(int country) {

@@ -120,11 +120,13 @@ PrioOrder setPrioOrder(int country, bool issim) {
   return setPrioOrder(country, issim, utils::decade());
 }
 
-PrioOrder setPrioOrder(int country, bool issim, int d) {
+namespace {
+
+// setPrioOrder with the early warning's set already looked up (used only when issim).
+PrioOrder prioOrderWarned(int country, bool issim, int d, EconSet warned) {
   const size_t ci = static_cast<size_t>(country);
   std::array<std::optional<Product>, 2> pair{};
   if (issim) {
-    const EconSet warned = utils::isBusted(country, true, d).warned;
     const Strategy strategy = BB.npcPriorities[ci].value_or(Strategy::random);
     if (auto first = warned.first()) {
       const EconFix& fix = Blackboard::econFixes[*first];
@@ -189,6 +191,13 @@ PrioOrder setPrioOrder(int country, bool issim, int d) {
   return order;
 }
 
+} // namespace
+
+PrioOrder setPrioOrder(int country, bool issim, int d) {
+  return prioOrderWarned(country, issim, d,
+                         issim ? utils::isBusted(country, true, d).warned : EconSet{});
+}
+
 const ByKey<Coef, double>& multiplyEffects(int country, const Weights& weights, double rate,
                                            const TaxRates& taxChoices) {
   const size_t ci = static_cast<size_t>(country);
@@ -248,21 +257,27 @@ const ByKey<Coef, double>& multiplyEffects(int country, const Weights& weights, 
 
 void calcAll(int country) { calcAll(country, utils::decade()); }
 
+namespace {
+
+// calcAll of one country; `limits` is its check at d when the caller has it already.
+void finishCountry(int c, int d, const utils::BustResult* limits) {
+  const size_t ci = static_cast<size_t>(c);
+  utils::calcIndicators(d, c);
+  const utils::BustResult r = limits ? *limits : utils::isBusted(c, false, d);
+  if (!r.busted.empty()) BB.busted.push_back({c, r.busted});
+  if (!r.warned.empty()) BB.warnings.push_back({c, r.warned});
+  BB.doneSets[ci].calculate = true;
+  dispatchDone(c);
+}
+
+} // namespace
+
 void calcAll(int country, int d) {
-  auto one = [d](int c) {
-    const size_t ci = static_cast<size_t>(c);
-    utils::calcIndicators(d, c);
-    const utils::BustResult r = utils::isBusted(c, false, d);
-    if (!r.busted.empty()) BB.busted.push_back({c, r.busted});
-    if (!r.warned.empty()) BB.warnings.push_back({c, r.warned});
-    BB.doneSets[ci].calculate = true;
-    dispatchDone(c);
-  };
   if (isCountry(country)) {
-    one(country);
+    finishCountry(country, d, nullptr);
   } else {
     for (int c = 0; c < NUMCOUNTRIES; ++c)
-      one(c);
+      finishCountry(c, d, nullptr);
   }
 }
 
@@ -274,6 +289,9 @@ void calcOneCountry(int country) {
   step.weights.fill(0);
 
   const int d = utils::decade();
+  // The step writes the indicators at d + 1 only, so one look at those of d serves both the
+  // early warning before it and the limits after it.
+  const utils::BothLimits limits = utils::checkBothLimits(country, d);
   const auto& selection = BB.prioritySelections[ci];
   if (selection && lobal.flag("allPriorities")) {
     step.weights = *selection;
@@ -281,14 +299,15 @@ void calcOneCountry(int country) {
   } else {
     const double pct = BB.foreignAid[ci] != NOCOUNTRY ? BB.PCTAVAIL - 5 : BB.PCTAVAIL;
     const auto shares = setDistribution(pct);
-    step.order = setPrioOrder(country, isNPC(country), d);
+    const bool sim = isNPC(country);
+    step.order = prioOrderWarned(country, sim, d, sim ? limits.earlyWarned : EconSet{});
     for (size_t i = 0; i < step.order.size(); ++i)
       step.weights[step.order[i]] = shares[i];
   }
   BB.choices[ci].set(d, {step.order[0], step.order[1]});
   step.rate = TAXRATE + (static_cast<double>(utils::draw(15)) - 7.5) / 1000;
   multiplyEffects(country, step.weights, step.rate, BB.taxChoices[ci]);
-  calcAll(country, d);
+  finishCountry(country, d, &limits.normal);
 }
 
 bool calcOneCountry(const engine::Event& event) {
