@@ -55,12 +55,17 @@ TimerId Timers::callLater(int64_t delayMs, Callback fn, int iterations) {
 bool Timers::cancel(TimerId id) {
   if (!find(id)) return false;
   release(slotOf(id));
+  // Its queue entry stays until it reaches the head.
+  ++stale_;
   return true;
 }
 
 void Timers::dropCancelledHead() const {
-  while (!queue_.empty() && !find(queue_.top().id))
+  // Only a cancel leaves an entry without its timer; most runs never cancel one.
+  while (stale_ > 0 && !queue_.empty() && !find(queue_.top().id)) {
     queue_.pop();
+    --stale_;
+  }
 }
 
 std::optional<int64_t> Timers::nextDue() const {
@@ -69,7 +74,13 @@ std::optional<int64_t> Timers::nextDue() const {
   return queue_.top().due;
 }
 
+int Timers::fireDue(int64_t until) { return fire(until, nullptr); }
+
 int Timers::fireDue(int64_t until, const std::function<void(int64_t)>& beforeEach) {
+  return fire(until, beforeEach ? &beforeEach : nullptr);
+}
+
+int Timers::fire(int64_t until, const std::function<void(int64_t)>* beforeEach) {
   int fired = 0;
   for (;;) {
     dropCancelledHead();
@@ -81,15 +92,14 @@ int Timers::fireDue(int64_t until, const std::function<void(int64_t)>& beforeEac
     const bool last = t.remaining > 0 && t.count >= t.remaining;
     TimerEvent ev{e.id, t.count, e.due};
     // Reschedule before running, so a callback that cancels itself cancels the next firing.
-    Callback fn;
-    if (last) {
-      fn = std::move(t.fn);
+    // The callback runs from its own copy (taken over, for a last firing): it may start
+    // timers that reuse the slot or grow the table.
+    Callback fn = last ? std::move(t.fn) : t.fn;
+    if (last)
       release(slotOf(e.id));
-    } else {
-      fn = t.fn;
+    else
       queue_.push({e.due + t.delay, t.seq, e.id});
-    }
-    if (beforeEach) beforeEach(e.due);
+    if (beforeEach) (*beforeEach)(e.due);
     ev.time = clock_.nowMs();
     errors_.guard("timer", [&] { fn(ev); });
     ++fired;

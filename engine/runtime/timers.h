@@ -38,7 +38,8 @@ public:
 
   // Fires every timer due at or before `until`, in order; beforeEach(due) runs just before
   // each one (the virtual clock uses it to read the timer's own due time). Returns the count.
-  int fireDue(int64_t until, const std::function<void(int64_t)>& beforeEach = {});
+  int fireDue(int64_t until);
+  int fireDue(int64_t until, const std::function<void(int64_t)>& beforeEach);
 
 private:
   // Timers live in reusable slots; an id carries its slot and the slot's generation, so a
@@ -59,6 +60,7 @@ private:
     bool operator>(const Entry& o) const { return due != o.due ? due > o.due : seq > o.seq; }
   };
 
+  int fire(int64_t until, const std::function<void(int64_t)>* beforeEach);
   void dropCancelledHead() const;
   const Timer* find(TimerId id) const;
   Timer* find(TimerId id) { return const_cast<Timer*>(std::as_const(*this).find(id)); }
@@ -70,6 +72,8 @@ private:
   std::vector<Timer> slots_;
   std::vector<uint32_t> free_;
   size_t liveCount_ = 0;
+  // Queue entries whose timer was cancelled: they are dropped when they reach the head.
+  mutable size_t stale_ = 0;
   mutable std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
 };
 

@@ -25,7 +25,7 @@ bool catastropheStrikes(int64_t roll, double prob) {
 DecadeStart catastropheRoll() {
   DecadeStart out;
   // One look-up: an absent probability is stored as 0.5 and read back as such.
-  const Json* stored = lobal.find("catasProb");
+  const Json* stored = lobal.catasProb();
   if (!stored) lobal.set("catasProb", 0.5);
   const double prob = common::asNumber(stored, 0.5, "catasProb");
   out.roll = QV.random(100);

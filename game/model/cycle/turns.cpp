@@ -8,6 +8,7 @@
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/same_text.h"
 #include "game/model/app_utils.h"
 #include "game/model/blackboard.h"
 #include "game/model/cycle/calculations.h"
@@ -65,8 +66,9 @@ const engine::Event* calculateEvent(int country) {
   const size_t ci = static_cast<size_t>(country);
   engine::Event& e = M.calculateEvents[ci];
   const std::string& name = BB.countryName(country);
-  if (e.name.empty() || M.eventNames[ci] != name) {
+  if (e.name.empty() || !engine::sameText(M.eventNames[ci], name)) {
     e = events::calculateDecade(name);
+    e.index = country; // the step's listener reads the place, not the name
     M.eventNames[ci] = name;
   }
   return &e;
@@ -192,7 +194,7 @@ void MenuRestart(const engine::Event& event) {
     for (engine::TimerId id : M.pending)
       rt->timers().cancel(id);
   M.pending.clear();
-  M.rhv = lobal.has("isRHV");
+  M.rhv = lobal.isRHV();
 
   if (event.text("action") == "reset") {
     lobal.set("decade", 1);
@@ -232,7 +234,7 @@ void resetTurnsGlobals() { M = Module{}; }
 void loadTurns() {
   engine::Runtime* rt = QV.runtime();
   M = Module{};
-  M.rhv = lobal.has("isRHV");
+  M.rhv = lobal.isRHV();
   calculations::loadCalculations();
   calculations::loadEndGame();
   if (!rt) return;
