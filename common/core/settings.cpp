@@ -15,6 +15,7 @@
 #include "engine/runtime/files.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/same_text.h"
 
 using common::lobal;
 
@@ -216,14 +217,17 @@ void Settings::replace(Json whole) {
 }
 
 namespace {
+// Of different lengths (typedOf relies on it).
 constexpr std::array<std::string_view, 5> TYPED_KEYS = {"decade", "numPlayers", "catasProb",
                                                         "isRHV", "allPriorities"};
 } // namespace
 
 Settings::Typed Settings::typedOf(std::string_view key) {
   static_assert(TYPED_KEYS.size() == TYPED_COUNT);
+  // Every write asks: the keys differ in length, so one compare at most.
   for (size_t k = 0; k < TYPED_COUNT; ++k)
-    if (key == TYPED_KEYS[k]) return static_cast<Typed>(k);
+    if (key.size() == TYPED_KEYS[k].size())
+      return engine::sameText(key, TYPED_KEYS[k]) ? static_cast<Typed>(k) : TYPED_COUNT;
   return TYPED_COUNT;
 }
 

@@ -84,10 +84,15 @@ std::vector<EventBus::Entry>* EventBus::listenersOf(const Event& event) {
   using Node = std::pair<const std::string, std::vector<Entry>>;
   // Names are never erased and the map's entries stay where they are while it grows, so a
   // hint of this bus points at a live entry; it is followed only while it names the event.
-  if (event.route_.bus == serial_) {
+  if (event.route_.bus == serial_) [[likely]] {
     Node* node = static_cast<Node*>(const_cast<void*>(event.route_.entry));
-    if (sameText(node->first, event.name)) return &node->second;
+    if (sameText(node->first, event.name)) [[likely]]
+      return &node->second;
   }
+  return findListeners(event);
+}
+
+std::vector<EventBus::Entry>* EventBus::findListeners(const Event& event) {
   auto found = byName_.find(event.name);
   if (found == byName_.end()) return nullptr;
   event.route_ = {serial_, &*found};

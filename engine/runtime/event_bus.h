@@ -73,7 +73,8 @@ private:
     // null once removed during a dispatch, until the list is tidied.
     std::unique_ptr<const Listener> fn;
   };
-  std::vector<Entry>* listenersOf(const Event& event);
+  inline std::vector<Entry>* listenersOf(const Event& event);
+  std::vector<Entry>* findListeners(const Event& event);
   void tidy();
 
   ErrorHook& errors_;

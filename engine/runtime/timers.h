@@ -30,6 +30,11 @@ public:
 
   // iterations: 1 fires once; N fires N times; 0 or below repeats until cancelled.
   TimerId callLater(int64_t delayMs, Callback fn, int iterations = 1);
+  // A one-shot timer that calls fn(context, event): no callback object is built, moved or
+  // destroyed for it, so starting and firing it allocate nothing. The context must stay
+  // valid until the timer fires or is cancelled.
+  using PlainCallback = void (*)(void* context, const TimerEvent&);
+  TimerId callLater(int64_t delayMs, PlainCallback fn, void* context);
   // Harmless for an unknown, fired or already cancelled id.
   bool cancel(TimerId id);
   bool pending(TimerId id) const { return find(id) != nullptr; }
@@ -46,6 +51,8 @@ private:
   // stale id never reaches a newer timer.
   struct Timer {
     Callback fn;
+    PlainCallback plain = nullptr; // instead of fn, with its context
+    void* context = nullptr;
     int64_t delay = 0;
     int remaining = 0; // 0 or below: forever
     int count = 0;
@@ -65,6 +72,8 @@ private:
   const Timer* find(TimerId id) const;
   Timer* find(TimerId id) { return const_cast<Timer*>(std::as_const(*this).find(id)); }
   void release(uint32_t slot);
+  uint32_t takeSlot();
+  TimerId start(uint32_t slot, int64_t delayMs, int iterations);
 
   const Clock& clock_;
   ErrorHook& errors_;

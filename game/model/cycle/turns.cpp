@@ -51,18 +51,21 @@ void forget(engine::TimerId id) {
     }
 }
 
-// A one-shot timer that belongs to the current game: a reset cancels it.
-void later(int64_t ms, const engine::Event* event) {
-  engine::Runtime* rt = QV.runtime();
-  if (!rt) return;
-  const engine::TimerId id = rt->callLater(ms, [rt, event](const engine::TimerEvent& t) {
-    forget(t.id);
-    rt->bus().broadcast(*event);
-  });
-  M.pending.push_back(id);
+// The timers fire on QV's runtime, the one that started them (a new runtime brings new timers).
+void send(void* event, const engine::TimerEvent& t) {
+  forget(t.id);
+  if (engine::Runtime* rt = QV.runtime()) rt->bus().broadcast(*static_cast<engine::Event*>(event));
 }
 
-const engine::Event* calculateEvent(int country) {
+// A one-shot timer that belongs to the current game: a reset cancels it. The events are the
+// module's own and outlive it.
+void later(int64_t ms, engine::Event* event) {
+  engine::Runtime* rt = QV.runtime();
+  if (!rt) return;
+  M.pending.push_back(rt->callLater(ms, send, event));
+}
+
+engine::Event* calculateEvent(int country) {
   const size_t ci = static_cast<size_t>(country);
   engine::Event& e = M.calculateEvents[ci];
   const std::string& name = BB.countryName(country);
