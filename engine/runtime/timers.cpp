@@ -75,8 +75,7 @@ bool Timers::cancel(TimerId id) {
   return true;
 }
 
-void Timers::dropCancelledHead() const {
-  // Only a cancel leaves an entry without its timer; most runs never cancel one.
+void Timers::dropStaleHead() const {
   while (stale_ > 0 && !queue_.empty() && !find(queue_.top().id)) {
     queue_.pop();
     --stale_;

@@ -1,10 +1,10 @@
 // One-shot and repeating timers, fired in due-time order, ties in creation order.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -68,7 +68,11 @@ private:
   };
 
   int fire(int64_t until, const std::function<void(int64_t)>* beforeEach);
-  void dropCancelledHead() const;
+  void dropCancelledHead() const {
+    // Only a cancel leaves an entry without its timer; most runs never cancel one.
+    if (stale_ > 0) dropStaleHead();
+  }
+  void dropStaleHead() const;
   const Timer* find(TimerId id) const;
   Timer* find(TimerId id) { return const_cast<Timer*>(std::as_const(*this).find(id)); }
   void release(uint32_t slot);
@@ -83,7 +87,25 @@ private:
   size_t liveCount_ = 0;
   // Queue entries whose timer was cancelled: they are dropped when they reach the head.
   mutable size_t stale_ = 0;
-  mutable std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue_;
+  // A binary heap, earliest first. One timer at a time is the usual case, and a heap of one
+  // needs no sifting: push and pop skip the heap calls then.
+  class Queue {
+  public:
+    bool empty() const { return heap_.empty(); }
+    const Entry& top() const { return heap_.front(); }
+    void push(const Entry& e) {
+      heap_.push_back(e);
+      if (heap_.size() > 1) std::push_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
+    }
+    void pop() {
+      if (heap_.size() > 1) std::pop_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
+      heap_.pop_back();
+    }
+
+  private:
+    std::vector<Entry> heap_;
+  };
+  mutable Queue queue_;
 };
 
 } // namespace engine
