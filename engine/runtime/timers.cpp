@@ -18,7 +18,7 @@ const Timers::Timer* Timers::find(TimerId id) const {
   return t.live && t.generation == generationOf(id) ? &t : nullptr;
 }
 
-void Timers::release(uint32_t slot) {
+inline void Timers::release(uint32_t slot) {
   Timer& t = slots_[slot];
   t.live = false;
   t.fn = nullptr;
@@ -28,7 +28,7 @@ void Timers::release(uint32_t slot) {
   --liveCount_;
 }
 
-uint32_t Timers::takeSlot() {
+inline uint32_t Timers::takeSlot() {
   if (!free_.empty()) {
     const uint32_t slot = free_.back();
     free_.pop_back();
@@ -38,7 +38,7 @@ uint32_t Timers::takeSlot() {
   return static_cast<uint32_t>(slots_.size() - 1);
 }
 
-TimerId Timers::start(uint32_t slot, int64_t delayMs, int iterations) {
+inline TimerId Timers::start(uint32_t slot, int64_t delayMs, int iterations) {
   Timer& t = slots_[slot];
   t.delay = delayMs;
   t.remaining = iterations;
@@ -101,7 +101,8 @@ int Timers::fire(int64_t until, const std::function<void(int64_t)>* beforeEach) 
     if (queue_.empty() || queue_.top().due > until) break;
     Entry e = queue_.top();
     queue_.pop();
-    Timer& t = *find(e.id);
+    // The head is a live timer's own entry: dropCancelledHead saw to that.
+    Timer& t = slots_[slotOf(e.id)];
     ++t.count;
     const bool last = t.remaining > 0 && t.count >= t.remaining;
     TimerEvent ev{e.id, t.count, e.due};
