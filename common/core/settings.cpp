@@ -15,6 +15,7 @@
 #include "engine/runtime/files.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/same_text.h"
 
 using common::lobal;
 
@@ -129,25 +130,40 @@ const Json* Settings::find(std::string_view key) const {
 }
 
 void Settings::set(std::string_view key, Json value) {
-  touched(key);
   if (value.is_null()) {
     remove(key);
     return;
   }
+  const Typed k = typedOf(key);
+  touched(k);
   // An existing entry is overwritten in place: the map's own insert would build a node first.
-  if (data_.is_object()) {
+  Json* at = k != TYPED_COUNT && copies_[k].found ? copies_[k].entry : nullptr;
+  if (!at && data_.is_object()) {
     auto& entries = data_.get_ref<Json::object_t&>();
     const auto it = entries.find(KeyView{key});
-    if (it != entries.end()) {
-      it->second = std::move(value);
-      return;
-    }
+    if (it != entries.end()) at = &it->second;
   }
-  data_[key] = std::move(value);
+  if (!at) at = &data_[key];
+  *at = std::move(value);
+  if (k == TYPED_COUNT) return;
+  Copy& c = copies_[k];
+  c.entry = at;
+  c.found = true;
+  // A whole number is what integer() reads as it is; anything else is read when asked for,
+  // with its console line.
+  if (at->is_number_unsigned())
+    c.value = static_cast<int64_t>(at->get_ref<const Json::number_unsigned_t&>());
+  else if (at->is_number_integer())
+    c.value = at->get_ref<const Json::number_integer_t&>();
+  else
+    return;
+  c.counted = true;
 }
 
 void Settings::remove(std::string_view key) {
-  touched(key);
+  const Typed k = typedOf(key);
+  touched(k);
+  if (k != TYPED_COUNT) copies_[k] = Copy{};
   data_.erase(key);
 }
 
@@ -155,15 +171,20 @@ double Settings::number(std::string_view key, double def) const {
   return asNumber(find(key), def, key);
 }
 
-int64_t Settings::integer(std::string_view key, int64_t def) const {
-  const Json* v = find(key);
+namespace {
+int64_t asInteger(const Json* v, int64_t def, std::string_view what) {
   // Read in place, as get<int64_t> would convert them.
   if (v && v->is_number_unsigned())
     return static_cast<int64_t>(v->get_ref<const Json::number_unsigned_t&>());
   if (v && v->is_number_integer()) return v->get_ref<const Json::number_integer_t&>();
-  const double d = asNumber(v, static_cast<double>(def), key);
+  const double d = asNumber(v, static_cast<double>(def), what);
   if (!std::isfinite(d) || std::fabs(d) > 9.0e18) return def;
   return static_cast<int64_t>(d);
+}
+} // namespace
+
+int64_t Settings::integer(std::string_view key, int64_t def) const {
+  return asInteger(find(key), def, key);
 }
 
 std::string Settings::text(std::string_view key, const std::string& def) const {
@@ -195,10 +216,43 @@ void Settings::replace(Json whole) {
   data_ = whole.is_object() ? std::move(whole) : Json::object();
 }
 
-int64_t Settings::reread(Typed k) const {
-  static constexpr std::string_view KEYS[TYPED_COUNT] = {"decade", "numPlayers"};
-  copies_[k] = {integer(KEYS[k], 1), true};
-  return copies_[k].value;
+namespace {
+// Of different lengths (typedOf relies on it).
+constexpr std::array<std::string_view, 5> TYPED_KEYS = {"decade", "numPlayers", "catasProb",
+                                                        "isRHV", "allPriorities"};
+} // namespace
+
+Settings::Typed Settings::typedOf(std::string_view key) {
+  static_assert(TYPED_KEYS.size() == TYPED_COUNT);
+  // Every write asks: the keys differ in length, so one compare at most.
+  for (size_t k = 0; k < TYPED_COUNT; ++k)
+    if (key.size() == TYPED_KEYS[k].size())
+      return engine::sameText(key, TYPED_KEYS[k]) ? static_cast<Typed>(k) : TYPED_COUNT;
+  return TYPED_COUNT;
+}
+
+const Json* Settings::lookUp(Typed k) const {
+  Copy& c = copies_[k];
+  c.entry = nullptr;
+  if (data_.is_object()) {
+    // The entry itself, null or not: find() would hide a null one.
+    auto& entries = const_cast<Json&>(data_).get_ref<Json::object_t&>();
+    const auto it = entries.find(KeyView{TYPED_KEYS[k]});
+    if (it != entries.end()) c.entry = &it->second;
+  }
+  c.found = true;
+  return c.entry;
+}
+
+int64_t Settings::recount(Typed k) const {
+  Copy& c = copies_[k];
+  c.value = asInteger(entry(k), 1, TYPED_KEYS[k]);
+  c.counted = true;
+  return c.value;
+}
+
+bool Settings::allPriorities() const {
+  return asFlag(entry(ALL_PRIORITIES), false, TYPED_KEYS[ALL_PRIORITIES]);
 }
 
 const Json* byNumber(const Json& table, int64_t n) {

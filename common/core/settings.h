@@ -62,34 +62,72 @@ public:
   // Replaces the whole table; anything but an object gives the empty map.
   void replace(Json whole);
 
-  // The settings a decade step reads again and again, as integer(key, 1) gives them. Writes go
-  // to the table as for any key, so the file and every other reader see the same value; the
-  // typed copy is read again from the table only after something may have written it.
-  int64_t decade() const { return typed(DECADE); }
-  int64_t numPlayers() const { return typed(NUM_PLAYERS); }
-  // Moves on whenever any key but those two may have been written, so that a reader can keep
-  // what it took from the table for as long as this stays the same.
+  // The settings a decade step reads again and again, without a look-up in the table. Writes
+  // go to the table as for any key, so the file and every other reader see the same value;
+  // each of these keeps where its entry sits in the table, and the two counts also keep their
+  // value, refreshed by every write that may change it.
+  // As integer(key, 1) gives them:
+  int64_t decade() const { return count(DECADE); }
+  int64_t numPlayers() const { return count(NUM_PLAYERS); }
+  // As find("catasProb"), has("isRHV") and flag("allPriorities") give them:
+  const Json* catasProb() const { return entry(CATAS_PROB); }
+  bool isRHV() const { return entry(IS_RHV) != nullptr; }
+  bool allPriorities() const;
+  // Moves on whenever any key but decade and numPlayers may have been written, so that a
+  // reader can keep what it took from the table for as long as this stays the same.
   uint64_t otherWrites() const { return otherWrites_; }
 
+  Settings() = default;
+  // A copy or a move takes the table; where entries sit is looked up again.
+  Settings(const Settings& other) : data_(other.data_), otherWrites_(other.otherWrites_) {}
+  Settings(Settings&& other) noexcept
+      : data_(std::move(other.data_)), otherWrites_(other.otherWrites_) {
+    other.touchedAll();
+  }
+  Settings& operator=(const Settings& other) {
+    if (this != &other) replace(other.data_);
+    return *this;
+  }
+  Settings& operator=(Settings&& other) noexcept {
+    if (this != &other) {
+      touchedAll();
+      data_ = std::move(other.data_);
+      other.touchedAll();
+    }
+    return *this;
+  }
+
 private:
-  enum Typed : uint8_t { DECADE, NUM_PLAYERS, TYPED_COUNT };
+  enum Typed : uint8_t { DECADE, NUM_PLAYERS, CATAS_PROB, IS_RHV, ALL_PRIORITIES, TYPED_COUNT };
   struct Copy {
-    int64_t value = 0;
-    bool fresh = false;
+    // The key's entry in the table (it may hold null); nullptr when the key is absent. A map's
+    // entry stays where it is until it is erased, which only remove, replace and data() do.
+    Json* entry = nullptr;
+    bool found = false;   // entry is what a look-up would give now
+    int64_t value = 0;    // the count, for decade and numPlayers
+    bool counted = false; // value is what integer(key, 1) would give now
   };
-  int64_t typed(Typed k) const { return copies_[k].fresh ? copies_[k].value : reread(k); }
-  int64_t reread(Typed k) const;
-  void touched(std::string_view key) {
-    if (key == "decade")
-      copies_[DECADE].fresh = false;
-    else if (key == "numPlayers")
-      copies_[NUM_PLAYERS].fresh = false;
-    else
-      ++otherWrites_;
+  static Typed typedOf(std::string_view key);
+  const Json* entry(Typed k) const {
+    const Copy& c = copies_[k];
+    const Json* e = c.found ? c.entry : lookUp(k);
+    return e && !e->is_null() ? e : nullptr;
+  }
+  const Json* lookUp(Typed k) const;
+  int64_t count(Typed k) const { return copies_[k].counted ? copies_[k].value : recount(k); }
+  int64_t recount(Typed k) const;
+  // Before any write of the key: its value may change, and a key that was absent may get an
+  // entry.
+  void touched(std::string_view key) { touched(typedOf(key)); }
+  void touched(Typed k) {
+    if (k != DECADE && k != NUM_PLAYERS) ++otherWrites_;
+    if (k == TYPED_COUNT) return;
+    copies_[k].counted = false;
+    if (!copies_[k].entry) copies_[k].found = false;
   }
   void touchedAll() {
     for (Copy& c : copies_)
-      c.fresh = false;
+      c = Copy{};
     ++otherWrites_;
   }
 

@@ -17,6 +17,10 @@ struct Event {
   std::string name;
   Json fields = Json::object();             // plain data fields
   std::map<std::string, ObjectRef> objects; // fields that carry an object by reference
+  // A place among the sender's things (the model: a country's) for the listeners that know
+  // what it counts, read without a field look-up; -1 when the sender gives none. It is set
+  // beside the fields, never instead of them: every other reader keeps reading the fields.
+  int index = -1;
 
   Event() = default;
   explicit Event(std::string n, Json f = Json::object())

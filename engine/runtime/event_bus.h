@@ -58,7 +58,7 @@ public:
   // The listener stays while the returned subscription lives.
   [[nodiscard]] Subscription subscribe(const std::string& name, Listener fn);
   // Harmless for an unknown or already removed id; a listener removed during a dispatch
-  // is not called after its removal.
+  // is not called after its removal, and is destroyed once the outermost dispatch returns.
   bool stopListening(ListenerId id);
   bool hasListener(ListenerId id) const { return names_.count(id) != 0; }
   // Calls every listener registered for the name when the dispatch starts, in order.
@@ -69,11 +69,20 @@ public:
 private:
   struct Entry {
     ListenerId id;
-    std::shared_ptr<const Listener> fn; // shared, so a dispatch holds it while it runs
+    // On the heap, so it stays where it is while the list grows under a running listener;
+    // null once removed during a dispatch, until the list is tidied.
+    std::unique_ptr<const Listener> fn;
   };
-  std::vector<Entry>* listenersOf(const Event& event);
+  inline std::vector<Entry>* listenersOf(const Event& event);
+  std::vector<Entry>* findListeners(const Event& event);
+  void tidy();
 
   ErrorHook& errors_;
+  // Dispatches under way, nested ones counted. While any runs, a removed listener only leaves
+  // its place empty: every running dispatch then still finds its listeners where they were.
+  int dispatching_ = 0;
+  std::vector<std::unique_ptr<const Listener>> retired_; // removed meanwhile; may be running
+  std::vector<std::vector<Entry>*> untidy_;              // lists with empty places
   // Never 0, and never the same for two buses of the process, so an event's route hint
   // cannot lead into another bus.
   const uint64_t serial_;

@@ -44,6 +44,9 @@ public:
   TimerId callLater(int64_t ms, Timers::Callback fn, int iterations = 1) {
     return timers_.callLater(ms, std::move(fn), iterations);
   }
+  TimerId callLater(int64_t ms, Timers::PlainCallback fn, void* context) {
+    return timers_.callLater(ms, fn, context);
+  }
   TransitionId startAnimation(const std::shared_ptr<Animatable>& target, TransitionParams p) {
     return transitions_.to(target, std::move(p), now());
   }

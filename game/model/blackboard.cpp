@@ -93,9 +93,13 @@ int Blackboard::countryIndex(std::string_view name) const {
   return NOCOUNTRY;
 }
 
+namespace {
+// At namespace scope: a function's static would be checked for its first use at every call.
+const std::string NO_COUNTRY_NAME = "none";
+} // namespace
+
 const std::string& Blackboard::countryName(int c) const {
-  static const std::string none = "none";
-  return isCountry(c) ? countryNames[static_cast<size_t>(c)] : none;
+  return isCountry(c) ? countryNames[static_cast<size_t>(c)] : NO_COUNTRY_NAME;
 }
 
 void Blackboard::setPlayerNum() {

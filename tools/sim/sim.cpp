@@ -189,9 +189,6 @@ bool Runner::playGame() {
   tapCalculate();
 
   engine::VirtualClock& clock = *rt_->virtualClock();
-  auto setClock = [&clock](int64_t due) {
-    if (due > clock.nowMs()) clock.set(due);
-  };
   while (!ended_) {
     if (!trace_.error().empty()) return false;
     if (decadeClosed_) {
@@ -206,8 +203,11 @@ bool Runner::playGame() {
     }
     const auto due = rt_->timers().nextDue();
     if (!due) return false;
-    // Straight to the next timer: no frames are needed without a screen.
-    rt_->timers().fireDue(*due, setClock);
+    // Straight to the next timer: no frames are needed without a screen. Every timer this
+    // fires is due at that very time (one started meanwhile with no delay included), so the
+    // clock reads each one's own due time.
+    if (*due > clock.nowMs()) clock.set(*due);
+    rt_->timers().fireDue(*due);
   }
   return trace_.error().empty();
 }

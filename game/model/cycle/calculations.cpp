@@ -8,6 +8,7 @@
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/same_text.h"
 #include "game/model/app_utils.h"
 #include "game/model/draws.h"
 #include "game/model/events.h"
@@ -75,7 +76,7 @@ void dispatchDone(int country) {
   const size_t ci = static_cast<size_t>(country);
   engine::Event& e = M.doneEvents[ci];
   const std::string& name = BB.countryName(country);
-  if (e.name.empty() || M.doneNames[ci] != name) {
+  if (e.name.empty() || !engine::sameText(M.doneNames[ci], name)) {
     e = events::countryDone("calculate", name);
     M.doneNames[ci] = name;
   }
@@ -293,7 +294,7 @@ void calcOneCountry(int country) {
   // early warning before it and the limits after it.
   const utils::BothLimits limits = utils::checkBothLimits(country, d);
   const auto& selection = BB.prioritySelections[ci];
-  if (selection && lobal.flag("allPriorities")) {
+  if (selection && lobal.allPriorities()) {
     step.weights = *selection;
     step.order = orderByShare(step.weights);
   } else {
@@ -311,6 +312,11 @@ void calcOneCountry(int country) {
 }
 
 bool calcOneCountry(const engine::Event& event) {
+  // The coordinator's events carry the country's place beside its name.
+  if (event.index >= 0) {
+    calcOneCountry(event.index);
+    return true;
+  }
   // The name read in place: Event::text would copy it on every step.
   const auto it = event.fields.find("country");
   const bool named = it != event.fields.end() && it->is_string();
@@ -328,12 +334,12 @@ void resetCalculationsGlobals() {
 void loadCalculations() {
   engine::Runtime* rt = QV.runtime();
   M = Module{};
-  M.rhv = lobal.has("isRHV");
+  M.rhv = lobal.isRHV();
   if (!rt) return;
   M.onCalculate = rt->bus().subscribe(eventNames::calculateDecade,
                                       [](const engine::Event& e) { return calcOneCountry(e); });
   M.onReset = rt->bus().subscribe(eventNames::resetGame, [](const engine::Event&) {
-    M.rhv = lobal.has("isRHV");
+    M.rhv = lobal.isRHV();
     return false;
   });
 }

@@ -5,6 +5,7 @@
 
 #include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "engine/runtime/same_text.h"
 #include "game/model/app_utils.h"
 #include "game/model/model_ui.h"
 
@@ -71,7 +72,8 @@ struct ParsedCard {
 const ParsedCard& parsed(const CardRecord& card) {
   static std::vector<ParsedCard> cache;
   for (const ParsedCard& p : cache)
-    if (p.effects == card.subtopic && p.mitigation == card.helper) return p;
+    if (engine::sameText(p.effects, card.subtopic) && engine::sameText(p.mitigation, card.helper))
+      return p;
   // A table has a few dozen cards; only texts made up on the fly could grow this without end.
   constexpr size_t MOST = 256;
   if (cache.size() >= MOST) cache.clear();
@@ -160,13 +162,15 @@ void applyCatastrophe(const CardRecord& card, double p) {
 
     auto& values = BB.currentValues[ci];
     for (Product q : all<Product>()) {
+      const bool up = ch.upProd.contains(q);
+      if (!up && !ch.downProd.contains(q)) continue; // f would go unused
       double f = 1;
       for (Product m : read.products)
         f *= 1 + (values[m] - populationOf(c)) / 50;
       if (BB.treaties[ci][q] != NOCOUNTRY) f *= TREATMITIG;
-      if (ch.upProd.contains(q))
+      if (up)
         values[q] += f * p * values[q];
-      else if (ch.downProd.contains(q))
+      else
         values[q] -= f * p * values[q];
     }
 

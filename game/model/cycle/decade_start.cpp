@@ -4,6 +4,7 @@
 #include "common/core/app_vars.h"
 #include "common/core/qv.h"
 #include "common/core/settings.h"
+#include "engine/runtime/same_text.h"
 #include "game/model/app_utils.h"
 #include "game/model/cycle/catastrophes.h"
 
@@ -11,10 +12,17 @@ using common::lobal;
 
 namespace model {
 
+namespace {
+void collectDeck(std::vector<size_t>& deck) {
+  deck.clear();
+  for (size_t i = 0; i < BB.cards.size(); ++i)
+    if (engine::sameText(BB.cards[i].topic, "CATASTROPHE")) deck.push_back(i);
+}
+} // namespace
+
 std::vector<size_t> catastropheDeck() {
   std::vector<size_t> deck;
-  for (size_t i = 0; i < BB.cards.size(); ++i)
-    if (BB.cards[i].topic == std::string_view("CATASTROPHE")) deck.push_back(i);
+  collectDeck(deck);
   return deck;
 }
 
@@ -25,13 +33,15 @@ bool catastropheStrikes(int64_t roll, double prob) {
 DecadeStart catastropheRoll() {
   DecadeStart out;
   // One look-up: an absent probability is stored as 0.5 and read back as such.
-  const Json* stored = lobal.find("catasProb");
+  const Json* stored = lobal.catasProb();
   if (!stored) lobal.set("catasProb", 0.5);
   const double prob = common::asNumber(stored, 0.5, "catasProb");
   out.roll = QV.random(100);
   if (!catastropheStrikes(*out.roll, prob)) return out;
   // The deck is the table's CATASTROPHE records in table order; a table without any draws none.
-  const auto deck = catastropheDeck();
+  // Collected afresh at every draw (the table may have changed), into room kept from the last.
+  static std::vector<size_t> deck;
+  collectDeck(deck);
   if (deck.empty()) return out;
   out.card = &BB.cards[deck[static_cast<size_t>(QV.random(static_cast<int64_t>(deck.size())) - 1)]];
   out.size = catastrophes::applyCatastrophe(*out.card);

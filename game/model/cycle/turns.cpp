@@ -8,6 +8,7 @@
 #include "common/core/qv.h"
 #include "common/core/settings.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/same_text.h"
 #include "game/model/app_utils.h"
 #include "game/model/blackboard.h"
 #include "game/model/cycle/calculations.h"
@@ -50,23 +51,27 @@ void forget(engine::TimerId id) {
     }
 }
 
-// A one-shot timer that belongs to the current game: a reset cancels it.
-void later(int64_t ms, const engine::Event* event) {
-  engine::Runtime* rt = QV.runtime();
-  if (!rt) return;
-  const engine::TimerId id = rt->callLater(ms, [rt, event](const engine::TimerEvent& t) {
-    forget(t.id);
-    rt->bus().broadcast(*event);
-  });
-  M.pending.push_back(id);
+// The timers fire on QV's runtime, the one that started them (a new runtime brings new timers).
+void send(void* event, const engine::TimerEvent& t) {
+  forget(t.id);
+  if (engine::Runtime* rt = QV.runtime()) rt->bus().broadcast(*static_cast<engine::Event*>(event));
 }
 
-const engine::Event* calculateEvent(int country) {
+// A one-shot timer that belongs to the current game: a reset cancels it. The events are the
+// module's own and outlive it.
+void later(int64_t ms, engine::Event* event) {
+  engine::Runtime* rt = QV.runtime();
+  if (!rt) return;
+  M.pending.push_back(rt->callLater(ms, send, event));
+}
+
+engine::Event* calculateEvent(int country) {
   const size_t ci = static_cast<size_t>(country);
   engine::Event& e = M.calculateEvents[ci];
   const std::string& name = BB.countryName(country);
-  if (e.name.empty() || M.eventNames[ci] != name) {
+  if (e.name.empty() || !engine::sameText(M.eventNames[ci], name)) {
     e = events::calculateDecade(name);
+    e.index = country; // the step's listener reads the place, not the name
     M.eventNames[ci] = name;
   }
   return &e;
@@ -192,7 +197,7 @@ void MenuRestart(const engine::Event& event) {
     for (engine::TimerId id : M.pending)
       rt->timers().cancel(id);
   M.pending.clear();
-  M.rhv = lobal.has("isRHV");
+  M.rhv = lobal.isRHV();
 
   if (event.text("action") == "reset") {
     lobal.set("decade", 1);
@@ -232,7 +237,7 @@ void resetTurnsGlobals() { M = Module{}; }
 void loadTurns() {
   engine::Runtime* rt = QV.runtime();
   M = Module{};
-  M.rhv = lobal.has("isRHV");
+  M.rhv = lobal.isRHV();
   calculations::loadCalculations();
   calculations::loadEndGame();
   if (!rt) return;

@@ -1,5 +1,7 @@
 // The settings store: defaults, stored values that look false, damaged files, failed saves.
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -286,6 +288,111 @@ TEST(Settings, TypedReadsForgiveWrongTypesAndTextKeys) {
   EXPECT_EQ(common::byNumber(scores, 3), nullptr);
   EXPECT_EQ(*common::byNumber(lobal.table("list"), 1), 10);
   EXPECT_EQ(common::byNumber(lobal.table("list"), 0), nullptr);
+}
+
+// The typed reads give what the look-ups give after every kind of write, of their own keys
+// and of others, including writes that erase entries or replace the whole table.
+TEST(Settings, TypedReadsAgreeWithTheLookUpsAfterEveryWrite) {
+  testkit::Toolkit tk;
+  common::Settings s;
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"nothing yet", [] {}},
+      {"set each",
+       [&] {
+         s.set("decade", 3);
+         s.set("numPlayers", 2u);
+         s.set("catasProb", 0.25);
+         s.set("isRHV", false);
+         s.set("allPriorities", true);
+       }},
+      {"set again in place",
+       [&] {
+         s.set("decade", 4);
+         s.set("catasProb", 1);
+         s.set("allPriorities", false);
+       }},
+      {"other keys around them",
+       [&] {
+         for (const char* k : {"decadeX", "decad", "a", "zzz", "isRHW", "catasPro"})
+           s.set(k, 9);
+       }},
+      {"null removes",
+       [&] {
+         s.set("decade", Json());
+         s.set("isRHV", Json());
+       }},
+      {"set after removal",
+       [&] {
+         s.set("decade", 6);
+         s.set("isRHV", "yes");
+       }},
+      {"by reference",
+       [&] {
+         s["decade"] = 8;
+         s["numPlayers"] = Json();
+         s["catasProb"] = "half";
+         s["allPriorities"] = 1;
+       }},
+      {"made a table", [&] { s.map("decade")["x"] = 1; }},
+      {"wrong types by set",
+       [&] {
+         s.set("decade", 2.9);
+         s.set("numPlayers", "two");
+         s.set("allPriorities", "yes");
+       }},
+      {"removed",
+       [&] {
+         s.remove("catasProb");
+         s.remove("decade");
+       }},
+      {"whole table",
+       [&] {
+         s.replace(Json{{"decade", 5}, {"catasProb", 0.75}, {"isRHV", 1}});
+       }},
+      {"erased through data()",
+       [&] {
+         s.data().erase("decade");
+         s.data().erase("catasProb");
+       }},
+      {"written through data()",
+       [&] {
+         s.data()["decade"] = 11;
+         s.data()["catasProb"] = 0.5;
+       }},
+      {"not a map any more", [&] { s.data() = Json::array(); }},
+      {"a map again",
+       [&] {
+         s.replace(Json{{"numPlayers", 4}, {"allPriorities", true}});
+       }},
+      {"a copy taken, then written",
+       [&] {
+         common::Settings copy = s;
+         copy.set("numPlayers", 1);
+         copy.remove("allPriorities");
+         s.set("decade", copy.integer("numPlayers"));
+       }},
+      {"moved away and back",
+       [&] {
+         common::Settings other = std::move(s);
+         other.set("catasProb", 0.1);
+         s = std::move(other);
+       }},
+  };
+  for (const auto& [what, write] : writes) {
+    write();
+    EXPECT_EQ(s.decade(), s.integer("decade", 1)) << what;
+    EXPECT_EQ(s.numPlayers(), s.integer("numPlayers", 1)) << what;
+    EXPECT_EQ(s.catasProb(), s.find("catasProb")) << what;
+    EXPECT_EQ(s.isRHV(), s.has("isRHV")) << what;
+    tk.lines.clear();
+    EXPECT_EQ(s.allPriorities(), s.flag("allPriorities")) << what;
+    EXPECT_TRUE(tk.lines.size() % 2 == 0) << what << ": a wrong type says so on either read";
+  }
+  EXPECT_EQ(s.decade(), 1);
+  EXPECT_EQ(s.numPlayers(), 4);
+  ASSERT_NE(s.catasProb(), nullptr);
+  EXPECT_EQ(*s.catasProb(), 0.1);
+  EXPECT_TRUE(s.allPriorities());
 }
 
 TEST(Settings, BadUtf8IsSavedReplacedNotThrown) {

@@ -1,9 +1,11 @@
 // Bus dispatch order, nested dispatch and removal while dispatching.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/runtime/same_text.h"
 #include "fixture.h"
 
 using engine::Event;
@@ -60,6 +62,96 @@ TEST(EventBus, RemovalDuringDispatchAndNestedDispatch) {
   bus.broadcast(Event("a"));
   EXPECT_EQ(log, (std::vector<std::string>{"first", "nested", "added"}));
   EXPECT_FALSE(bus.stopListening(second));
+}
+
+// Removal while a dispatch of the same name runs, nested or not: a removed listener is never
+// called again, the others keep their turn, and a removed listener lives until the outermost
+// dispatch is over (it may be the one running) and goes then.
+TEST(EventBus, ListenersRemovedDuringNestedDispatchesAreSkippedAndDestroyedAfterwards) {
+  auto rt = headlessRuntime();
+  auto& bus = rt->bus();
+  std::vector<std::string> log;
+  auto alive = std::make_shared<int>(0);
+  engine::ListenerId first = 0, second = 0, third = 0;
+  int depth = 0;
+  first = bus.listenFor("a", [&, keep = alive](const Event&) {
+    log.push_back("first@" + std::to_string(depth));
+    if (depth == 0) {
+      ++depth;
+      bus.broadcast(Event("a")); // nested, same name: removes second and itself below
+      --depth;
+      log.push_back(bus.listenerCount("a") == 1 ? "one left" : "count wrong");
+    } else {
+      bus.stopListening(second);
+      bus.stopListening(first);
+      log.push_back(*keep == 0 ? "still here" : "gone");
+    }
+    return true;
+  });
+  second = bus.listenFor("a", [&](const Event&) {
+    log.push_back("second@" + std::to_string(depth));
+    return false;
+  });
+  third = bus.listenFor("a", [&](const Event&) {
+    log.push_back("third@" + std::to_string(depth));
+    return false;
+  });
+  std::weak_ptr<int> watch = alive;
+  alive.reset();
+  EXPECT_TRUE(bus.broadcast(Event("a")));
+  EXPECT_EQ(log, (std::vector<std::string>{"first@0", "first@1", "still here", "third@1",
+                                           "one left", "third@0"}));
+  EXPECT_TRUE(watch.expired()) << "the removed listener went with the outermost dispatch";
+  EXPECT_FALSE(bus.hasListener(first));
+  EXPECT_FALSE(bus.hasListener(second));
+  EXPECT_EQ(bus.listenerCount("a"), 1u);
+  log.clear();
+  EXPECT_FALSE(bus.broadcast(Event("a")));
+  EXPECT_EQ(log, (std::vector<std::string>{"third@0"}));
+  EXPECT_TRUE(bus.stopListening(third));
+  EXPECT_EQ(bus.listenerCount("a"), 0u);
+}
+
+// A listener's own members may remove listeners as they go: a subscription held by a removed
+// listener removes its listener once the dispatch is over, and that one is not called again.
+TEST(EventBus, ARemovedListenerThatHoldsASubscriptionDropsItAfterTheDispatch) {
+  auto rt = headlessRuntime();
+  auto& bus = rt->bus();
+  int heldCalls = 0;
+  auto held = std::make_shared<engine::Subscription>(bus.subscribe("b", [&](const Event&) {
+    ++heldCalls;
+    return true;
+  }));
+  engine::ListenerId owner = 0;
+  owner = bus.listenFor("a", [&, held](const Event&) {
+    bus.stopListening(owner);
+    EXPECT_TRUE(bus.broadcast(Event("b"))) << "kept while the dispatch runs";
+    return true;
+  });
+  held.reset();
+  bus.broadcast(Event("a"));
+  EXPECT_EQ(heldCalls, 1);
+  EXPECT_EQ(bus.listenerCount("b"), 0u);
+  EXPECT_FALSE(bus.broadcast(Event("b")));
+  EXPECT_EQ(heldCalls, 1);
+}
+
+TEST(SameText, ComparesEveryByteOfEveryLength) {
+  // Texts of 0 to 20 bytes that differ in one place, first, middle or last, and equal ones.
+  for (size_t n = 0; n <= 20; ++n) {
+    const std::string base = std::string("countryDone calculate").substr(0, n);
+    EXPECT_TRUE(engine::sameText(base, std::string(base))) << n;
+    for (size_t at : {size_t{0}, n / 2, n - 1}) {
+      if (n == 0) break;
+      std::string other = base;
+      other[at] = static_cast<char>(other[at] ^ 0x20);
+      EXPECT_FALSE(engine::sameText(base, other)) << n << " at " << at;
+    }
+    EXPECT_FALSE(engine::sameText(base, base + "x")) << n;
+  }
+  EXPECT_TRUE(engine::sameText(std::string("a\0b", 3), std::string("a\0b", 3)));
+  EXPECT_FALSE(engine::sameText(std::string("a\0b", 3), std::string("a\0c", 3)));
+  EXPECT_FALSE(engine::sameText("\xff", "\x7f"));
 }
 
 TEST(EventBus, ThrowingListenerIsReportedAndOthersStillRun) {

@@ -75,3 +75,66 @@ TEST(Timers, ExceptionReachesTheErrorHookAndLaterTimersStillFire) {
   EXPECT_EQ(errors, (std::vector<std::string>{"timer: boom"}));
   EXPECT_TRUE(later);
 }
+
+// Cancelled timers leave their queue entries behind until they reach the head; whichever
+// order they are cancelled and fired in, nothing cancelled runs, nothing live is lost, and a
+// reused slot never answers to the old id.
+TEST(Timers, CancelledEntriesAnywhereInTheQueueAreSkippedAndTheirSlotsReused) {
+  struct Case {
+    const char* what;
+    std::vector<int> cancel; // places among the five timers (due 10, 20, ... 50)
+    std::vector<int> fired;
+  };
+  const Case cases[] = {
+      {"none", {}, {0, 1, 2, 3, 4}},      {"the head", {0}, {1, 2, 3, 4}},
+      {"the middle", {2}, {0, 1, 3, 4}},  {"the last", {4}, {0, 1, 2, 3}},
+      {"all but one", {0, 1, 3, 4}, {2}}, {"all", {0, 1, 2, 3, 4}, {}},
+  };
+  for (const Case& c : cases) {
+    auto rt = headlessRuntime();
+    auto& timers = rt->timers();
+    std::vector<int> fired;
+    std::vector<engine::TimerId> ids;
+    for (int i = 0; i < 5; ++i)
+      ids.push_back(
+          rt->callLater(10 * (i + 1), [&fired, i](const TimerEvent&) { fired.push_back(i); }));
+    for (int i : c.cancel)
+      EXPECT_TRUE(timers.cancel(ids[static_cast<size_t>(i)])) << c.what;
+    EXPECT_EQ(timers.size(), 5 - c.cancel.size()) << c.what;
+    if (c.fired.empty())
+      EXPECT_FALSE(timers.nextDue()) << c.what;
+    else
+      EXPECT_EQ(timers.nextDue(), 10 * (c.fired.front() + 1)) << c.what;
+    // New timers take the freed slots; the old ids stay dead.
+    int later = 0;
+    for (size_t n = 0; n < c.cancel.size(); ++n)
+      rt->callLater(100, [&later](const TimerEvent&) { ++later; });
+    for (int i : c.cancel) {
+      EXPECT_FALSE(timers.pending(ids[static_cast<size_t>(i)])) << c.what;
+      EXPECT_FALSE(timers.cancel(ids[static_cast<size_t>(i)])) << c.what;
+    }
+    EXPECT_EQ(timers.fireDue(60), static_cast<int>(c.fired.size())) << c.what;
+    EXPECT_EQ(fired, c.fired) << c.what;
+    EXPECT_EQ(timers.fireDue(100), static_cast<int>(c.cancel.size())) << c.what;
+    EXPECT_EQ(later, static_cast<int>(c.cancel.size())) << c.what;
+    EXPECT_EQ(timers.size(), 0u) << c.what;
+    EXPECT_FALSE(timers.nextDue()) << c.what;
+  }
+}
+
+// Without a hook, fireDue leaves the clock alone: each callback reads the clock as it is.
+TEST(Timers, FiringWithoutAHookLeavesTheClockWhereItIs) {
+  auto rt = headlessRuntime();
+  std::vector<int64_t> seen;
+  rt->callLater(10, [&](const TimerEvent& e) {
+    seen.push_back(e.time);
+    // Started while firing and due at once: fired by the same call.
+    rt->callLater(0, [&](const TimerEvent& inner) { seen.push_back(inner.time); });
+  });
+  rt->callLater(30, [&](const TimerEvent& e) { seen.push_back(e.time); });
+  EXPECT_EQ(rt->timers().fireDue(10), 2);
+  EXPECT_EQ(seen, (std::vector<int64_t>{0, 0}));
+  rt->virtualClock()->set(30);
+  EXPECT_EQ(rt->timers().fireDue(30), 1);
+  EXPECT_EQ(seen, (std::vector<int64_t>{0, 0, 30}));
+}

@@ -129,4 +129,38 @@ TEST(Coordinator, AllSimulatedTapStartsTheChainAndTheExtraReportRunsTheCloseAgai
   EXPECT_EQ(std::count(g.ui.calls.begin(), g.ui.calls.end(), "showStateButton"), 2);
 }
 
+// The coordinator's events name the country and carry its place, renamed countries included;
+// the step computes the country its event gives, by place or, from any other sender, by name.
+TEST(Coordinator, ItsCalculateEventsCarryTheCountryByNameAndByPlace) {
+  Cycle g(0);
+  std::vector<std::pair<std::string, int>> sent;
+  g.tk.rt->bus().listenFor("calculateDecade", [&](const engine::Event& e) {
+    sent.push_back({e.text("country"), e.index});
+    return false;
+  });
+  g.allSimulatedTap();
+  g.tk.rt->advance(1500);
+  const std::string before = BB.countryName(SINHASA);
+  BB.countryNames[SINHASA] = "Renamed";
+  g.reset();
+  g.allSimulatedTap();
+  g.tk.rt->advance(1500);
+  ASSERT_EQ(sent.size(), 10u);
+  for (size_t i = 0; i < sent.size(); ++i) {
+    const int c = static_cast<int>(i % NUMCOUNTRIES);
+    EXPECT_EQ(sent[i].second, c) << i;
+    const std::string name = c != SINHASA ? BB.countryName(c) : i < 5 ? before : "Renamed";
+    EXPECT_EQ(sent[i].first, name) << i;
+  }
+
+  g.reset();
+  engine::Event byPlace("calculateDecade", {{"country", BB.countryName(ALHAMBRA)}});
+  byPlace.index = LAUCATAN;
+  g.tk.rt->bus().broadcast(byPlace);
+  g.calculate(SINHASA);
+  const PerCountry<bool> want{false, true, true, false, false};
+  for (int c = 0; c < NUMCOUNTRIES; ++c)
+    EXPECT_EQ(BB.doneSets[static_cast<size_t>(c)].calculate, want[static_cast<size_t>(c)]) << c;
+}
+
 } // namespace
