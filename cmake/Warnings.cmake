@@ -29,3 +29,10 @@ endif()
 function(velbora_layer target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
+
+# The model and the runtime's timers and bus run thousands of times a game in batch runs. At -O3
+# the compiler unrolls and vectorises their short fixed-size loops; the results stay the same
+# bit for bit (no arithmetic is fused, above, or reassociated). Release is -O3 already.
+function(velbora_hot_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O3>)
+endfunction()
