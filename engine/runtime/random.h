@@ -1,6 +1,8 @@
 // The app's one pseudo-random generator: xoshiro256** seeded through splitmix64.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -45,16 +47,46 @@ public:
       tell({Draw::Kind::uniform, 0, value});
     return value;
   }
-  uint64_t raw() {
-    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
+  uint64_t raw() { return next(s_); }
+  // Moves on as n calls of uniform() whose values nobody reads; a watcher still sees each one.
+  void skip(size_t n) {
+    if (observer_) [[unlikely]] {
+      for (size_t i = 0; i < n; ++i)
+        uniform();
+      return;
+    }
+    uint64_t s[4] = {s_[0], s_[1], s_[2], s_[3]};
+    for (size_t i = 0; i < n; ++i)
+      next(s);
+    for (size_t i = 0; i < 4; ++i)
+      s_[i] = s[i];
+  }
+  // N whole draws from 1 to max, the very values of N calls of whole(max) in a row. The
+  // generator's state stays in registers across them; a watched generator, or a draw that the
+  // rejection would redraw, takes the one-by-one path from the same state.
+  template <size_t N> std::array<int64_t, N> wholes(int64_t max) {
+    if (max < 1) max = 1;
+    const uint64_t m = static_cast<uint64_t>(max);
+    std::array<int64_t, N> out;
+    if (!observer_) [[likely]] {
+      uint64_t s[4] = {s_[0], s_[1], s_[2], s_[3]};
+      std::array<uint64_t, N> r;
+      bool kept = true;
+      for (size_t i = 0; i < N; ++i) {
+        r[i] = next(s);
+        kept = kept && r[i] >= m;
+      }
+      if (kept) [[likely]] {
+        for (size_t i = 0; i < 4; ++i)
+          s_[i] = s[i];
+        for (size_t i = 0; i < N; ++i)
+          out[i] = static_cast<int64_t>(r[i] % m) + 1;
+        return out;
+      }
+    }
+    for (auto& v : out)
+      v = whole(max);
+    return out;
   }
 
   // Sees every seeding and draw, in order.
@@ -64,6 +96,17 @@ private:
   // The model draws about a thousand times a game: the draws above are inline, and the rare
   // paths (a rejected draw, a watched generator) are out of line.
   static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  static uint64_t next(uint64_t (&s)[4]) {
+    const uint64_t result = rotl(s[1] * 5, 7) * 9;
+    const uint64_t t = s[1] << 17;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = rotl(s[3], 45);
+    return result;
+  }
   uint64_t redrawUnder(uint64_t r, uint64_t m);
   void tell(const Draw& d) const;
   void seed_(uint64_t s);

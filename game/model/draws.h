@@ -51,11 +51,8 @@ inline double normalOfRange(int64_t range) {
     return meanOfThree(sum);
   }
   // draw() itself, with the runtime and the bound checked once for the three.
-  engine::Random& g = rt->random();
-  int64_t sum = g.whole(range);
-  sum += g.whole(range);
-  sum += g.whole(range);
-  return meanOfThree(sum);
+  const auto d = rt->random().wholes<3>(range);
+  return meanOfThree(d[0] + d[1] + d[2]);
 }
 
 } // namespace model::utils

@@ -17,9 +17,10 @@ namespace {
 // productivity hit, which no formula of the step changes (the step writes only the price-index
 // delta and the indicators after d), so it is worked out once.
 struct Country {
-  Country(int c, int decade)
+  Country(int c, int decade, bool drawsNoise = true)
       : E(BB.econState[static_cast<size_t>(c)]), D(BB.deltas[static_cast<size_t>(c)]),
-        R(BB.changedState[static_cast<size_t>(c)]), c(c), d(decade), hit(productivityHit(c)) {
+        R(BB.changedState[static_cast<size_t>(c)]), c(c), d(decade), hit(productivityHit(c)),
+        drawsNoise(drawsNoise) {
     assert(isCountry(c) && "a formula needs one of the five countries");
   }
   // Indicator k at d.
@@ -31,6 +32,7 @@ struct Country {
   int c;
   int d;
   double hit;
+  bool drawsNoise; // false once the step has drawn every formula's noise ahead
 };
 
 // The pair of a Box-Muller deviate is drawn and dropped: the draws keep every later draw of the
@@ -43,7 +45,11 @@ inline double droppedDeviate() {
   return 0;
 }
 
-double noise() { return droppedDeviate(); }
+// The noise of one formula (always 0).
+double noise(const Country& k) { return k.drawsNoise ? droppedDeviate() : 0; }
+
+// The six formulas of a step that take a noise draw, two uniform draws each.
+constexpr size_t STEP_NOISE_DRAWS = 12;
 
 } // namespace
 
@@ -83,7 +89,7 @@ namespace {
 
 [[gnu::always_inline]] inline double profitOf(const Country& k) {
   const auto& D = k.D;
-  const double N = noise();
+  const double N = noise(k);
   const double now = k.now(Econ::profit);
   const double spend = k.now(Econ::consumerSpend);
   const double s = k.d >= 3 ? k.E[Econ::consumerSpend][k.d - 1] : spend;
@@ -98,7 +104,7 @@ namespace {
 
 [[gnu::always_inline]] inline double unemplOf(const Country& k) {
   const auto& D = k.D;
-  const double N = noise();
+  const double N = noise(k);
   const double now = k.now(Econ::unempl);
   const double v =
       now + (D[Coef::workerSalaries] + D[Coef::priceIndex]) / 2 -
@@ -110,7 +116,7 @@ namespace {
 
 [[gnu::always_inline]] inline double deficitOf(const Country& k) {
   const auto& D = k.D;
-  const double N = noise();
+  const double N = noise(k);
   const double now = k.now(Econ::deficit);
   const double v = now + (D[Coef::govtSpend] + D[Coef::educSpend] + D[Coef::militSpend]) / 3 -
                    (D[Coef::taxTop] + D[Coef::taxMid] + D[Coef::taxCorp] + D[Coef::taxInvest]) / 4 -
@@ -121,7 +127,7 @@ namespace {
 
 [[gnu::always_inline]] inline double colOf(const Country& k) {
   const auto& D = k.D;
-  const double N = noise();
+  const double N = noise(k);
   const double now = k.now(Econ::col);
   const double v = now + D[Coef::priceIndex] - D[Coef::workerSalaries] + 2 * N;
   k.R.set(Econ::col, v - now);
@@ -130,7 +136,7 @@ namespace {
 
 [[gnu::always_inline]] inline double cspendOf(const Country& k) {
   const auto& D = k.D;
-  const double N = noise();
+  const double N = noise(k);
   const double now = k.now(Econ::consumerSpend);
   const double v = now + (D[Coef::workerSalaries] + D[Coef::educSpend] / 4.8) + 2 * N -
                    (D[Coef::taxMid] + D[Coef::priceIndex]) / 2 - k.R.get(Econ::unempl) -
@@ -151,7 +157,7 @@ namespace {
 
 [[gnu::always_inline]] inline double gapOf(const Country& k) {
   const auto& D = k.D;
-  const double N = noise();
+  const double N = noise(k);
   const double vTop = getVarianceDef(k.c, TaxKind::taxTop);
   const double vCorp = getVarianceDef(k.c, TaxKind::taxCorp);
   const double vMid = getVarianceDef(k.c, TaxKind::taxMid);
@@ -181,7 +187,10 @@ void calcIndicators(int d, int c) {
   // Each formula reads the indicators at d (and d - 1) and the step writes them at d + 1, so no
   // write changes what a later formula reads: a write at decade 1 or before comes only from a
   // d below 1, whose reads are NaN either way.
-  const Country k(c, d);
+  // The formulas draw nothing but their dropped noise, so the step's noise is drawn in one go
+  // ahead of them: the same draws in the same order.
+  if (engine::Runtime* rt = QV.runtime()) rt->random().skip(STEP_NOISE_DRAWS);
+  const Country k(c, d, false);
   auto& E = BB.econState[static_cast<size_t>(c)];
   BB.deltas[static_cast<size_t>(c)][Coef::priceIndex] = priceIndexOf(k);
   E[Econ::profit].set(d + 1, profitOf(k));

@@ -88,3 +88,30 @@ TEST(Random, WholeRejectsExactlyTheDrawsUnderTheBiasThreshold) {
     EXPECT_EQ(gen.raw(), ref.raw()) << m;
   }
 }
+
+TEST(Random, DrawsTakenTogetherAreTheDrawsTakenOneByOne) {
+  // A run of wholes and a skip against the plain calls from the same seed: the values, the
+  // stream's place afterwards, and what a watcher sees. Bounds near 2^62 reject a quarter of all
+  // draws, so a run with a rejected draw in it is among these.
+  const int64_t bounds[] = {0, 1, 7, 69, (1LL << 62) + 1, 0x7fffffffffffffffLL};
+  for (int64_t m : bounds) {
+    for (bool watched : {false, true}) {
+      engine::Random gen(11), ref(11);
+      std::vector<double> seen, expected;
+      if (watched) {
+        gen.setObserver([&](const engine::Draw& d) { seen.push_back(d.value); });
+        ref.setObserver([&](const engine::Draw& d) { expected.push_back(d.value); });
+      }
+      for (int i = 0; i < 300; ++i) {
+        const auto three = gen.wholes<3>(m);
+        for (int64_t v : three)
+          ASSERT_EQ(v, ref.whole(m)) << m << " watched " << watched << " run " << i;
+        gen.skip(static_cast<size_t>(i % 4));
+        for (int k = 0; k < i % 4; ++k)
+          ref.uniform();
+      }
+      EXPECT_EQ(gen.raw(), ref.raw()) << m;
+      EXPECT_EQ(seen, expected) << m;
+    }
+  }
+}
