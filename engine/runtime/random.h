@@ -56,10 +56,10 @@ public:
       return;
     }
     uint64_t s[4] = {s_[0], s_[1], s_[2], s_[3]};
+#pragma GCC unroll 16
     for (size_t i = 0; i < n; ++i)
       next(s);
-    for (size_t i = 0; i < 4; ++i)
-      s_[i] = s[i];
+    keep(s);
   }
   // N whole draws from 1 to max, the very values of N calls of whole(max) in a row. The
   // generator's state stays in registers across them; a watched generator, or a draw that the
@@ -72,13 +72,14 @@ public:
       uint64_t s[4] = {s_[0], s_[1], s_[2], s_[3]};
       std::array<uint64_t, N> r;
       bool kept = true;
+#pragma GCC unroll 8
       for (size_t i = 0; i < N; ++i) {
         r[i] = next(s);
         kept = kept && r[i] >= m;
       }
       if (kept) [[likely]] {
-        for (size_t i = 0; i < 4; ++i)
-          s_[i] = s[i];
+        keep(s);
+#pragma GCC unroll 8
         for (size_t i = 0; i < N; ++i)
           out[i] = static_cast<int64_t>(r[i] % m) + 1;
         return out;
@@ -96,6 +97,12 @@ private:
   // The model draws about a thousand times a game: the draws above are inline, and the rare
   // paths (a rejected draw, a watched generator) are out of line.
   static uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  void keep(const uint64_t (&s)[4]) {
+    s_[0] = s[0];
+    s_[1] = s[1];
+    s_[2] = s[2];
+    s_[3] = s[3];
+  }
   static uint64_t next(uint64_t (&s)[4]) {
     const uint64_t result = rotl(s[1] * 5, 7) * 9;
     const uint64_t t = s[1] << 17;
