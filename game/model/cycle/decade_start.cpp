@@ -1,6 +1,8 @@
 // Starting a decade: the board's resets, the new decade number and the catastrophe roll.
 #include "game/model/cycle/decade_start.h"
 
+#include <vector>
+
 #include "common/core/app_vars.h"
 #include "common/core/qv.h"
 #include "common/core/settings.h"
@@ -13,18 +15,13 @@ using common::lobal;
 namespace model {
 
 namespace {
+// The places in BB.cards of the CATASTROPHE records, in table order.
 void collectDeck(std::vector<size_t>& deck) {
   deck.clear();
   for (size_t i = 0; i < BB.cards.size(); ++i)
     if (engine::sameText(BB.cards[i].topic, "CATASTROPHE")) deck.push_back(i);
 }
 } // namespace
-
-std::vector<size_t> catastropheDeck() {
-  std::vector<size_t> deck;
-  collectDeck(deck);
-  return deck;
-}
 
 bool catastropheStrikes(int64_t roll, double prob) {
   return static_cast<double>(roll) < 100 * prob + 0.1;

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "game/model/blackboard.h"
 
@@ -21,9 +20,6 @@ struct DecadeStart {
 // catastrophe (probability catasProb, 0.5 when unset), drawing one of the CATASTROPHE cards
 // uniformly and applying it.
 DecadeStart startDecade();
-
-// The places in BB.cards of the CATASTROPHE records, in table order.
-std::vector<size_t> catastropheDeck();
 
 // Whether a roll of 1..100 draws a catastrophe: below 100 * prob + 0.1, so prob counts to the
 // whole percent.
